@@ -1,0 +1,88 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: korvane [options]\n"
+           "  --data-dir DIR        where the preferences live (default: $XDG_DATA_HOME/korvane)\n"
+           "  --headless            no window, no sound; fixed 1/60 s frames as fast as possible\n"
+           "  --frames N            quit after N frames, as a player would (the profile is saved)\n"
+           "  --seconds S           quit after S seconds of game time\n"
+           "  --print-pref KEY      print the stored preference KEY and exit\n"
+           "  --set-pref KEY VALUE  store VALUE as the string preference KEY and exit\n"
+           "  --log                 keep the diagnostic log on\n"
+           "  --help                this text\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
+    CommandLine cl;
+    auto need = [&](std::size_t& i, int count) {
+        if (i + count < args.size()) return true;
+        error = args[i] + " needs " + (count == 1 ? "a value" : std::to_string(count) + " values");
+        return false;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--data-dir") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.dataDir = args[++i];
+            if (cl.dataDir.empty()) {
+                error = "--data-dir needs a directory";
+                return std::nullopt;
+            }
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--frames") {
+            if (!need(i, 1)) return std::nullopt;
+            long long n = 0;
+            if (!ParseNumber(args[++i], n) || n < 0) {
+                error = "--frames needs a whole number of frames, not '" + args[i] + "'";
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else if (a == "--seconds") {
+            if (!need(i, 1)) return std::nullopt;
+            double s = 0;
+            if (!ParseNumber(args[++i], s) || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number of seconds, not '" + args[i] + "'";
+                return std::nullopt;
+            }
+            cl.seconds = s;
+        } else if (a == "--print-pref") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.printPref = args[++i];
+        } else if (a == "--set-pref") {
+            if (!need(i, 2)) return std::nullopt;
+            cl.setPrefKey = args[++i];
+            cl.setPrefValue = args[++i];
+        } else if (a == "--log") {
+            cl.log = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (cl.printPref && cl.setPrefKey) {
+        error = "--print-pref and --set-pref cannot be combined";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Node;
+
+/// Maps objects of an original tree to their copies while a template is instantiated, so that
+/// components can point their references into the copy.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    /// The copy of `original`, or `original` itself when it lies outside the copied tree.
+    template <class T>
+    T* Map(T* original) const {
+        if (!original) return nullptr;
+        auto it = map_.find(original);
+        if (it == map_.end()) return original;
+        auto* t = dynamic_cast<T*>(it->second);
+        return t ? t : original;
+    }
+    template <class T>
+    Ref<T> Map(const Ref<T>& original) const {
+        return Ref<T>(Map(original.get()));
+    }
+    template <class T>
+    void Remap(Ref<T>& ref) const {
+        ref = Map(ref);
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+/// A template tree that lives outside every scene: its components never run. Instantiate
+/// copies it into a scene (levels, list entries and cars are made this way).
+class Prefab {
+public:
+    explicit Prefab(std::string name);
+    ~Prefab();
+    Prefab(Prefab&&) noexcept;
+    Prefab& operator=(Prefab&&) noexcept;
+
+    Node* root() const { return root_.get(); }
+
+private:
+    std::unique_ptr<Node> root_;
+};
+
+/// Copies `original` and its subtree with all components and their field values, under
+/// `parent` or as a root of the active scene. The copy's root is named "<name>(Clone)". Its
+/// components wake (Awake, OnEnable) after the whole tree is built and references remapped.
+Node* Instantiate(const Node& original, Node* parent = nullptr);
+Node* Instantiate(const Node& original, const glm::vec3& position, const glm::quat& rotation,
+                  Node* parent = nullptr);
+
+}  // namespace engine

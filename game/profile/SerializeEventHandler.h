@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+class SceneManager;
+}
+
+namespace game {
+
+class UserData;
+
+/// Loads the profile when the first scene starts and saves it when the application goes to
+/// the background, quits, or begins loading another scene (so a crash or kill loses at most
+/// what was earned in the current scene). One lives in the first scene; a copy brought in by
+/// reloading that scene removes itself.
+class SerializeEventHandler : public engine::Component {
+public:
+    /// Set when a save was asked for by a pause or quit.
+    bool saveData = true;
+    /// Keep this node alive across scene loads.
+    bool dontDestroyOnLoad = false;
+    /// The loaded profile (UserData::current); not owned.
+    UserData* userData = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+private:
+    void SaveAll();
+    // The mixer volumes ("music", "effect") belong to the audio module, which restores and
+    // stores them through these once it exists; until then they touch nothing.
+    void RestoreAudioVolumes() {}
+    void SaveAudioVolumes() {}
+
+    engine::SceneManager* scenes_ = nullptr;
+    engine::Event<int>::Id loadStartingListener_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/profile/TempData.h"
+
+#include "game/profile/JsonReader.h"
+#include "game/profile/SaturatingAdd.h"
+
+namespace game {
+
+bool TempData::IsDailyRewardAvailable() const {
+    return dailyRewardLastDay < todayDayOfYear;
+}
+
+void TempData::OnReceiveDailyReward() {
+    receiveRewardIndex = SaturatingAdd(receiveRewardIndex, 1);
+    dailyRewardLastDay = todayDayOfYear;
+}
+
+nlohmann::ordered_json TempData::ToJson() const {
+    nlohmann::ordered_json j;
+    j["musicGarageIndex"] = musicGarageIndex;
+    j["musicTrackIndex"] = musicTrackIndex;
+    j["forceBackHomeFromFirstSession"] = forceBackHomeFromFirstSession;
+    j["receiveRewardIndex"] = receiveRewardIndex;
+    j["dailyRewardLastDay"] = dailyRewardLastDay;
+    j["logEvent_FirstSessionLoadingCompleted"] = logEvent_FirstSessionLoadingCompleted;
+    j["logEvent_FirstSessionPlayHomeClicked"] = logEvent_FirstSessionPlayHomeClicked;
+    j["logEvent_FirstSessionMapClicked"] = logEvent_FirstSessionMapClicked;
+    j["logEvent_FirstSessionPlayGarageClicked"] = logEvent_FirstSessionPlayGarageClicked;
+    j["showPopupRampModeUnlock"] = showPopupRampModeUnlock;
+    j["showPopupFlyModeUnlock"] = showPopupFlyModeUnlock;
+    j["startLevelCount"] = startLevelCount;
+    j["finishLevelCount"] = finishLevelCount;
+    return j;
+}
+
+void TempData::FromJson(const JsonReader& reader) {
+    reader.Read("musicGarageIndex", musicGarageIndex);
+    reader.Read("musicTrackIndex", musicTrackIndex);
+    reader.Read("forceBackHomeFromFirstSession", forceBackHomeFromFirstSession);
+    reader.Read("receiveRewardIndex", receiveRewardIndex);
+    reader.Read("dailyRewardLastDay", dailyRewardLastDay);
+    reader.Read("logEvent_FirstSessionLoadingCompleted", logEvent_FirstSessionLoadingCompleted);
+    reader.Read("logEvent_FirstSessionPlayHomeClicked", logEvent_FirstSessionPlayHomeClicked);
+    reader.Read("logEvent_FirstSessionMapClicked", logEvent_FirstSessionMapClicked);
+    reader.Read("logEvent_FirstSessionPlayGarageClicked", logEvent_FirstSessionPlayGarageClicked);
+    reader.Read("showPopupRampModeUnlock", showPopupRampModeUnlock);
+    reader.Read("showPopupFlyModeUnlock", showPopupFlyModeUnlock);
+    reader.Read("startLevelCount", startLevelCount);
+    reader.Read("finishLevelCount", finishLevelCount);
+}
+
+}  // namespace game

@@ -1,0 +1,243 @@
+#include "game/profile/UserData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/platform/WallClock.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/profile/Constants.h"
+#include "game/profile/JsonReader.h"
+#include "game/profile/JsonWriter.h"
+#include "game/profile/SaturatingAdd.h"
+
+namespace game {
+
+std::unique_ptr<UserData> UserData::current;
+bool UserData::isLoaded = false;
+
+namespace {
+
+constexpr int kNewProfileCarCount = 16;
+// A log line lists this many unreadable values at most; a broken document may have thousands.
+constexpr std::size_t kProblemsListed = 8;
+
+std::string FormatInvariantDateTime(const engine::CalendarTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
+                  t.minute, t.second);
+    return buf;
+}
+
+// Reads 1..maxDigits digits at `pos`.
+bool ReadNumber(std::string_view text, std::size_t& pos, int minDigits, int maxDigits, int& out) {
+    int digits = 0;
+    int value = 0;
+    while (pos < text.size() && digits < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    if (digits < minDigits) return false;
+    out = value;
+    return true;
+}
+
+bool Expect(std::string_view text, std::size_t& pos, char c) {
+    if (pos >= text.size() || text[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+// "MM/dd/yyyy HH:mm:ss", the invariant culture's general date and time. One-digit fields are
+// accepted too, as the invariant parser does.
+std::optional<engine::CalendarTime> ParseInvariantDateTime(std::string_view text) {
+    engine::CalendarTime t;
+    std::size_t pos = 0;
+    if (!ReadNumber(text, pos, 1, 2, t.month) || !Expect(text, pos, '/') ||
+        !ReadNumber(text, pos, 1, 2, t.day) || !Expect(text, pos, '/') ||
+        !ReadNumber(text, pos, 4, 4, t.year) || !Expect(text, pos, ' ') ||
+        !ReadNumber(text, pos, 1, 2, t.hour) || !Expect(text, pos, ':') ||
+        !ReadNumber(text, pos, 1, 2, t.minute) || !Expect(text, pos, ':') ||
+        !ReadNumber(text, pos, 1, 2, t.second) || pos != text.size())
+        return std::nullopt;
+    if (!engine::WallClock::FromUtc(t)) return std::nullopt;  // e.g. 02/30/2024
+    return t;
+}
+
+void LogProblems(const std::vector<std::string>& problems) {
+    if (problems.empty()) return;
+    std::string names;
+    for (std::size_t i = 0; i < problems.size() && i < kProblemsListed; ++i)
+        names += (i ? ", " : "") + problems[i];
+    if (problems.size() > kProblemsListed) names += ", ...";
+    engine::Log::Warning("user_data: ", problems.size(),
+                         " unreadable values kept their defaults: ", names);
+}
+
+}  // namespace
+
+std::string UserData::EncryptData(std::string_view data, std::string_view /*key*/) {
+    return std::string(data);
+}
+
+std::string UserData::DecryptData(std::string_view data, std::string_view /*key*/) {
+    return std::string(data);
+}
+
+void UserData::ResetForTests() {
+    current.reset();
+    isLoaded = false;
+}
+
+bool UserData::Load(bool forceReload) {
+    if (isLoaded && !forceReload) return false;
+
+    auto loaded = std::make_unique<UserData>();
+    bool fromStorage = false;
+    std::string text = engine::Prefs::GetString(kPrefsKey);
+    if (!text.empty()) {
+        nlohmann::json document = JsonReader::Parse(DecryptData(text, ""));
+        if (document.is_object()) {
+            std::vector<std::string> problems;
+            loaded->FromJson(JsonReader(document, "", problems));
+            LogProblems(problems);
+            fromStorage = true;
+        } else {
+            // Keep the unreadable text where the next save cannot overwrite it, and commit at
+            // once: a kill before the next save must not lose it either.
+            engine::Prefs::SetString(kBackupPrefsKey, text);
+            bool kept = engine::Prefs::Save();
+            engine::Log::Warning("user_data is not a readable profile (", text.size(), " bytes); ",
+                                 kept ? "kept it under " : "could not keep it under ",
+                                 kBackupPrefsKey, " and started a new profile");
+        }
+    }
+    if (!fromStorage) loaded->CreateDefaultData();
+    loaded->OnAfterDeserialize();
+
+    if (current)
+        *current = std::move(*loaded);
+    else
+        current = std::move(loaded);
+    isLoaded = true;
+    return true;
+}
+
+bool UserData::Save() {
+    if (!current || !isLoaded) return false;
+    current->OnBeforeSerialize();
+    engine::Prefs::SetString(kPrefsKey, EncryptData(JsonWriter::Dump(current->ToJson()), ""));
+    if (!engine::Prefs::Save()) {
+        engine::Log::Error(
+            "user_data: saving the profile failed; it stays in memory for the "
+            "next save");
+        return false;
+    }
+    return true;
+}
+
+void UserData::CreateDefaultData() {
+    diamond = 0;
+    cash = 0;
+    firstSkipCheckpoint = 0;
+    soundVolume = 1.0f;
+    musicVolume = 1.0f;
+    level = 1;
+    levelTrack = 1;
+    levelRamp = 1;
+    numTrackUnlocked = 1;
+    numTrackFallBreakUnlocked = 0;
+    isFullBreakModeUnlocked = false;
+    listItemColorUnlocked.assign(Constants::TOTAL_ITEM_COLOR, false);
+    for (int i = 0; i < kNewProfileCarCount; ++i) {
+        CarItemData& car = listCarDatas.emplace_back();
+        car.listItemColorUnlocked.assign(Constants::TOTAL_ITEM_COLOR, false);
+        car.listItemColorEquip.assign(Constants::TOTAL_ITEM_COLOR, false);
+    }
+}
+
+void UserData::OnBeforeSerialize() {
+    lastActiveTime = FormatInvariantDateTime(engine::WallClock::UtcNow());
+}
+
+void UserData::OnAfterDeserialize() {
+    if (auto last = ParseInvariantDateTime(lastActiveTime)) {
+        engine::CalendarTime now = engine::WallClock::UtcNow();
+        if (now.year != last->year || now.month != last->month || now.day != last->day)
+            dayActive = SaturatingAdd(dayActive, 1);
+    } else if (dayActive == 0) {
+        dayActive = 1;
+    }
+    levelTrack = std::max(levelTrack, level);
+    session = SaturatingAdd(session, 1);
+    carData.OnAfterDeserialize();
+    actorData.OnAfterDeserialize();
+    tempData.todayDayOfYear = engine::WallClock::LocalNow().dayOfYear;
+}
+
+nlohmann::ordered_json UserData::ToJson() const {
+    nlohmann::ordered_json j;
+    j["name"] = name;
+    j["level"] = level;
+    j["levelTrack"] = levelTrack;
+    j["levelRamp"] = levelRamp;
+    j["cash"] = cash;
+    j["diamond"] = diamond;
+    j["dayActive"] = dayActive;
+    j["session"] = session;
+    j["rated"] = rated;
+    j["lastActiveTime"] = lastActiveTime;
+    j["soundVolume"] = JsonWriter::Float(soundVolume);
+    j["musicVolume"] = JsonWriter::Float(musicVolume);
+    j["graphicQuality"] = graphicQuality;
+    j["currentTrackSelected"] = currentTrackSelected;
+    j["currentModeSelected"] = static_cast<int>(currentModeSelected);
+    j["numTrackUnlocked"] = numTrackUnlocked;
+    j["numTrackFallBreakUnlocked"] = numTrackFallBreakUnlocked;
+    j["isFullBreakModeUnlocked"] = isFullBreakModeUnlocked;
+    j["currentCarSelected"] = currentCarSelected;
+    j["firstSkipCheckpoint"] = firstSkipCheckpoint;
+    j["listItemColorUnlocked"] = listItemColorUnlocked;
+    j["adsData"] = adsData.ToJson();
+    j["carData"] = carData.ToJson();
+    j["actorData"] = actorData.ToJson();
+    j["tempData"] = tempData.ToJson();
+    j["progressData"] = progressData.ToJson();
+    return j;
+}
+
+void UserData::FromJson(const JsonReader& reader) {
+    reader.Read("name", name);
+    reader.Read("level", level);
+    reader.Read("levelTrack", levelTrack);
+    reader.Read("levelRamp", levelRamp);
+    reader.Read("cash", cash);
+    reader.Read("diamond", diamond);
+    reader.Read("dayActive", dayActive);
+    reader.Read("session", session);
+    reader.Read("rated", rated);
+    reader.Read("lastActiveTime", lastActiveTime);
+    reader.Read("soundVolume", soundVolume, 0.0f, 1.0f);
+    reader.Read("musicVolume", musicVolume, 0.0f, 1.0f);
+    reader.Read("graphicQuality", graphicQuality, 0, 1);
+    reader.Read("currentTrackSelected", currentTrackSelected);
+    int mode = static_cast<int>(currentModeSelected);
+    reader.Read("currentModeSelected", mode, static_cast<int>(GameMode::Track),
+                static_cast<int>(GameMode::FallBreak));
+    currentModeSelected = static_cast<GameMode>(mode);
+    reader.Read("numTrackUnlocked", numTrackUnlocked);
+    reader.Read("numTrackFallBreakUnlocked", numTrackFallBreakUnlocked);
+    reader.Read("isFullBreakModeUnlocked", isFullBreakModeUnlocked);
+    reader.Read("currentCarSelected", currentCarSelected);
+    reader.Read("firstSkipCheckpoint", firstSkipCheckpoint);
+    reader.Read("listItemColorUnlocked", listItemColorUnlocked);
+    adsData.FromJson(reader.Child("adsData"));
+    carData.FromJson(reader.Child("carData"));
+    actorData.FromJson(reader.Child("actorData"));
+    tempData.FromJson(reader.Child("tempData"));
+    progressData.FromJson(reader.Child("progressData"));
+}
+
+}  // namespace game

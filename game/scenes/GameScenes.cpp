@@ -1,0 +1,30 @@
+#include "game/scenes/GameScenes.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "game/profile/SerializeEventHandler.h"
+
+namespace game {
+namespace {
+
+/// The objects the first scene carries for the whole run; reloading scene 0 brings copies
+/// that remove themselves.
+void BuildPersistentObjects() {
+    engine::Node::Create("SerializeEventHandler")
+        ->AddComponentWith<SerializeEventHandler>(
+            [](SerializeEventHandler& h) { h.dontDestroyOnLoad = true; });
+}
+
+void BuildHome(engine::Scene&) { BuildPersistentObjects(); }
+
+void BuildLevel(engine::Scene&) {}
+
+}  // namespace
+
+void RegisterGameScenes(engine::SceneManager& scenes) {
+    scenes.Register(kSceneHome, "home", BuildHome);
+    scenes.Register(kSceneLevel, "level", BuildLevel);
+}
+
+}  // namespace game
