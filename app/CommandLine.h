@@ -8,10 +8,10 @@ namespace app {
 
 /// The options of the korvane executable (see the README for what each does).
 struct CommandLine {
-    std::string dataDir;               ///< empty: the default data directory
+    std::string dataDir;  ///< empty: the default data directory
     bool headless = false;
-    std::optional<long long> frames;   ///< stop after this many frames
-    std::optional<double> seconds;     ///< stop after this much game time (seconds)
+    std::optional<long long> frames;  ///< stop after this many frames
+    std::optional<double> seconds;    ///< stop after this much game time (seconds)
     std::optional<std::string> printPref;
     std::optional<std::string> setPrefKey;
     std::string setPrefValue;

@@ -17,7 +17,9 @@ namespace {
 
 volatile std::sig_atomic_t g_quitSignal = 0;
 
-void OnQuitSignal(int) { g_quitSignal = 1; }
+void OnQuitSignal(int) {
+    g_quitSignal = 1;
+}
 
 void InstallSignalHandlers() {
     struct sigaction sa {};
@@ -32,7 +34,8 @@ void InstallSignalHandlers() {
 void OpenPreferences(const CommandLine& options) {
     std::string dir = engine::DataPaths::ResolveDataDir(options.dataDir);
     std::unique_ptr<engine::PrefsStore> store;
-    if (engine::DataPaths::EnsureDir(dir)) store = engine::SqlitePrefsStore::Open(engine::DataPaths::PrefsFile(dir));
+    if (engine::DataPaths::EnsureDir(dir))
+        store = engine::SqlitePrefsStore::Open(engine::DataPaths::PrefsFile(dir));
     if (!store) {
         std::fprintf(stderr,
                      "korvane: cannot open the preferences in %s; progress will not be kept\n",

@@ -11,7 +11,9 @@ Component::Component(const Component& other)
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return node_->transform(); }
+Transform& Component::transform() const {
+    return node_->transform();
+}
 
 const std::string& Component::name() const {
     static const std::string none;
@@ -24,9 +26,15 @@ void Component::SetEnabled(bool enabled) {
     if (Engine* e = Engine::Current()) e->RefreshComponent(this);
 }
 
-void Component::FixedUpdate() { noFixedUpdate_ = true; }
-void Component::Update() { noUpdate_ = true; }
-void Component::LateUpdate() { noLateUpdate_ = true; }
+void Component::FixedUpdate() {
+    noFixedUpdate_ = true;
+}
+void Component::Update() {
+    noUpdate_ = true;
+}
+void Component::LateUpdate() {
+    noLateUpdate_ = true;
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     Engine* e = Engine::Current();

@@ -37,7 +37,9 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -122,43 +124,29 @@ void Engine::Unregister(Component* c) {
     for (int k = 0; k < 3; ++k) {
         int slot = c->slots_[k];
         if (slot < 0) continue;
-        if (slot < static_cast<int>(lists_[k].size()) && lists_[k][slot] == c) lists_[k][slot] = nullptr;
+        if (slot < static_cast<int>(lists_[k].size()) && lists_[k][slot] == c)
+            lists_[k][slot] = nullptr;
         c->slots_[k] = -1;
         listDirty_[k] = true;
     }
 }
 
 void Engine::Dispatch(ListKind kind) {
+    // The base class's callback marks the component as having none; it then leaves the list.
+    static constexpr void (Component::*kCallback[3])() = {
+        &Component::FixedUpdate, &Component::Update, &Component::LateUpdate};
+    static constexpr bool Component::*kHasNone[3] = {
+        &Component::noFixedUpdate_, &Component::noUpdate_, &Component::noLateUpdate_};
     auto& list = lists_[kind];
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c || !c->started_) continue;
-        switch (kind) {
-            case kFixed:
-                c->FixedUpdate();
-                if (c->noFixedUpdate_ && lists_[kind][i] == c) {
-                    lists_[kind][i] = nullptr;
-                    c->slots_[kind] = -1;
-                    listDirty_[kind] = true;
-                }
-                break;
-            case kUpdate:
-                c->Update();
-                if (c->noUpdate_ && lists_[kind][i] == c) {
-                    lists_[kind][i] = nullptr;
-                    c->slots_[kind] = -1;
-                    listDirty_[kind] = true;
-                }
-                break;
-            case kLate:
-                c->LateUpdate();
-                if (c->noLateUpdate_ && lists_[kind][i] == c) {
-                    lists_[kind][i] = nullptr;
-                    c->slots_[kind] = -1;
-                    listDirty_[kind] = true;
-                }
-                break;
+        (c->*kCallback[kind])();
+        if (c->*kHasNone[kind] && list[i] == c) {
+            list[i] = nullptr;
+            c->slots_[kind] = -1;
+            listDirty_[kind] = true;
         }
     }
     if (!listDirty_[kind]) return;
@@ -310,7 +298,8 @@ void Engine::DestroyNodeNow(Node* node) {
     std::unique_ptr<Node> owned;
     if (Node* p = node->parent_) {
         auto& list = p->children_;
-        auto it = std::find_if(list.begin(), list.end(), [node](auto& x) { return x.get() == node; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [node](auto& x) { return x.get() == node; });
         if (it != list.end()) {
             owned = std::move(*it);
             list.erase(it);
@@ -347,8 +336,12 @@ void Engine::DestroyComponentNow(Component* c) {
     }
 }
 
-void Engine::Bury(std::unique_ptr<Node> node) { graveNodes_.push_back(std::move(node)); }
-void Engine::Bury(std::unique_ptr<Component> c) { graveComponents_.push_back(std::move(c)); }
+void Engine::Bury(std::unique_ptr<Node> node) {
+    graveNodes_.push_back(std::move(node));
+}
+void Engine::Bury(std::unique_ptr<Component> c) {
+    graveComponents_.push_back(std::move(c));
+}
 
 void Engine::FreeGraveyard() {
     // Routines of buried components go first: their frames may refer to the component.
@@ -427,9 +420,15 @@ void Engine::SetRoutineWait(RoutineEntry* e, WaitKind kind, double seconds,
     e->frame = time_.frameCount;
     e->predicate = std::move(predicate);
     switch (kind) {
-        case WaitKind::GameTime: e->wakeAt = time_.time + seconds; break;
-        case WaitKind::RealTime: e->wakeAt = time_.unscaledTime + seconds; break;
-        default: e->wakeAt = 0; break;
+        case WaitKind::GameTime:
+            e->wakeAt = time_.time + seconds;
+            break;
+        case WaitKind::RealTime:
+            e->wakeAt = time_.unscaledTime + seconds;
+            break;
+        default:
+            e->wakeAt = 0;
+            break;
     }
 }
 
@@ -454,9 +453,15 @@ void Engine::RunRoutines() {
         }
         bool due = false;
         switch (e->kind) {
-            case WaitKind::NextFrame: due = time_.frameCount > e->frame; break;
-            case WaitKind::GameTime: due = time_.time + kTimeSlack >= e->wakeAt; break;
-            case WaitKind::RealTime: due = time_.unscaledTime + kTimeSlack >= e->wakeAt; break;
+            case WaitKind::NextFrame:
+                due = time_.frameCount > e->frame;
+                break;
+            case WaitKind::GameTime:
+                due = time_.time + kTimeSlack >= e->wakeAt;
+                break;
+            case WaitKind::RealTime:
+                due = time_.unscaledTime + kTimeSlack >= e->wakeAt;
+                break;
             case WaitKind::Until:
                 due = time_.frameCount > e->frame && (!e->predicate || e->predicate());
                 break;

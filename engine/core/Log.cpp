@@ -30,21 +30,35 @@ Log::Sink& SinkRef() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 }  // namespace
 
-void Log::SetEnabled(bool enabled) { g_enabled = enabled; }
-bool Log::IsEnabled() { return g_enabled || g_forced; }
-void Log::ForceOn(bool forced) { g_forced = forced; }
-bool Log::IsForcedOn() { return g_forced; }
-void Log::SetMinLevel(LogLevel level) { g_minLevel = static_cast<int>(level); }
+void Log::SetEnabled(bool enabled) {
+    g_enabled = enabled;
+}
+bool Log::IsEnabled() {
+    return g_enabled || g_forced;
+}
+void Log::ForceOn(bool forced) {
+    g_forced = forced;
+}
+bool Log::IsForcedOn() {
+    return g_forced;
+}
+void Log::SetMinLevel(LogLevel level) {
+    g_minLevel = static_cast<int>(level);
+}
 
 void Log::SetSink(Sink sink) {
     std::lock_guard lock(SinkMutex());

@@ -14,7 +14,9 @@ constexpr float kEpsilonNormalize = 0.00001f;
 
 /// The rotation of Euler angles (degrees).
 glm::quat Euler(const glm::vec3& degrees);
-inline glm::quat Euler(float x, float y, float z) { return Euler(glm::vec3(x, y, z)); }
+inline glm::quat Euler(float x, float y, float z) {
+    return Euler(glm::vec3(x, y, z));
+}
 /// Euler angles (degrees, each in [0, 360)) of a rotation; the inverse of Euler.
 glm::vec3 ToEuler(const glm::quat& q);
 /// Rotation of `degrees` about `axis`.
@@ -28,10 +30,18 @@ float Angle(const glm::quat& a, const glm::quat& b);
 /// `v` scaled to length 1, or zero when it is no longer than 0.00001.
 glm::vec3 Normalized(const glm::vec3& v);
 
-constexpr glm::quat Identity() { return glm::quat(1, 0, 0, 0); }
-constexpr glm::vec3 Forward() { return {0, 0, 1}; }
-constexpr glm::vec3 Up() { return {0, 1, 0}; }
-constexpr glm::vec3 Right() { return {1, 0, 0}; }
+constexpr glm::quat Identity() {
+    return glm::quat(1, 0, 0, 0);
+}
+constexpr glm::vec3 Forward() {
+    return {0, 0, 1};
+}
+constexpr glm::vec3 Up() {
+    return {0, 1, 0};
+}
+constexpr glm::vec3 Right() {
+    return {1, 0, 0};
+}
 
 }  // namespace math
 }  // namespace engine

@@ -128,7 +128,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     std::unique_ptr<Node> self;
     if (parent_) {
         auto& list = parent_->children_;
-        auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
         self = std::move(*it);
         list.erase(it);
     } else {
@@ -159,7 +160,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         transform_.SetRotation(rot);
         glm::vec3 ps = parent ? parent->transform_.lossyScale() : glm::vec3(1);
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        transform_.SetLocalScale({safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)});
+        transform_.SetLocalScale(
+            {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)});
     }
     if (Engine* e = Engine::Current()) e->RefreshNodeTree(this);
 }

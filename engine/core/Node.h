@@ -155,9 +155,7 @@ template <class T, class Init>
 T* Node::AddComponentWith(Init&& init) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>();
-    std::function<void(Component&)> fn = [&init](Component& comp) {
-        init(static_cast<T&>(comp));
-    };
+    std::function<void(Component&)> fn = [&init](Component& comp) { init(static_cast<T&>(comp)); };
     return static_cast<T*>(AttachComponent(std::move(c), &detail::CloneComponent<T>, fn));
 }
 

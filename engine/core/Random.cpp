@@ -5,7 +5,9 @@
 namespace engine {
 namespace {
 
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 std::uint32_t SplitMix32(std::uint32_t& z) {
     z += 0x9E3779B9u;
@@ -35,7 +37,9 @@ std::uint32_t Random::NextUInt() {
     return result;
 }
 
-float Random::value() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>(0xFFFFFF); }
+float Random::value() {
+    return static_cast<float>(NextUInt() >> 8) / static_cast<float>(0xFFFFFF);
+}
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
@@ -43,7 +47,9 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<std::int64_t>(NextUInt() % span));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 glm::vec3 Random::insideUnitSphere() {
     for (;;) {

@@ -22,7 +22,8 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     RoutineEntry* entry = h.promise().entry;
     if (!entry) return;  // a routine that was never started by a component; it stays suspended
     entry->leaf = h;
-    if (Engine* e = Engine::Current()) e->SetRoutineWait(entry, kind, seconds, std::move(predicate));
+    if (Engine* e = Engine::Current())
+        e->SetRoutineWait(entry, kind, seconds, std::move(predicate));
 }
 
 }  // namespace engine

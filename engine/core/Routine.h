@@ -84,11 +84,17 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resumes once `seconds` of game time have passed (stops while the time scale is 0).
-inline detail::WaitAwaiter Wait(double seconds) { return {WaitKind::GameTime, seconds, {}}; }
+inline detail::WaitAwaiter Wait(double seconds) {
+    return {WaitKind::GameTime, seconds, {}};
+}
 /// Resumes once `seconds` of real (unscaled) time have passed.
-inline detail::WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::RealTime, seconds, {}}; }
+inline detail::WaitAwaiter WaitRealtime(double seconds) {
+    return {WaitKind::RealTime, seconds, {}};
+}
 /// Resumes in the next frame.
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
 /// Resumes in the first frame (after this one) in which `predicate` holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return {WaitKind::Until, 0, std::move(predicate)};

@@ -20,7 +20,8 @@ void Scene::AddRoot(std::unique_ptr<Node> node) {
 }
 
 std::unique_ptr<Node> Scene::TakeRoot(Node* node) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [node](auto& p) { return p.get() == node; });
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(), [node](auto& p) { return p.get() == node; });
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);

@@ -9,12 +9,12 @@ namespace engine {
 /// so runs are repeatable).
 struct TimeState {
     double timeScale = 1.0;
-    double deltaTime = 0;           ///< seconds of game time in this frame
-    double unscaledDeltaTime = 0;   ///< seconds of real time in this frame
-    double time = 0;                ///< game seconds since start, at the start of this frame
-    double unscaledTime = 0;        ///< real seconds since start
-    double fixedDeltaTime = 0.02;   ///< seconds per physics step
-    double fixedTime = 0;           ///< game time of the last fixed step
+    double deltaTime = 0;                 ///< seconds of game time in this frame
+    double unscaledDeltaTime = 0;         ///< seconds of real time in this frame
+    double time = 0;                      ///< game seconds since start, at the start of this frame
+    double unscaledTime = 0;              ///< real seconds since start
+    double fixedDeltaTime = 0.02;         ///< seconds per physics step
+    double fixedTime = 0;                 ///< game time of the last fixed step
     double maximumDeltaTime = 1.0 / 3.0;  ///< a longer frame is counted as this long
     std::int64_t frameCount = 0;
     bool inFixedStep = false;

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-glm::vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+    return math::ToEuler(localRotation_);
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
@@ -35,8 +37,8 @@ void Transform::MarkWorldDirty() {
 
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
     if (Node* p = node_->parent()) {
         const Transform& pt = p->transform();
         pt.UpdateWorld();
@@ -55,14 +57,20 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 glm::quat Transform::rotation() const {
     UpdateWorld();
     return worldRotation_;
 }
-glm::vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return math::ToEuler(rotation());
+}
 glm::vec3 Transform::lossyScale() const {
     UpdateWorld();
     return worldScale_;
@@ -80,7 +88,9 @@ void Transform::SetRotation(const glm::quat& q) {
     else
         SetLocalRotation(q);
 }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::Euler(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(math::Euler(degrees));
+}
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
     SetRotation(q);
@@ -92,7 +102,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return rotation() * d;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(rotation()) * d;
 }

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-/// The readable class name of a type, without namespaces or template arguments
-/// ("game::LoadingManager" gives "LoadingManager").
+/// The readable name of a type with every namespace and scope dropped, template arguments
+/// included: "game::LoadingManager" gives "LoadingManager", "a::Box<b::Item>" gives
+/// "Box<Item>".
 std::string TypeName(const std::type_info& type);
 
 template <class T>

@@ -73,6 +73,8 @@ std::optional<WallClock::TimePoint> WallClock::FromUtc(const CalendarTime& c) {
     if (c.month < 1 || c.month > 12 || c.day < 1 || c.hour < 0 || c.hour > 23 || c.minute < 0 ||
         c.minute > 59 || c.second < 0 || c.second > 59)
         return std::nullopt;
+    // The clock counts nanoseconds in 64 bits: about 1678 to 2261 fit.
+    if (c.year < 1678 || c.year > 2261) return std::nullopt;
     year_month_day ymd{year(c.year), month(static_cast<unsigned>(c.month)),
                        day(static_cast<unsigned>(c.day))};
     if (!ymd.ok()) return std::nullopt;

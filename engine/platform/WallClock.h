@@ -8,9 +8,9 @@ namespace engine {
 /// A calendar date and time of day, in UTC or in local time.
 struct CalendarTime {
     int year = 1970;
-    int month = 1;      ///< 1..12
-    int day = 1;        ///< 1..31
-    int hour = 0;       ///< 0..23
+    int month = 1;  ///< 1..12
+    int day = 1;    ///< 1..31
+    int hour = 0;   ///< 0..23
     int minute = 0;
     int second = 0;
     int dayOfYear = 1;  ///< 1..366
@@ -32,7 +32,8 @@ public:
     static CalendarTime ToLocal(TimePoint t);
     static CalendarTime UtcNow() { return ToUtc(Now()); }
     static CalendarTime LocalNow() { return ToLocal(Now()); }
-    /// The moment of a UTC calendar time; fields out of range give nullopt.
+    /// The moment of a UTC calendar time; fields out of range, or years the clock cannot hold
+    /// (before 1678 or after 2261), give nullopt.
     static std::optional<TimePoint> FromUtc(const CalendarTime& c);
 };
 

@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "game/profile/JsonReader.h"
+#include "game/profile/OwnedIds.h"
 
 namespace game {
 
 const std::vector<std::string> ActorData::defaultActorIds = {"TPS_Halvard"};
 
 void ActorData::AddActor(std::string_view actorId) {
-    if (actorId.empty() || std::find(actorIds.begin(), actorIds.end(), actorId) != actorIds.end())
-        return;
-    actorIds.emplace_back(actorId);
-    selectedActorIds.emplace_back(actorId);
-    while (selectedActorIds.size() > static_cast<std::size_t>(maxSelectedActorCount))
-        selectedActorIds.erase(selectedActorIds.begin());
+    OwnedIds::Add(actorIds, selectedActorIds, actorId, maxSelectedActorCount);
 }
 
 nlohmann::ordered_json ActorData::ToJson() const {
@@ -32,11 +28,8 @@ void ActorData::FromJson(const JsonReader& reader) {
 }
 
 void ActorData::OnAfterDeserialize() {
-    if (selectedActorIds.size() < static_cast<std::size_t>(defaultSelectedActorCount))
-        selectedActorIds.insert(selectedActorIds.end(), defaultActorIds.begin(),
-                                defaultActorIds.end());
-    if (actorIds.size() < static_cast<std::size_t>(defaultSelectedActorCount))
-        actorIds.insert(actorIds.end(), defaultActorIds.begin(), defaultActorIds.end());
+    OwnedIds::EnsureDefaults(selectedActorIds, defaultActorIds, defaultSelectedActorCount);
+    OwnedIds::EnsureDefaults(actorIds, defaultActorIds, defaultSelectedActorCount);
 }
 
 }  // namespace game

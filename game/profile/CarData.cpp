@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "game/profile/JsonReader.h"
+#include "game/profile/OwnedIds.h"
 
 namespace game {
 
@@ -34,11 +35,7 @@ void Migrate(std::vector<std::string>& ids) {
 const std::vector<std::string> CarData::defaultCarIds = {"Uris"};
 
 void CarData::AddCar(std::string_view carId) {
-    if (carId.empty() || std::find(carIds.begin(), carIds.end(), carId) != carIds.end()) return;
-    carIds.emplace_back(carId);
-    selectedCarIds.emplace_back(carId);
-    while (selectedCarIds.size() > static_cast<std::size_t>(maxSelectedCarCount))
-        selectedCarIds.erase(selectedCarIds.begin());
+    OwnedIds::Add(carIds, selectedCarIds, carId, maxSelectedCarCount);
 }
 
 nlohmann::ordered_json CarData::ToJson() const {
@@ -58,10 +55,8 @@ void CarData::FromJson(const JsonReader& reader) {
 void CarData::OnAfterDeserialize() {
     Migrate(carIds);
     Migrate(selectedCarIds);
-    if (selectedCarIds.size() < static_cast<std::size_t>(defaultSelectedCarCount))
-        selectedCarIds.insert(selectedCarIds.end(), defaultCarIds.begin(), defaultCarIds.end());
-    if (carIds.size() < static_cast<std::size_t>(defaultSelectedCarCount))
-        carIds.insert(carIds.end(), defaultCarIds.begin(), defaultCarIds.end());
+    OwnedIds::EnsureDefaults(selectedCarIds, defaultCarIds, defaultSelectedCarCount);
+    OwnedIds::EnsureDefaults(carIds, defaultCarIds, defaultSelectedCarCount);
 }
 
 }  // namespace game

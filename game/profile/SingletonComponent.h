@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
-#include "game/profile/ReadableTypeName.h"
+#include "engine/core/TypeName.h"
 
 namespace game {
 
@@ -38,7 +38,7 @@ T* SingletonComponent<T>::Instance() {
     if (instance) return instance.get();
     T* found = engine::FindFirstObjectOfType<T>();
     if (!found) {
-        engine::Node* node = engine::Node::Create(ReadableTypeName(typeid(T)));
+        engine::Node* node = engine::Node::Create(engine::TypeName<T>());
         if (!node) return nullptr;
         found = node->AddComponent<T>();
     }

@@ -1,6 +1,7 @@
 #include "game/profile/UserData.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -62,7 +63,13 @@ std::optional<engine::CalendarTime> ParseInvariantDateTime(std::string_view text
         !ReadNumber(text, pos, 1, 2, t.minute) || !Expect(text, pos, ':') ||
         !ReadNumber(text, pos, 1, 2, t.second) || pos != text.size())
         return std::nullopt;
-    if (!engine::WallClock::FromUtc(t)) return std::nullopt;  // e.g. 02/30/2024
+    // Checked as a calendar date only: a time point of year 6024 does not fit the clock's
+    // nanosecond count.
+    std::chrono::year_month_day date{std::chrono::year(t.year),
+                                     std::chrono::month(static_cast<unsigned>(t.month)),
+                                     std::chrono::day(static_cast<unsigned>(t.day))};
+    if (t.year < 1 || !date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59)
+        return std::nullopt;  // e.g. 02/30/2024
     return t;
 }
 

@@ -16,7 +16,9 @@ void BuildPersistentObjects() {
             [](SerializeEventHandler& h) { h.dontDestroyOnLoad = true; });
 }
 
-void BuildHome(engine::Scene&) { BuildPersistentObjects(); }
+void BuildHome(engine::Scene&) {
+    BuildPersistentObjects();
+}
 
 void BuildLevel(engine::Scene&) {}
 

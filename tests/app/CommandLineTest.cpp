@@ -6,9 +6,8 @@ namespace {
 
 TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
     std::string error;
-    auto cl = app::ParseCommandLine({"--data-dir", "d", "--headless", "--frames", "10", "--seconds",
-                                     "2.5", "--log"},
-                                    error);
+    auto cl = app::ParseCommandLine(
+        {"--data-dir", "d", "--headless", "--frames", "10", "--seconds", "2.5", "--log"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->dataDir, "d");
     EXPECT_TRUE(cl->headless);

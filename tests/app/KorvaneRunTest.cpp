@@ -90,19 +90,39 @@ TEST_F(KorvaneRunTest, TwoStartsGiveSessionTwoWithTheKeysInDocumentOrder) {
     EXPECT_EQ(doc["dayActive"], 1);
     std::vector<std::string> keys;
     for (auto& [k, v] : doc.items()) keys.push_back(k);
-    const std::vector<std::string> want = {
-        "name", "level", "levelTrack", "levelRamp", "cash", "diamond", "dayActive", "session",
-        "rated", "lastActiveTime", "soundVolume", "musicVolume", "graphicQuality",
-        "currentTrackSelected", "currentModeSelected", "numTrackUnlocked",
-        "numTrackFallBreakUnlocked", "isFullBreakModeUnlocked", "currentCarSelected",
-        "firstSkipCheckpoint", "listItemColorUnlocked", "adsData", "carData", "actorData",
-        "tempData", "progressData"};
+    const std::vector<std::string> want = {"name",
+                                           "level",
+                                           "levelTrack",
+                                           "levelRamp",
+                                           "cash",
+                                           "diamond",
+                                           "dayActive",
+                                           "session",
+                                           "rated",
+                                           "lastActiveTime",
+                                           "soundVolume",
+                                           "musicVolume",
+                                           "graphicQuality",
+                                           "currentTrackSelected",
+                                           "currentModeSelected",
+                                           "numTrackUnlocked",
+                                           "numTrackFallBreakUnlocked",
+                                           "isFullBreakModeUnlocked",
+                                           "currentCarSelected",
+                                           "firstSkipCheckpoint",
+                                           "listItemColorUnlocked",
+                                           "adsData",
+                                           "carData",
+                                           "actorData",
+                                           "tempData",
+                                           "progressData"};
     EXPECT_EQ(keys, want);
 }
 
 TEST_F(KorvaneRunTest, AProfileThatIsNotADocumentIsKeptAsideAndANewOneStarts) {
     Start();
-    ASSERT_EQ(RunKorvane({"--data-dir", dir.string(), "--set-pref", "user_data", "not json"}).status, 0);
+    ASSERT_EQ(
+        RunKorvane({"--data-dir", dir.string(), "--set-pref", "user_data", "not json"}).status, 0);
     Start();
     auto doc = Profile();
     ASSERT_TRUE(doc.is_object());

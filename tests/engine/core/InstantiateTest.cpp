@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/core/Prefab.h"
-#include "engine/core/MathUtil.h"
 
 using engine::Engine;
 using engine::Node;

@@ -28,13 +28,13 @@ TEST_F(LifecycleTest, CallbacksRunInOrderOverALife) {
 
     // 0.02 s per fixed step: a frame of 0.02 s runs exactly one.
     engine.Step(0.02);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update",
-                                                "r.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
     engine::Destroy(n);
     EXPECT_TRUE(n->IsAlive()) << "destruction waits for the end of the frame";
     engine.Step(0.0);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable",
-                                                "r.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, AwakeWaitsForAnActiveNodeAndStartForAnEnabledComponent) {
@@ -113,8 +113,10 @@ TEST_F(LifecycleTest, DestroyingAParentTakesItsSubtreeAtTheEndOfTheFrame) {
 
 TEST_F(LifecycleTest, DestroyImmediateInsideAnUpdateIsSafeForTheRestOfTheFrame) {
     std::vector<Recorder*> rs;
-    for (int i = 0; i < 4; ++i)
-        rs.push_back(Node::Create("n" + std::to_string(i))->AddComponent<Recorder>(&log, std::to_string(i)));
+    for (int i = 0; i < 4; ++i) {
+        std::string label = std::to_string(i);
+        rs.push_back(Node::Create(label)->AddComponent<Recorder>(&log, label));
+    }
     engine.Step(kFrame);
     Take();
     // The first destroys the second and itself while the frame walks the list.
@@ -173,8 +175,8 @@ TEST_F(LifecycleTest, PauseAndQuitReachEnabledComponentsOnActiveNodes) {
     engine.SetApplicationPaused(false);
     engine.Shutdown();
     auto got = Take();
-    std::vector<std::string> want{"a.Pause", "a.Resume", "a.Quit", "a.OnDisable", "a.OnDestroy",
-                                  "b.OnDestroy"};
+    std::vector<std::string> want{"a.Pause",     "a.Resume",    "a.Quit",
+                                  "a.OnDisable", "a.OnDestroy", "b.OnDestroy"};
     EXPECT_EQ(got, want);
 }
 

@@ -53,7 +53,8 @@ struct Owner : engine::Component {
 class RoutineTest : public ::testing::Test {
 protected:
     void Run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) engine.Step(kFrame);
+        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i)
+            engine.Step(kFrame);
     }
     Engine engine;
     Owner* owner = Node::Create("owner")->AddComponent<Owner>();
@@ -85,8 +86,8 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItToItsEndFirst) {
     owner->StartRoutine(owner->Outer());
     EXPECT_EQ(owner->log, (std::vector<std::string>{"outer begin", "inner begin"}));
     Run(0.3);
-    EXPECT_EQ(owner->log, (std::vector<std::string>{"outer begin", "inner begin", "inner end",
-                                                    "outer end"}));
+    EXPECT_EQ(owner->log,
+              (std::vector<std::string>{"outer begin", "inner begin", "inner end", "outer end"}));
 }
 
 TEST_F(RoutineTest, RoutinesAreDroppedWithTheirOwner) {
@@ -144,7 +145,8 @@ TEST_F(RoutineTest, StopRoutineStopsOnlyThatOne) {
 TEST_F(RoutineTest, InvokeRunsOnceInGameOrRealTime) {
     int game = 0, real = 0;
     owner->Invoke(0.2, [&] { ++game; });
-    owner->Invoke(0.2, [&] { ++real; }, true);
+    owner->Invoke(
+        0.2, [&] { ++real; }, true);
     engine::Time::SetTimeScale(0);
     Run(0.5);
     EXPECT_EQ(game, 0);

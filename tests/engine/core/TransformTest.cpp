@@ -21,21 +21,21 @@ TEST(MathTest, EulerAnglesFollowTheYUpLeftHandedConvention) {
         glm::vec3 in, out;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},    // yaw right: forward becomes +X
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},  // yaw right: forward becomes +X
         {{0, -90, 0}, {0, 0, 1}, {-1, 0, 0}},
-        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch down: forward points down
-        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},    // roll: right becomes up
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitch down: forward points down
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   // roll: right becomes up
         {{0, 180, 0}, {1, 0, 0}, {-1, 0, 0}},
     };
     for (const Case& c : cases)
-        ExpectNear(m::Euler(c.euler) * c.in, c.out, "euler " + std::to_string(c.euler.x) + "," +
-                                                        std::to_string(c.euler.y) + "," +
-                                                        std::to_string(c.euler.z));
+        ExpectNear(m::Euler(c.euler) * c.in, c.out,
+                   "euler " + std::to_string(c.euler.x) + "," + std::to_string(c.euler.y) + "," +
+                       std::to_string(c.euler.z));
 }
 
 TEST(MathTest, EulerRoundTripsWithinZeroTo360) {
-    const glm::vec3 angles[] = {{10, 20, 30}, {350, 45, 5}, {0, 270, 0}, {80, 300, 190},
-                                {0, 0, 0},    {30, 0, 359}};
+    const glm::vec3 angles[] = {{10, 20, 30},   {350, 45, 5}, {0, 270, 0},
+                                {80, 300, 190}, {0, 0, 0},    {30, 0, 359}};
     for (glm::vec3 a : angles) {
         glm::vec3 back = m::ToEuler(m::Euler(a));
         // The same rotation, whichever triple represents it.
@@ -88,8 +88,8 @@ TEST(TransformTest, ReparentingKeepsTheWorldPoseWhenAsked) {
     c->SetParent(b);
     ExpectNear(c->transform().position(), {1, 1, 1}, "stays after second move");
     c->SetParent(a, false);
-    ExpectNear(c->transform().position(), a->transform().TransformPoint(c->transform().localPosition()),
-               "local kept");
+    ExpectNear(c->transform().position(),
+               a->transform().TransformPoint(c->transform().localPosition()), "local kept");
     c->SetParent(nullptr);
     EXPECT_EQ(c->parent(), nullptr);
     EXPECT_NE(e.scenes().activeScene()->FindRoot("c"), nullptr);

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TypeName.h"
 
 namespace {
 
@@ -92,6 +93,29 @@ TEST(EngineHookTest, AHookMayAddAndRemoveHooksWhileRunning) {
     ran.clear();
     e.Step(0.016);
     EXPECT_EQ(ran.size(), 64u);
+}
+
+}  // namespace
+
+namespace outer::inner {
+struct Item {};
+template <class T>
+struct Box {};
+}  // namespace outer::inner
+
+namespace {
+
+struct Local {};
+
+TEST(TypeNameTest, DropsNamespacesAndScopesEverywhere) {
+    using outer::inner::Box;
+    using outer::inner::Item;
+    struct InFunction {};
+    EXPECT_EQ(engine::TypeName<Item>(), "Item");
+    EXPECT_EQ(engine::TypeName<Box<Item>>(), "Box<Item>");
+    EXPECT_EQ(engine::TypeName<Local>(), "Local");
+    EXPECT_EQ(engine::TypeName<InFunction>(), "InFunction");
+    EXPECT_EQ(engine::TypeName<int>(), "int");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "game/profile/ReadableTypeName.h"
 #include "game/profile/SingletonComponent.h"
 
 namespace game::test {
@@ -18,10 +17,6 @@ public:
         if (!isDuplicateIntance) ++awakes;
     }
 };
-
-template <class T>
-struct Box {};
-struct Item {};
 
 namespace {
 
@@ -100,12 +95,6 @@ TEST_F(ProfileSingleton, WithoutKeepingTheInstanceGoesWithItsScene) {
     EXPECT_TRUE(LoadingManager::IsInstanceExisting());
     engine.scenes().LoadScene(1);
     EXPECT_FALSE(LoadingManager::IsInstanceExisting());
-}
-
-TEST(ProfileReadableTypeName, DropsNamespacesEverywhere) {
-    EXPECT_EQ(ReadableTypeName(typeid(LoadingManager)), "LoadingManager");
-    EXPECT_EQ(ReadableTypeName(typeid(Box<Item>)), "Box<Item>");
-    EXPECT_EQ(ReadableTypeName(typeid(int)), "int");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -115,6 +116,8 @@ struct StoredCase {
     std::function<void(const UserData&)> check;
     std::size_t warnings = 0;
     int localOffsetSeconds = 0;
+
+    friend void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoredDocument : public ProfileTest, public ::testing::WithParamInterface<StoredCase> {};
@@ -166,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const UserData& p) { EXPECT_EQ(p.dayActive, 1); }},
         StoredCase{"UnparseableTimeKeepsOtherDayCounts",
                    R"({"dayActive":5,"lastActiveTime":"02/30/2024 10:00:00"})",
+                   [](const UserData& p) { EXPECT_EQ(p.dayActive, 5); }},
+        StoredCase{"FarFutureYearIsAnotherDay",
+                   R"({"dayActive":5,"lastActiveTime":"03/07/6024 14:05:09"})",
+                   [](const UserData& p) { EXPECT_EQ(p.dayActive, 6); }},
+        StoredCase{"OutOfRangeTimeFieldsDoNotParse",
+                   R"({"dayActive":5,"lastActiveTime":"13/07/2024 24:05:09"})",
                    [](const UserData& p) { EXPECT_EQ(p.dayActive, 5); }},
         StoredCase{"TrailingTextMakesTimeUnparseable",
                    R"({"dayActive":5,"lastActiveTime":"03/01/2024 10:00:00 PM"})",
@@ -284,6 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnreadableCase {
     const char* name;
     std::string stored;
+
+    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnreadableDocument : public ProfileTest,
