@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
@@ -80,6 +81,9 @@ int RunGame(const CommandLine& options) {
     if (options.setPrefKey) return SetPref(*options.setPrefKey, options.setPrefValue);
 
     InstallSignalHandlers();
+    if (!options.headless)
+        std::fprintf(stderr, "korvane %s: running; Ctrl+C quits (the profile is saved)\n",
+                     engine::Platform::AppVersion().c_str());
     engine::Engine engine;
     game::RegisterGameScenes(engine.scenes());
     engine.scenes().LoadScene(game::kSceneHome);

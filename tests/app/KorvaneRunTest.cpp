@@ -8,8 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
+
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -62,11 +63,7 @@ Result RunKorvane(const std::vector<std::string>& args) {
 
 class KorvaneRunTest : public ::testing::Test {
 protected:
-    KorvaneRunTest() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("korvane-run-" + std::to_string(rd()));
-    }
-    ~KorvaneRunTest() override { fs::remove_all(dir); }
+    KorvaneRunTest() : dir(temp.path() / "data") {}
 
     nlohmann::ordered_json Profile() {
         Result r = RunKorvane({"--data-dir", dir.string(), "--print-pref", "user_data"});
@@ -78,7 +75,8 @@ protected:
         ASSERT_EQ(r.status, 0);
     }
 
-    fs::path dir;
+    engine::test::TempDir temp;
+    fs::path dir;  // made by the game itself
 };
 
 TEST_F(KorvaneRunTest, TwoStartsGiveSessionTwoWithTheKeysInDocumentOrder) {

@@ -35,8 +35,8 @@ TEST_F(WallClockTest, PinnedMomentInUtcAndInALocalZone) {
 TEST_F(WallClockTest, FromUtcRefusesWhatNoClockCanHold) {
     const CalendarTime bad[] = {
         {2023, 2, 29, 0, 0, 0, 0},  // not a leap year
-        {2024, 13, 1, 0, 0, 0, 0},  {2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0},
-        {6024, 1, 1, 0, 0, 0, 0},   // past what 64-bit nanoseconds count
+        {2024, 13, 1, 0, 0, 0, 0}, {2024, 1, 1, 24, 0, 0, 0},
+        {2024, 1, 1, 0, 60, 0, 0}, {6024, 1, 1, 0, 0, 0, 0},  // past what 64-bit nanoseconds count
         {1000, 1, 1, 0, 0, 0, 0},
     };
     for (const CalendarTime& c : bad)

@@ -19,6 +19,7 @@
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/UserData.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -102,12 +103,6 @@ private:
     std::string buffer_;
 };
 
-fs::path MakeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "korvane-profile-kill-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
 bool HasBrokenFile(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().find(".broken-") != std::string::npos) return true;
@@ -117,8 +112,8 @@ bool HasBrokenFile(const fs::path& dir) {
 TEST(ProfileDurability, KilledWhileSavingTheProfileLoadsTheLastCommittedState) {
     constexpr int kKills = 250;
     const auto budget = std::chrono::seconds(50);
-    fs::path dir = MakeTempDir();
-    ASSERT_FALSE(dir.empty());
+    engine::test::TempDir temp;
+    const fs::path& dir = temp.path();
     const std::string prefsFile = (dir / "prefs.db").string();
 
     std::random_device seedSource;
@@ -167,8 +162,6 @@ TEST(ProfileDurability, KilledWhileSavingTheProfileLoadsTheLastCommittedState) {
     EXPECT_EQ(corrupt, 0);
     EXPECT_GE(kills, 200) << "ran out of time";
     EXPECT_GT(known, 0) << "no save ever committed";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace
