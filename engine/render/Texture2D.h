@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+enum class TextureFilter { Nearest, Linear };
+enum class TextureWrap { Clamp, Repeat };
+
+/// An RGBA8 image kept on the CPU, uploaded to the GPU by the renderer when one exists (never
+/// in headless runs). Code that changes the pixels calls MarkDirty so the next draw re-uploads.
+class Texture2D {
+public:
+    Texture2D(int width, int height, std::string name = {});
+    ~Texture2D();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    /// Row-major, top row first, 4 bytes (R, G, B, A) a pixel.
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    void SetPixel(int x, int y, glm::u8vec4 rgba);
+    glm::u8vec4 GetPixel(int x, int y) const;
+    void MarkDirty() { ++version_; }
+    /// Rises with every MarkDirty; the renderer re-uploads when it differs from what it has.
+    std::uint64_t version() const { return version_; }
+
+    TextureFilter filter = TextureFilter::Linear;
+    TextureWrap wrap = TextureWrap::Clamp;
+    bool mipmaps = false;
+
+    /// The renderer's GPU handle and the version it holds (0 when not uploaded).
+    unsigned gpuHandle = 0;
+    std::uint64_t gpuVersion = 0;
+
+    /// A 1×1 opaque white texture shared by untextured draws.
+    static const std::shared_ptr<Texture2D>& White();
+
+private:
+    int width_;
+    int height_;
+    std::string name_;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace engine
