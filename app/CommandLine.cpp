@@ -21,6 +21,9 @@ const char* UsageText() {
            "  --headless            no window, no sound; fixed 1/60 s frames as fast as possible\n"
            "  --frames N            quit after N frames, as a player would (the profile is saved)\n"
            "  --seconds S           quit after S seconds of game time\n"
+           "  --scene NAME          start in a named scene: home (default), gallery\n"
+           "  --screenshot FILE     write the last frame as a PNG before quitting\n"
+           "  --script FILE         play a script of timed actions (see the README)\n"
            "  --print-pref KEY      print the stored preference KEY and exit\n"
            "  --set-pref KEY VALUE  store VALUE as the string preference KEY and exit\n"
            "  --log                 keep the diagnostic log on\n"
@@ -69,6 +72,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!need(i, 2)) return std::nullopt;
             cl.setPrefKey = args[++i];
             cl.setPrefValue = args[++i];
+        } else if (a == "--scene") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.scene = args[++i];
+        } else if (a == "--screenshot") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.screenshot = args[++i];
+        } else if (a == "--script") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.script = args[++i];
         } else if (a == "--log") {
             cl.log = true;
         } else if (a == "--help" || a == "-h") {
