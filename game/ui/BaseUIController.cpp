@@ -1,0 +1,52 @@
+#include "game/ui/BaseUIController.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Prefab.h"
+#include "engine/tween/Tweens.h"
+
+namespace game {
+namespace {
+
+// The callback may set a new one while it runs; run a copy so the old one is not destroyed
+// under its own feet, then clear the slot as the panel contract says.
+void RunOnceThenClear(std::function<void()>& slot) {
+    if (!slot) return;
+    auto callback = slot;
+    callback();
+    slot = nullptr;
+}
+
+}  // namespace
+
+void BaseUIController::Show() {
+    node()->SetActive(true);
+    RunOnceThenClear(OnShow);
+}
+
+void BaseUIController::Hide() {
+    node()->SetActive(false);
+    RunOnceThenClear(OnHide);
+}
+
+void BaseUIController::SetActive(bool flag) {
+    node()->SetActive(flag);
+}
+
+bool BaseUIController::IsActive() const {
+    return node()->activeSelf();
+}
+
+void BaseUIController::Block(float duration) {
+    if (duration <= 0 || !blocker) return;
+    blocker->SetActive(true);
+    engine::Ref<engine::Node> target = blocker;
+    engine::Tweens::DelayedCall(duration, [target] {
+        if (target) target->SetActive(false);
+    }).SetTarget(blocker.get());
+}
+
+void BaseUIController::RemapRefs(const engine::CloneMap& map) {
+    map.Remap(blocker);
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+/// Base of every show/hide panel: the panel is shown or hidden by its node's active flag, and a
+/// full-screen blocker swallows touches while a transition plays.
+class BaseUIController : public engine::Component {
+public:
+    /// Covers the screen and swallows touches while active.
+    engine::Ref<engine::Node> blocker;
+    float showBlockDuration = 1;  ///< seconds
+    float hideBlockDuration = 1;  ///< seconds
+    /// Run once by the next Show / Hide of this base class, then cleared.
+    std::function<void()> OnShow;
+    std::function<void()> OnHide;
+
+    virtual void Show();
+    virtual void Hide();
+    /// Only the node's active flag, nothing else.
+    virtual void SetActive(bool flag);
+    bool IsActive() const;
+    /// Shows the blocker for `duration` seconds of game time; nothing when `duration` <= 0.
+    /// Each call has its own timer, so overlapping calls end with the first timer.
+    void Block(float duration);
+
+    void RemapRefs(const engine::CloneMap& map) override;
+};
+
+}  // namespace game

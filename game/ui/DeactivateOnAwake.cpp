@@ -1,0 +1,11 @@
+#include "game/ui/DeactivateOnAwake.h"
+
+#include "engine/core/Node.h"
+
+namespace game {
+
+void DeactivateOnAwake::Awake() {
+    node()->SetActive(false);
+}
+
+}  // namespace game
