@@ -1,13 +1,24 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <thread>
 
+#include "app/GameScriptHost.h"
+#include "app/ScriptPlayer.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 #include "engine/prefs/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
@@ -70,6 +81,29 @@ int SetPref(const std::string& key, const std::string& value) {
     return 0;
 }
 
+/// Feeds the frame's input, the script and the UI at the start of every frame, and draws the
+/// UI over the scene.
+void WireFrame(engine::Engine& engine, engine::Window* window, std::optional<ScriptPlayer>& script,
+               GameScriptHost& host, int& scriptStatus) {
+    engine.AddHook(engine::FramePhase::BeginFrame, [&engine, window, &script, &host, &scriptStatus] {
+        engine::Input::BeginFrame();
+        if (window) window->PumpEvents();
+        if (script && !script->failed()) {
+            if (!script->Update(engine.time().unscaledTime, host)) {
+                std::fprintf(stderr, "korvane: %s\n", script->error().c_str());
+                scriptStatus = 2;
+                engine.RequestQuit();
+            }
+        }
+        auto* ui = engine::UiSystem::Current();
+        ui->SetScreenSize({static_cast<float>(engine::Screen::width()),
+                           static_cast<float>(engine::Screen::height())});
+        engine::EventSystem::Current()->Process();
+    });
+    engine::Renderer::Get()->AddOverlay(
+        [](engine::SpriteBatch& batch, glm::ivec2) { engine::UiSystem::Current()->Fill(batch); });
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
@@ -80,13 +114,45 @@ int RunGame(const CommandLine& options) {
     if (options.printPref) return PrintPref(*options.printPref);
     if (options.setPrefKey) return SetPref(*options.setPrefKey, options.setPrefValue);
 
+    std::optional<ScriptPlayer> script;
+    if (options.script) {
+        std::string error;
+        script = ScriptPlayer::Load(*options.script, error);
+        if (!script) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     InstallSignalHandlers();
-    if (!options.headless)
-        std::fprintf(stderr, "korvane %s: running; Ctrl+C quits (the profile is saved)\n",
-                     engine::Platform::AppVersion().c_str());
+    // The window outlives the engine, so the renderer lets go of its GL objects while the
+    // context is still there.
+    std::unique_ptr<engine::Window> window;
     engine::Engine engine;
     game::RegisterGameScenes(engine.scenes());
-    engine.scenes().LoadScene(game::kSceneHome);
+    int sceneIndex = engine.scenes().IndexOf(options.scene);
+    if (sceneIndex < 0) {
+        std::fprintf(stderr, "korvane: no scene named '%s'\n", options.scene.c_str());
+        return 2;
+    }
+
+    if (!options.headless) {
+        window = engine::Window::Create(engine::WindowSettings{});
+        if (!window)
+            std::fprintf(stderr, "korvane: no window could be opened; running without a picture\n");
+    }
+    if (window) {
+        window->onCloseRequested = [&engine] { engine.RequestQuit(); };
+        window->onPauseChanged = [&engine](bool paused) { engine.SetApplicationPaused(paused); };
+        if (!engine::AudioMixer::Main().OpenDevice())
+            std::fprintf(stderr, "korvane: no sound device; running silently\n");
+        engine::AudioSynth::MakeAll();
+    }
+
+    GameScriptHost host(engine);
+    int scriptStatus = 0;
+    WireFrame(engine, window.get(), script, host, scriptStatus);
+    engine.scenes().LoadScene(sceneIndex);
 
     using Clock = std::chrono::steady_clock;
     constexpr double kHeadlessFrame = 1.0 / 60.0;
@@ -98,6 +164,7 @@ int RunGame(const CommandLine& options) {
         if (options.seconds && engine.time().time + 1e-9 >= *options.seconds) break;
         double dt = kHeadlessFrame;
         if (!options.headless) {
+            // With vertical sync the swap already paces the loop; this caps it without.
             auto frameEnd = last + std::chrono::duration<double>(kTargetFrame);
             std::this_thread::sleep_until(frameEnd);
             auto now = Clock::now();
@@ -106,9 +173,19 @@ int RunGame(const CommandLine& options) {
         }
         engine.Step(dt);
     }
+
+    int status = scriptStatus;
+    if (options.screenshot) {
+        std::string error;
+        if (!host.Screenshot(*options.screenshot, error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            status = status ? status : 1;
+        }
+    }
     // Quitting as a player would: OnApplicationQuit reaches the game, which saves.
     engine.Shutdown();
-    return 0;
+    engine::AudioMixer::Main().CloseDevice();
+    return status;
 }
 
 }  // namespace app

@@ -18,6 +18,8 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The key lists read best in rows.
+// clang-format off
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -37,6 +39,7 @@ enum class GamepadButton {
 };
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+// clang-format on
 
 /// The player's input this frame: touches, keys, mouse, gamepad. The window's event pump, the
 /// script player and tests feed it through the Inject calls; BeginFrame (run by the engine at
@@ -74,6 +77,8 @@ public:
     static void BeginFrame();
     static void InjectTouchDown(int fingerId, glm::vec2 position);
     static void InjectTouchMove(int fingerId, glm::vec2 position);
+    /// A finger lifted in the frame it went down shows as Began in that frame and as Ended in
+    /// the next, so a quick tap is never lost.
     static void InjectTouchUp(int fingerId, glm::vec2 position);
     static void InjectKey(KeyCode key, bool down);
     /// Also moves finger 0 while the left button is held (the mouse acts as a finger).
@@ -82,6 +87,7 @@ public:
     static void InjectScroll(float delta);
     static void InjectGamepadConnected(bool connected);
     static void InjectGamepadButton(GamepadButton button, bool down);
+    /// `value` as GetGamepadAxis reports it (stick y up positive), before the dead zone.
     static void InjectGamepadAxis(GamepadAxis axis, float value);
     /// Forgets everything (tests; a lost window focus).
     static void Reset();

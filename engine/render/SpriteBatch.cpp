@@ -5,8 +5,8 @@ namespace engine {
 namespace {
 bool SameClip(const SpriteBatch::Command& c, const ClipRect* clip) {
     if (!clip) return !c.clipped;
-    return c.clipped && c.clip.x == clip->x && c.clip.y == clip->y &&
-           c.clip.width == clip->width && c.clip.height == clip->height;
+    return c.clipped && c.clip.x == clip->x && c.clip.y == clip->y && c.clip.width == clip->width &&
+           c.clip.height == clip->height;
 }
 }  // namespace
 

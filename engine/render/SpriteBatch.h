@@ -29,9 +29,9 @@ struct ClipRect {
 class SpriteBatch {
 public:
     struct Command {
-        std::shared_ptr<Texture2D> texture;    ///< null draws untextured
-        std::shared_ptr<Material> material;    ///< null: the default UI material
-        std::uint32_t firstVertex = 0;         ///< into vertices(); 4 a quad
+        std::shared_ptr<Texture2D> texture;  ///< null draws untextured
+        std::shared_ptr<Material> material;  ///< null: the default UI material
+        std::uint32_t firstVertex = 0;       ///< into vertices(); 4 a quad
         std::uint32_t quadCount = 0;
         bool clipped = false;
         ClipRect clip;

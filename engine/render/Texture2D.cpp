@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/GL.h"
+
 namespace engine {
 
 Texture2D::Texture2D(int width, int height, std::string name)
@@ -10,7 +12,10 @@ Texture2D::Texture2D(int width, int height, std::string name)
       name_(std::move(name)),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
 
-Texture2D::~Texture2D() = default;
+Texture2D::~Texture2D() {
+    // A render texture's colour belongs to the render texture, which deletes it.
+    if (!gpuOnly) GL::DeferDelete(GL::ResourceKind::Texture, gpuHandle, gpuGeneration);
+}
 
 void Texture2D::SetPixel(int x, int y, glm::u8vec4 rgba) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;

@@ -22,7 +22,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    /// Row-major, top row first, 4 bytes (R, G, B, A) a pixel.
+    /// Row-major, top row first, 4 bytes (R, G, B, A) a pixel. Drawn with UV (0, 0) at the
+    /// bottom-left pixel and (1, 1) at the top-right, so v = 1 − (row + 0.5) / height.
     std::vector<std::uint8_t>& pixels() { return pixels_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     void SetPixel(int x, int y, glm::u8vec4 rgba);
@@ -38,6 +39,10 @@ public:
     /// The renderer's GPU handle and the version it holds (0 when not uploaded).
     unsigned gpuHandle = 0;
     std::uint64_t gpuVersion = 0;
+    /// The GL context the handle belongs to (GL::generation).
+    std::uint32_t gpuGeneration = 0;
+    /// The pixels live on the GPU only (a render texture's colour): never uploaded from here.
+    bool gpuOnly = false;
 
     /// A 1×1 opaque white texture shared by untextured draws.
     static const std::shared_ptr<Texture2D>& White();

@@ -1,12 +1,30 @@
 #include "game/profile/SerializeEventHandler.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/audio/AudioGroup.h"
+#include "game/audio/AudioMaster.h"
 #include "game/profile/UserData.h"
 
 namespace game {
+namespace {
+
+constexpr const char* kMusicVolumeKey = "music";
+constexpr const char* kEffectVolumeKey = "effect";
+
+// A stored volume that is not a number would silence the group for good; start at full.
+float StoredVolume(const char* key) {
+    float v = engine::Prefs::GetFloat(key, 1.0f);
+    if (std::isfinite(v)) return v;
+    engine::Log::Warning("preferences: ", key, " volume is not a number; using 1");
+    return 1.0f;
+}
+
+}  // namespace
 
 void SerializeEventHandler::Awake() {
     auto* first = engine::FindFirstObjectOfType<SerializeEventHandler>();
@@ -37,6 +55,21 @@ void SerializeEventHandler::OnApplicationPause(bool paused) {
 
 void SerializeEventHandler::OnApplicationQuit() {
     SaveAll();
+}
+
+void SerializeEventHandler::RestoreAudioVolumes() {
+    AudioMaster* audio = AudioMaster::GetInstance();
+    audio->SetVolume(AudioGroup::Music, StoredVolume(kMusicVolumeKey));
+    audio->SetVolume(AudioGroup::Effect, StoredVolume(kEffectVolumeKey));
+}
+
+void SerializeEventHandler::SaveAudioVolumes() {
+    AudioMaster* audio = AudioMaster::GetInstance();
+    float music = audio->GetVolume(AudioGroup::Music);
+    float effect = audio->GetVolume(AudioGroup::Effect);
+    engine::Log::Info("music ", music);
+    engine::Prefs::SetFloat(kMusicVolumeKey, music);
+    engine::Prefs::SetFloat(kEffectVolumeKey, effect);
 }
 
 void SerializeEventHandler::SaveAll() {

@@ -31,10 +31,10 @@ public:
 
 private:
     void SaveAll();
-    // The mixer volumes ("music", "effect") belong to the audio module, which restores and
-    // stores them through these once it exists; until then they touch nothing.
-    void RestoreAudioVolumes() {}
-    void SaveAudioVolumes() {}
+    // The music and effect volumes live in their own preference floats ("music", "effect"),
+    // beside the profile.
+    void RestoreAudioVolumes();
+    void SaveAudioVolumes();
 
     engine::SceneManager* scenes_ = nullptr;
     engine::Event<int>::Id loadStartingListener_ = 0;

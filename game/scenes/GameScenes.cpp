@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/profile/SerializeEventHandler.h"
+#include "game/scenes/GalleryScene.h"
 
 namespace game {
 namespace {
@@ -27,6 +28,10 @@ void BuildLevel(engine::Scene&) {}
 void RegisterGameScenes(engine::SceneManager& scenes) {
     scenes.Register(kSceneHome, "home", BuildHome);
     scenes.Register(kSceneLevel, "level", BuildLevel);
+    scenes.Register(kSceneGallery, "gallery", [](engine::Scene& scene) {
+        BuildPersistentObjects();
+        BuildGallery(scene);
+    });
 }
 
 }  // namespace game

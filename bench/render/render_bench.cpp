@@ -1,0 +1,135 @@
+// Frame cost of a level-sized scene: 2 000 static track pieces of three kinds, 500 particles
+// and a 200-quad overlay; once headless (CPU work only), once drawn by GL at 1280×720.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticlePresets.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Window.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void BuildScene() {
+    Node* camNode = Node::Create("Camera");
+    camNode->transform().SetPosition({0, 12, -20});
+    camNode->transform().SetRotation(math::Euler(15, 0, 0));
+    camNode->SetTag("MainCamera");
+    camNode->AddComponent<Camera>()->farClipPlane = 600;
+    Node* sunNode = Node::Create("Sun");
+    sunNode->transform().SetRotation(math::Euler(50, -30, 0));
+    sunNode->AddComponent<Light>();
+    RenderSettings& rs = RenderSettings::Get();
+    rs.fogMode = FogMode::Linear;
+    rs.fogStartDistance = 60;
+    rs.fogEndDistance = 400;
+
+    std::shared_ptr<Mesh> meshes[] = {MeshBuilder::Box({4, 1, 4}), MeshBuilder::Ramp({4, 2, 6}),
+                                      MeshBuilder::Cylinder(1, 3, 16)};
+    std::shared_ptr<Material> materials[] = {std::make_shared<Material>("Lit"),
+                                             std::make_shared<Material>("Lit")};
+    materials[1]->SetColor({0.9f, 0.4f, 0.2f, 1});
+    // A 40 × 50 grid ahead of the camera, most of it in view: the worst case of a level.
+    for (int i = 0; i < 2000; ++i) {
+        Node* n = Node::Create("piece");
+        n->transform().SetPosition({(i % 40 - 20) * 6.0f, 0, (i / 40) * 6.0f});
+        n->transform().SetRotation(math::Euler(0, static_cast<float>(i * 37 % 360), 0));
+        auto* r = n->AddComponent<MeshRenderer>();
+        r->mesh = meshes[i % 3];
+        r->SetSharedMaterial(materials[(i / 3) % 2]);
+        if (i % 7 == 0) {
+            MaterialPropertyBlock b;
+            b.SetColor("_Color", {0.2f, 0.5f, 0.9f, 1});
+            r->SetPropertyBlock(b);
+        }
+    }
+    // Five effects of 100 particles each, kept full.
+    for (int k = 0; k < 5; ++k) {
+        Node* n = Node::Create("fx");
+        n->transform().SetPosition({(k - 2) * 8.0f, 1, 20});
+        n->transform().SetRotation(math::Euler(-90, 0, 0));
+        n->AddComponentWith<ParticleSystem>([k](ParticleSystem& p) {
+            if (k % 2)
+                ParticlePresets::Smoke(p);
+            else
+                ParticlePresets::Fire(p);
+            p.maxParticles = 100;
+            p.rateOverTime = 400;
+            p.startLifetime = {2, 3};
+        });
+    }
+    Renderer::Get()->AddOverlay([](SpriteBatch& batch, glm::ivec2 size) {
+        Vertex2D quad[4];
+        for (int i = 0; i < 200; ++i) {
+            float x = static_cast<float>(i % 20) * size.x / 20.0f,
+                  y = static_cast<float>(i / 20) * 20.0f;
+            glm::vec4 c(1, 1, 1, 0.5f);
+            quad[0] = {{x, y}, {0, 0}, c};
+            quad[1] = {{x, y + 16}, {0, 1}, c};
+            quad[2] = {{x + 40, y + 16}, {1, 1}, c};
+            quad[3] = {{x + 40, y}, {1, 0}, c};
+            batch.AddQuads(nullptr, quad, 1);
+        }
+    });
+}
+
+void Report(benchmark::State& state) {
+    const FrameStats& s = Renderer::Get()->stats();
+    state.counters["instances"] = s.instances;
+    state.counters["batches"] = s.batches;
+    state.counters["particles"] = s.particles;
+    state.counters["quads"] = s.overlayQuads;
+    state.counters["casters"] = s.shadowCasters;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    Screen::SetSize(1280, 720);
+    Engine engine;
+    BuildScene();
+    for (int i = 0; i < 120; ++i) engine.Step(kFrame);
+    for (auto _ : state) engine.Step(kFrame);
+    Report(state);
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_RenderedFrame(benchmark::State& state) {
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Engine engine;
+    WindowSettings settings;
+    settings.vsync = false;
+    auto window = Window::Create(settings);
+    if (!window) {
+        state.SkipWithError("no GL ES 3 context");
+        return;
+    }
+    BuildScene();
+    for (int i = 0; i < 60; ++i) engine.Step(kFrame);
+    for (auto _ : state) engine.Step(kFrame);  // the renderer swaps, which waits for the frame
+    Report(state);
+    engine.scenes().UnloadAll();
+}
+BENCHMARK(BM_RenderedFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Shader.h"
+
+namespace engine {
+
+class DrawList;
+class Material;
+class PropertySheet;
+class RenderTexture;
+class SpriteBatch;
+class Texture2D;
+struct ParticleVertex;
+
+/// The GL side of the renderer: programs, uploads, targets and draw calls. Every call
+/// checks for a live context and does nothing without one; GL objects of a context that has
+/// gone are forgotten, not deleted.
+class RenderDevice {
+public:
+    /// What every program of one camera's pass reads.
+    struct Globals {
+        glm::mat4 view{1}, projection{1}, viewProjection{1}, inverseViewProjection{1};
+        glm::vec3 cameraPosition{0};
+        glm::vec3 sunDirection{0, 1, 0};  ///< towards the sun
+        glm::vec3 sunColor{0};
+        glm::vec3 ambient{0};
+        glm::vec4 fogColor{0}, fogParams{0}, time{0};
+        glm::vec2 targetSize{1};
+        glm::vec4 skyTop{0}, skyHorizon{0}, skyGround{0}, skyParams{0};
+        bool shadows = false;
+        glm::mat4 shadowMatrix{1};
+        glm::vec4 shadowParams{0};  ///< strength, texel offset, depth bias
+    };
+    /// Consecutive particle quads drawn with one texture and blend.
+    struct ParticleRun {
+        const Texture2D* texture = nullptr;
+        BlendMode blend = BlendMode::Alpha;
+        std::uint32_t firstQuad = 0;
+        std::uint32_t quadCount = 0;
+    };
+
+    RenderDevice();
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    /// Readies the device for a frame in the live context; false without one.
+    bool Begin();
+
+    /// The window's picture, multisampled when `samples` > 1 and the GPU can.
+    void BindScreen(glm::ivec2 size, int samples);
+    /// False when the texture's GPU side cannot be made.
+    bool BindTarget(RenderTexture& target);
+    /// x, y, width, height in pixels; the scissor limits clears to it when not the whole target.
+    void SetViewport(const glm::ivec4& viewport, bool scissor);
+    void Clear(bool color, const glm::vec4& clearColor, bool depth);
+
+    /// Sends the list's instance data; once per list before DrawBatches.
+    void UploadInstances(const DrawList& list);
+    void DrawBatches(const DrawList& list, std::size_t begin, std::size_t end, const Globals& g);
+    void DrawSky(const Globals& g);
+    void DrawParticles(const std::vector<ParticleVertex>& vertices,
+                       const std::vector<ParticleRun>& runs, const Globals& g);
+    void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize);
+    /// Depth of the casters seen from the light into the shadow map (size² texels).
+    void RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProjection, int size);
+    /// Resolves the multisampled picture into the window's.
+    void PresentScreen(glm::ivec2 size);
+    /// The window's picture after PresentScreen, into `out` (which must match the size).
+    bool ReadScreen(Texture2D& out);
+
+    /// Samples of the screen target in use (1 when not multisampled).
+    int screenSamples() const { return msaaSamples_; }
+
+    /// The GL texture of `texture`, uploading it when new or changed; white when it cannot be.
+    static unsigned TextureHandle(Texture2D& texture);
+
+private:
+    struct Program;
+    Program* GetProgram(const Shader& shader, std::uint32_t keywordMask);
+    Program* Compile(const Shader& shader, std::uint32_t keywordMask);
+    void Use(Program& p, const Globals* g);
+    void SetProperties(Program& p, const Material* material, const Shader& shader,
+                       const PropertySheet* const overrides[2], Texture2D* mainTexture);
+    void SetBlend(BlendMode mode);
+    void SetDepth(bool test, bool write);
+    void SetCull(CullMode mode);
+    void EnsureShared();
+    void EnsureQuadIndices(std::size_t quads);
+    unsigned MeshArray(const class Mesh& mesh);
+    /// Points the bound mesh's per-instance inputs at instance `first` of the uploaded list.
+    void PointAtInstances(std::uint32_t first);
+    void Forget();
+
+    std::uint32_t generation_ = 0;
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<Program>> programs_;
+    unsigned instanceBuffer_ = 0;
+    unsigned spriteArray_ = 0, spriteBuffer_ = 0;
+    unsigned particleArray_ = 0, particleBuffer_ = 0;
+    unsigned quadIndexBuffer_ = 0;
+    std::size_t quadIndexCapacity_ = 0;
+    unsigned emptyArray_ = 0;
+    unsigned msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    glm::ivec2 msaaSize_{0};
+    int msaaSamples_ = 1;
+    int maxSamples_ = 1;
+    unsigned screenFormat_ = 0;  // GL internal format matching the window's colour buffer
+    unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;
+    glm::ivec2 screenSize_{0};
+    // Cached state; reset at Begin.
+    unsigned currentProgram_ = 0;
+    int blend_ = -1, depthTest_ = -1, depthWrite_ = -1, cull_ = -1;
+    std::uint64_t globalsStamp_ = 0;
+    std::shared_ptr<Material> uiMaterial_;
+    std::shared_ptr<Material> particleMaterial_;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+/// A Selectable that raises onClick when clicked while interactable.
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    Event<> onClick;
+
+    void OnPointerClick(PointerEventData& event) override;
+};
+
+}  // namespace engine

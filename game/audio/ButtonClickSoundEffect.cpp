@@ -1,0 +1,7 @@
+#include "game/audio/ButtonClickSoundEffect.h"
+
+namespace game {
+
+void ButtonClickSoundEffect::OnPointerClick(engine::PointerEventData&) {}
+
+}  // namespace game

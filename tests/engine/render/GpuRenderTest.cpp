@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/ImageFile.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteBatch.h"
+#include "tests/engine/render/GpuFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+namespace engine::test {
+namespace {
+
+class RenderGpuTest : public GpuRenderTest {
+protected:
+    void SetUp() override {
+        GpuRenderTest::SetUp();
+        if (IsSkipped()) return;
+        cam = MakeCamera({0, 0, -6});
+        cam->clearFlags = CameraClear::Sky;
+        // The sun travels along +X, lighting faces that look towards -X.
+        sun = MakeSun({0, 90, 0});
+        sun->shadows = false;
+        RenderSettings::Get().fogMode = FogMode::Off;
+    }
+    Camera* cam = nullptr;
+    Light* sun = nullptr;
+};
+
+TEST_F(RenderGpuTest, ALitBoxStandsOutOfTheSkyWithALitAndAShadedFace) {
+    auto mat = std::make_shared<Material>("Lit");
+    mat->SetColor({0.8f, 0.8f, 0.8f, 1});
+    MeshRenderer* box = MakeRenderer(MeshBuilder::Box({2, 2, 2}), mat, {0, 0, 0});
+    box->transform().SetRotation(math::Euler(0, 45, 0));
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width(), kSize);
+
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < kSize; y += 4)
+        for (int x = 0; x < kSize; x += 4) {
+            glm::u8vec4 c = frame->GetPixel(x, y);
+            colours.insert(c.r | c.g << 8 | c.b << 16);
+        }
+    EXPECT_GT(colours.size(), 10u) << "sky gradient and two faces, not one flat colour";
+
+    // With a yaw of 45° the box shows its -Z face on the left (facing the sun) and its +X
+    // face on the right (facing away); the camera finds them on screen.
+    glm::ivec4 lit = At(*frame, cam->WorldToScreenPoint({-0.7f, 0, -0.7f}));
+    glm::ivec4 shaded = At(*frame, cam->WorldToScreenPoint({0.7f, 0, -0.7f}));
+    glm::ivec4 sky = At(*frame, {5, kSize - 5});
+    EXPECT_GT(Brightness(lit), Brightness(shaded) + 60)
+        << "lit " << lit.r << " shaded " << shaded.r;
+    EXPECT_NE(lit, sky);
+    EXPECT_NE(shaded, sky);
+    EXPECT_NEAR(shaded.r, 0.8f * RenderSettings::Get().ambientLight.r * 255, 3) << "ambient only";
+}
+
+TEST_F(RenderGpuTest, TheSkyIsAGradientFromHorizonToTop) {
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    const RenderSettings& rs = RenderSettings::Get();
+    glm::ivec4 horizon = At(*frame, {128, 128});
+    glm::ivec4 top = At(*frame, {128, kSize - 1});
+    EXPECT_NEAR(horizon.b, rs.skyHorizonColor.b * 255, 3);
+    EXPECT_LT(std::abs(top.r - rs.skyTopColor.r * 255),
+              std::abs(horizon.r - rs.skyTopColor.r * 255))
+        << "the top of the view is nearer the top colour";
+}
+
+TEST_F(RenderGpuTest, FogPullsAFarBoxTowardsTheFogColour) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto mat = std::make_shared<Material>("Lit");
+    mat->SetColor({0, 0, 1, 1});
+    MakeRenderer(MeshBuilder::Box({20, 20, 1}), mat, {0, 0, 74});
+    glm::vec2 centre(128, 128);
+
+    auto clear = Frame();
+    RenderSettings& rs = RenderSettings::Get();
+    rs.fogMode = FogMode::Linear;
+    rs.fogColor = {1, 0, 0, 1};
+    rs.fogStartDistance = 10;
+    rs.fogEndDistance = 110;
+    auto fogged = Frame();
+    ASSERT_TRUE(clear && fogged);
+    glm::ivec4 a = At(*clear, centre), b = At(*fogged, centre);
+    EXPECT_LT(a.r, 10);
+    // 80 m of a 10..110 m linear fog: 70 % fog.
+    EXPECT_NEAR(b.r, 0.7f * 255, 6);
+    EXPECT_LT(b.b, a.b);
+}
+
+TEST_F(RenderGpuTest, InstancedCopiesKeepTheirOwnColours) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    RenderSettings::Get().ambientLight = {1, 1, 1, 1};
+    sun->intensity = 0;
+    auto mat = std::make_shared<Material>("Lit");
+    auto box = MeshBuilder::Box();
+    const glm::vec4 colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    glm::vec3 spots[] = {{-2, 0, 0}, {0, 0, 0}, {2, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer* r = MakeRenderer(box, mat, spots[i]);
+        MaterialPropertyBlock b;
+        b.SetColor("_Color", colours[i]);
+        r->SetPropertyBlock(b);
+    }
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(renderer().stats().batches, 1);
+    for (int i = 0; i < 3; ++i) {
+        glm::ivec4 c = At(*frame, cam->WorldToScreenPoint(spots[i]));
+        EXPECT_EQ(c, glm::ivec4(glm::vec4(colours[i]) * 255.0f)) << "box " << i;
+    }
+}
+
+TEST_F(RenderGpuTest, TexturesAreTheRightWayUp) {
+    cam->clearFlags = CameraClear::SolidColor;
+    auto tex = std::make_shared<Texture2D>(1, 2);
+    tex->SetPixel(0, 0, {255, 0, 0, 255});  // top row
+    tex->SetPixel(0, 1, {0, 0, 255, 255});
+    tex->filter = TextureFilter::Nearest;
+    auto mat = std::make_shared<Material>("Unlit");
+    mat->SetMainTexture(tex);
+    MakeRenderer(MeshBuilder::Quad(4, 4), mat, {0, 0, 0});
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(At(*frame, cam->WorldToScreenPoint({0, 1, 0})), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(At(*frame, cam->WorldToScreenPoint({0, -1, 0})), glm::ivec4(0, 0, 255, 255));
+}
+
+TEST_F(RenderGpuTest, TheSunCastsShadowsOnlyAtHighQuality) {
+    cam->transform().SetPosition({0, 6, -8});
+    cam->transform().SetRotation(math::Euler(35, 0, 0));
+    sun->transform().SetRotation(math::Euler(90, 0, 0));  // straight down
+    sun->shadows = true;
+    sun->shadowStrength = 1;
+    auto mat = std::make_shared<Material>("Lit");
+    MakeRenderer(MeshBuilder::Plane(30, 30), mat, {0, 0, 0});
+    MakeRenderer(MeshBuilder::Box({2, 2, 2}), mat, {0, 3, 0});
+    // Straight under the box, seen past its front edge from above, and in the open beside it.
+    glm::vec3 under(0, 0, -0.8f), open(4, 0, -0.8f);
+
+    QualitySettings::SetQualityLevel(2);
+    auto high = Frame();
+    EXPECT_GT(renderer().stats().shadowCasters, 0);
+    QualitySettings::SetQualityLevel(0);
+    auto low = Frame();
+    ASSERT_TRUE(high && low);
+    glm::ivec4 u = At(*high, cam->WorldToScreenPoint(under));
+    glm::ivec4 o = At(*high, cam->WorldToScreenPoint(open));
+    EXPECT_LT(Brightness(u) + 100, Brightness(o)) << "the ground under the box is in shadow";
+    EXPECT_EQ(At(*low, cam->WorldToScreenPoint(under)), At(*low, cam->WorldToScreenPoint(open)));
+}
+
+TEST_F(RenderGpuTest, ARenderTextureRoundTripsThroughPng) {
+    TempDir dir;
+    auto rt = std::make_shared<RenderTexture>(64, 48, true, "capture");
+    cam->targetTexture = rt;
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 1, 0, 1};
+    auto mat = std::make_shared<Material>("Unlit");
+    mat->SetColor({1, 0, 0, 1});
+    MakeRenderer(MeshBuilder::Box({1, 1, 1}), mat, {0, 0, 0});
+    cam->Render();
+
+    auto direct = rt->ReadPixels();
+    ASSERT_TRUE(direct);
+    std::string path = dir.File("rt.png");
+    ASSERT_TRUE(rt->SavePng(path));
+    auto back = ImageFile::ReadPng(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 64);
+    EXPECT_EQ(back->height(), 48);
+    EXPECT_EQ(back->pixels(), direct->pixels());
+    EXPECT_EQ(back->GetPixel(0, 0), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(back->GetPixel(32, 24), glm::u8vec4(255, 0, 0, 255));
+
+    // A material can sample it: the render texture's colour on a quad of the screen.
+    auto show = std::make_shared<Material>("Unlit");
+    show->SetMainTexture(rt->colorTexture());
+    Camera* screenCam = MakeCamera({0, 0, -20});
+    screenCam->clearFlags = CameraClear::SolidColor;
+    screenCam->backgroundColor = {0, 0, 0, 1};
+    MakeRenderer(MeshBuilder::Quad(4, 3), show, {0, 0, -14});
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(At(*frame, screenCam->WorldToScreenPoint({1.8f, 1.3f, -14})),
+              glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(RenderGpuTest, AnOverlayQuadLandsAtItsPixelsFromTheBottomLeft) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    renderer().AddOverlay([](SpriteBatch& batch, glm::ivec2 size) {
+        EXPECT_EQ(size, glm::ivec2(kSize, kSize));
+        glm::vec4 red(1, 0, 0, 1);
+        Vertex2D q[4] = {{{20, 10}, {0, 0}, red},
+                         {{20, 30}, {0, 1}, red},
+                         {{60, 30}, {1, 1}, red},
+                         {{60, 10}, {1, 0}, red}};
+        batch.AddQuads(nullptr, q, 1);
+    });
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(renderer().stats().overlayQuads, 1);
+    EXPECT_EQ(At(*frame, {40, 20}), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(At(*frame, {40, kSize - 20}), glm::ivec4(0, 0, 0, 255)) << "not mirrored";
+    EXPECT_EQ(At(*frame, {19, 20}), glm::ivec4(0, 0, 0, 255));
+    EXPECT_EQ(At(*frame, {60, 20}), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST_F(RenderGpuTest, UiShadersGreyAndLightTheirQuads) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto grey = std::make_shared<Material>("UI/Greyscale");
+    auto light = std::make_shared<Material>("UI/ButtonLight");
+    light->SetFloat("_Brightness", 0.5f);
+    light->SetFloat("_CosAngle", 1);
+    light->SetFloat("_SinAngle", 0);
+    light->SetVector("_LightTilingOffset", {1, 1, 0, 0});
+    auto dark = std::make_shared<Material>(*light);
+    dark->SetFloat("_Brightness", 0);
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        auto quad = [&](float x, glm::vec4 c, const std::shared_ptr<Material>& m) {
+            Vertex2D q[4] = {{{x, 0}, {0, 0}, c},
+                             {{x, 40}, {0, 1}, c},
+                             {{x + 40, 40}, {1, 1}, c},
+                             {{x + 40, 0}, {1, 0}, c}};
+            batch.AddQuads(nullptr, q, 1, m);
+        };
+        quad(0, {1, 0, 0, 1}, grey);
+        quad(50, {0.2f, 0.2f, 0.2f, 1}, light);
+        quad(100, {0.2f, 0.2f, 0.2f, 1}, dark);
+    });
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    glm::ivec4 g = At(*frame, {20, 20});
+    EXPECT_EQ(g.r, g.g);
+    EXPECT_NEAR(g.r, 0.299f * 255, 2);
+    glm::ivec4 lit = At(*frame, {70, 20}), unlit = At(*frame, {120, 20});
+    EXPECT_NEAR(unlit.r, 51, 2);
+    EXPECT_GT(lit.r, unlit.r + 60) << "the band is brightest mid-way across";
+    EXPECT_LT(At(*frame, {51, 20}).r, lit.r) << "and fades at the edge";
+}
+
+TEST_F(RenderGpuTest, AdditiveParticlesBrightenTheView) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    Node* n = Node::Create("fx");
+    auto* p = n->AddComponentWith<ParticleSystem>([](ParticleSystem& s) {
+        s.rateOverTime = 0;
+        s.startSpeed = {0, 0};
+        s.startSize = {3, 3};
+        s.shape = ParticleSystem::Shape::Point;
+        s.blend = BlendMode::Additive;
+        s.startColorA = s.startColorB = {1, 0.5f, 0, 1};
+    });
+    p->Emit(2);
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    glm::ivec4 c = At(*frame, {128, 128});
+    EXPECT_GT(c.r, 250) << "two additive quads at the centre";
+    EXPECT_EQ(At(*frame, {2, 2}), glm::ivec4(0, 0, 0, 255));
+    EXPECT_EQ(renderer().stats().particles, 2);
+}
+
+TEST_F(RenderGpuTest, ABrokenShaderIsLoggedAndSkipped) {
+    LogCapture log;
+    Shader::Definition def;
+    def.vertex = "void main() { gl_Position = nonsense; }";
+    def.fragment = "out vec4 o; void main() { o = vec4(1.0); }";
+    Shader::Register("Test/Broken", def);
+    MakeRenderer(MeshBuilder::Box(), std::make_shared<Material>("Test/Broken"), {0, 0, 0});
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(log.CountContaining("Test/Broken"), 1);
+}
+
+TEST_F(RenderGpuTest, AScreenshotIsWrittenAndHeadlessCaptureFails) {
+    TempDir dir;
+    std::string path = dir.File("shot.png");
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(renderer().CaptureScreenshot(path));
+    auto shot = ImageFile::ReadPng(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), kSize);
+    window.reset();
+    EXPECT_FALSE(renderer().hasContext());
+    engine.Step(1.0 / 60);  // headless from here: no GL call may happen
+    EXPECT_FALSE(renderer().stats().drewToGpu);
+    EXPECT_FALSE(renderer().CaptureScreenshot(dir.File("none.png")));
+}
+
+}  // namespace
+}  // namespace engine::test
