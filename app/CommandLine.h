@@ -15,9 +15,9 @@ struct CommandLine {
     std::optional<std::string> printPref;
     std::optional<std::string> setPrefKey;
     std::string setPrefValue;
-    std::string scene = "home";              ///< the scene to start in, by name
-    std::optional<std::string> screenshot;   ///< PNG of the last frame, written before quitting
-    std::optional<std::string> script;       ///< a script of timed actions to play
+    std::string scene = "home";             ///< the scene to start in, by name
+    std::optional<std::string> screenshot;  ///< PNG of the last frame, written before quitting
+    std::optional<std::string> script;      ///< a script of timed actions to play
     bool log = false;
     bool help = false;
 };

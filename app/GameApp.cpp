@@ -1,9 +1,9 @@
 #include "app/GameApp.h"
 
 #include <chrono>
-#include <optional>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/GameScriptHost.h"
@@ -11,17 +11,17 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/DataPaths.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/DataPaths.h"
-#include "engine/prefs/PrefsStore.h"
-#include "engine/prefs/SqlitePrefsStore.h"
 #include "game/scenes/GameScenes.h"
 
 namespace app {
@@ -85,21 +85,22 @@ int SetPref(const std::string& key, const std::string& value) {
 /// UI over the scene.
 void WireFrame(engine::Engine& engine, engine::Window* window, std::optional<ScriptPlayer>& script,
                GameScriptHost& host, int& scriptStatus) {
-    engine.AddHook(engine::FramePhase::BeginFrame, [&engine, window, &script, &host, &scriptStatus] {
-        engine::Input::BeginFrame();
-        if (window) window->PumpEvents();
-        if (script && !script->failed()) {
-            if (!script->Update(engine.time().unscaledTime, host)) {
-                std::fprintf(stderr, "korvane: %s\n", script->error().c_str());
-                scriptStatus = 2;
-                engine.RequestQuit();
-            }
-        }
-        auto* ui = engine::UiSystem::Current();
-        ui->SetScreenSize({static_cast<float>(engine::Screen::width()),
-                           static_cast<float>(engine::Screen::height())});
-        engine::EventSystem::Current()->Process();
-    });
+    engine.AddHook(engine::FramePhase::BeginFrame,
+                   [&engine, window, &script, &host, &scriptStatus] {
+                       engine::Input::BeginFrame();
+                       if (window) window->PumpEvents();
+                       if (script && !script->failed()) {
+                           if (!script->Update(engine.time().unscaledTime, host)) {
+                               std::fprintf(stderr, "korvane: %s\n", script->error().c_str());
+                               scriptStatus = 2;
+                               engine.RequestQuit();
+                           }
+                       }
+                       auto* ui = engine::UiSystem::Current();
+                       ui->SetScreenSize({static_cast<float>(engine::Screen::width()),
+                                          static_cast<float>(engine::Screen::height())});
+                       engine::EventSystem::Current()->Process();
+                   });
     engine::Renderer::Get()->AddOverlay(
         [](engine::SpriteBatch& batch, glm::ivec2) { engine::UiSystem::Current()->Fill(batch); });
 }

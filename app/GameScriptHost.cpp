@@ -66,6 +66,8 @@ bool GameScriptHost::DumpUi(const std::string& file, std::string& error) {
     return true;
 }
 
-void GameScriptHost::Quit() { engine_.RequestQuit(); }
+void GameScriptHost::Quit() {
+    engine_.RequestQuit();
+}
 
 }  // namespace app

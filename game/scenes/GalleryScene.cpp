@@ -84,8 +84,8 @@ void BuildWorld() {
     AddShape("Ramp", engine::MeshBuilder::Ramp({3, 1.5f, 4}), {-3.5f, 0, 1}, {0, 20, 0}, kAccent);
     AddShape("Crate", engine::MeshBuilder::Box({1.6f, 1.6f, 1.6f}), {0.2f, 0.8f, 2.5f}, {0, 35, 0},
              {0.85f, 0.25f, 0.22f, 1});
-    AddShape("Barrel", engine::MeshBuilder::Cylinder(0.6f, 1.4f, 24), {2.6f, 0.7f, 0.5f},
-             {0, 0, 0}, kBlue);
+    AddShape("Barrel", engine::MeshBuilder::Cylinder(0.6f, 1.4f, 24), {2.6f, 0.7f, 0.5f}, {0, 0, 0},
+             kBlue);
     AddShape("Ball", engine::MeshBuilder::Sphere(0.8f, 24, 16), {4.2f, 0.8f, 3.2f}, {0, 0, 0},
              {0.95f, 0.85f, 0.2f, 1});
     Node* spinner = Node::Create("Spinner");
@@ -112,9 +112,8 @@ void BuildWorld() {
         p.blend = engine::BlendMode::Additive;
         p.startColorA = {1.0f, 0.75f, 0.2f, 1};
         p.startColorB = {1.0f, 0.35f, 0.05f, 1};
-        p.colorOverLifetime = engine::Gradient{{0.0f, {1, 1, 1, 0.9f}},
-                                               {0.6f, {1, 0.5f, 0.2f, 0.6f}},
-                                               {1.0f, {0.3f, 0.3f, 0.3f, 0}}};
+        p.colorOverLifetime = engine::Gradient{
+            {0.0f, {1, 1, 1, 0.9f}}, {0.6f, {1, 0.5f, 0.2f, 0.6f}}, {1.0f, {0.3f, 0.3f, 0.3f, 0}}};
         p.sizeOverLifetime = engine::AnimationCurve::Linear(0, 1, 1, 0.3f);
     });
 }
@@ -160,7 +159,8 @@ engine::Text* AddText(Node* parent, const std::string& name, glm::vec2 anchor, g
 
 engine::Button* AddButton(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                           glm::vec2 size, const std::string& label, glm::vec4 color) {
-    auto* img = AddImage(parent, name, anchor, pos, size, engine::UiSprites::RoundedRect(24), color);
+    auto* img =
+        AddImage(parent, name, anchor, pos, size, engine::UiSprites::RoundedRect(24), color);
     auto* b = img->node()->AddComponent<engine::Button>();
     b->targetGraphic = img;
     AddText(img->node(), "Label", {0.5f, 0.5f}, {0, 0}, size, label, 26);
@@ -222,16 +222,19 @@ void BuildWidgets(Node* canvas) {
             engine::TextAnchor::MiddleLeft);
 
     // Filled images: a radial timer and a horizontal bar, animated for ever.
+    AddImage(p, "FillRadialBack", {0, 1}, {90, -390}, {80, 80}, engine::UiSprites::Circle(),
+             {0.25f, 0.28f, 0.36f, 1});
+    AddImage(p, "FillBarBack", {0, 1}, {290, -390}, {260, 28}, engine::UiSprites::RoundedRect(6),
+             {0.25f, 0.28f, 0.36f, 1});
     auto* radial = AddImage(p, "FillRadial", {0, 1}, {90, -390}, {80, 80},
                             engine::UiSprites::Circle(), kAccent);
     radial->type = engine::Image::Type::Filled;
     radial->fillMethod = engine::Image::FillMethod::Radial360;
     radial->SetFillAmount(0.7f);
     engine::DOFillAmount(radial, 0.05f, 2.5f).SetLoops(-1, engine::LoopType::Yoyo);
-    auto* bar = AddImage(p, "FillBar", {0, 1}, {290, -390}, {260, 28},
-                         engine::UiSprites::LinearGradient({1, 0.3f, 0.2f, 1}, {1, 0.9f, 0.2f, 1},
-                                                           false),
-                         kWhite);
+    auto* bar = AddImage(
+        p, "FillBar", {0, 1}, {290, -390}, {260, 28},
+        engine::UiSprites::LinearGradient({1, 0.3f, 0.2f, 1}, {1, 0.9f, 0.2f, 1}, false), kWhite);
     bar->type = engine::Image::Type::Filled;
     bar->SetFillAmount(0.6f);
     engine::DOFillAmount(bar, 1.0f, 3.0f).SetLoops(-1, engine::LoopType::Yoyo);
@@ -256,10 +259,10 @@ void BuildList(Node* canvas) {
     Node* content = Node::Create("Content", viewport);
     auto* crt = Rect(content, {0.5f, 1}, {0, 0}, {272, 12 * 74.0f}, {0.5f, 1});
     for (int i = 0; i < 12; ++i) {
-        auto* entry = AddImage(content, "Level" + std::to_string(i + 1), {0.5f, 1},
-                               {0, -37 - 74.0f * static_cast<float>(i)}, {260, 64},
-                               engine::UiSprites::RoundedRect(16),
-                               i < 3 ? glm::vec4{0.25f, 0.55f, 0.3f, 1} : glm::vec4{0.3f, 0.32f, 0.4f, 1});
+        auto* entry = AddImage(
+            content, "Level" + std::to_string(i + 1), {0.5f, 1},
+            {0, -37 - 74.0f * static_cast<float>(i)}, {260, 64}, engine::UiSprites::RoundedRect(16),
+            i < 3 ? glm::vec4{0.25f, 0.55f, 0.3f, 1} : glm::vec4{0.3f, 0.32f, 0.4f, 1});
         AddText(entry->node(), "Number", {0, 0.5f}, {60, 0}, {100, 56},
                 "Level " + std::to_string(i + 1), 24);
         AddImage(entry->node(), i < 3 ? "Star" : "Lock", {1, 0.5f}, {-40, 0}, {40, 40},
@@ -300,8 +303,8 @@ void BuildPopup(Node* canvas) {
 
     popup->SetActive(false);
 
-    auto* open = AddButton(canvas, "ButtonShow", {0.5f, 0}, {0, 70}, {260, 70}, "Show popup",
-                           kAccent);
+    auto* open =
+        AddButton(canvas, "ButtonShow", {0.5f, 0}, {0, 70}, {260, 70}, "Show popup", kAccent);
     open->onClick.Add([ref] {
         if (!ref) return;
         ref->Show();

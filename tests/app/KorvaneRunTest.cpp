@@ -1,18 +1,14 @@
 // Runs the game executable as a player or a developer would and reads what it stored.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "tests/support/Subprocess.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -23,42 +19,10 @@ struct Result {
     std::string out;
 };
 
-pid_t Spawn(const std::vector<std::string>& args, int* outFd) {
-    std::vector<char*> argv;
-    std::string exe = KORVANE_EXE;
-    argv.push_back(exe.data());
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFd[1]);
-    *outFd = pipeFd[0];
-    return pid;
-}
-
-Result Finish(pid_t pid, int fd) {
-    Result r;
-    char buf[4096];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<size_t>(n));
-    close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
-
 Result RunKorvane(const std::vector<std::string>& args) {
-    int fd = -1;
-    pid_t pid = Spawn(args, &fd);
-    if (pid < 0) return {};
-    return Finish(pid, fd);
+    engine::test::Subprocess p(KORVANE_EXE, args);
+    int status = p.Wait();
+    return {status, p.output()};
 }
 
 class KorvaneRunTest : public ::testing::Test {
@@ -131,15 +95,50 @@ TEST_F(KorvaneRunTest, AProfileThatIsNotADocumentIsKeptAsideAndANewOneStarts) {
 }
 
 TEST_F(KorvaneRunTest, SigtermQuitsAsAPlayerWouldAndSaves) {
-    int fd = -1;
-    pid_t pid = Spawn({"--headless", "--data-dir", dir.string()}, &fd);
-    ASSERT_GT(pid, 0);
+    engine::test::Subprocess game(KORVANE_EXE, {"--headless", "--data-dir", dir.string()});
+    ASSERT_TRUE(game.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(Finish(pid, fd).status, 0);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
     auto doc = Profile();
     ASSERT_TRUE(doc.is_object());
     EXPECT_EQ(doc["session"], 1);
+}
+
+TEST_F(KorvaneRunTest, AScriptClicksThroughTheGalleryAndDumpsItsUi) {
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::string path = temp.File(name);
+        std::ofstream(path) << text;
+        return path;
+    };
+    std::string shown = temp.File("shown.json"), hidden = temp.File("hidden.json");
+    std::string script = write("play.txt",
+                               "0.2 click ButtonShow\n"
+                               "0.8 dump-ui " +
+                                   shown +
+                                   "\n"
+                                   "1.0 click PopupPanel/ButtonClose\n"
+                                   "1.6 dump-ui " +
+                                   hidden +
+                                   "\n"
+                                   "2 quit\n");
+    Result r = RunKorvane(
+        {"--headless", "--scene", "gallery", "--script", script, "--data-dir", dir.string()});
+    ASSERT_EQ(r.status, 0);
+    auto popupActive = [](const std::string& file) {
+        std::ifstream in(file);
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        for (auto& n : doc)
+            if (n.value("path", "") == "PopupPanel") return n.value("active", false) ? 1 : 0;
+        return -1;
+    };
+    EXPECT_EQ(popupActive(shown), 1) << "the show button opened the popup";
+    EXPECT_EQ(popupActive(hidden), 0) << "its close button faded it out and hid it";
+
+    std::string broken = write("broken.txt", "0.1 click Nothing/Here\n1 quit\n");
+    r = RunKorvane(
+        {"--headless", "--scene", "gallery", "--script", broken, "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 2) << "a failing line fails the run";
 }
 
 TEST_F(KorvaneRunTest, MissingPreferenceAndBadOptionsFailCleanly) {
