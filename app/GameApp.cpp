@@ -88,7 +88,14 @@ void WireFrame(engine::Engine& engine, engine::Window* window, std::optional<Scr
     engine.AddHook(engine::FramePhase::BeginFrame,
                    [&engine, window, &script, &host, &scriptStatus] {
                        engine::Input::BeginFrame();
-                       if (window) window->PumpEvents();
+                       if (window) {
+                           window->PumpEvents();
+                           bool alt = engine::Input::GetKey(engine::KeyCode::LeftAlt) ||
+                                      engine::Input::GetKey(engine::KeyCode::RightAlt);
+                           if (engine::Input::GetKeyDown(engine::KeyCode::F11) ||
+                               (alt && engine::Input::GetKeyDown(engine::KeyCode::Return)))
+                               window->ToggleFullscreen();
+                       }
                        if (script && !script->failed()) {
                            if (!script->Update(engine.time().unscaledTime, host)) {
                                std::fprintf(stderr, "korvane: %s\n", script->error().c_str());

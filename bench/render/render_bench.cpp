@@ -21,6 +21,12 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSprites.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -76,19 +82,31 @@ void BuildScene() {
             p.startLifetime = {2, 3};
         });
     }
-    Renderer::Get()->AddOverlay([](SpriteBatch& batch, glm::ivec2 size) {
-        Vertex2D quad[4];
-        for (int i = 0; i < 200; ++i) {
-            float x = static_cast<float>(i % 20) * size.x / 20.0f,
-                  y = static_cast<float>(i / 20) * 20.0f;
-            glm::vec4 c(1, 1, 1, 0.5f);
-            quad[0] = {{x, y}, {0, 0}, c};
-            quad[1] = {{x, y + 16}, {0, 1}, c};
-            quad[2] = {{x + 40, y + 16}, {1, 1}, c};
-            quad[3] = {{x + 40, y}, {1, 0}, c};
-            batch.AddQuads(nullptr, quad, 1);
-        }
+    // 200 UI elements, as a busy screen has: panels with icons and labels.
+    Node* canvasNode = Node::Create("Canvas");
+    auto* canvas = canvasNode->AddComponentWith<Canvas>([](Canvas& c) {
+        c.referenceResolution = {1280, 720};
     });
+    canvas->SetScreenSize({1280, 720});
+    for (int i = 0; i < 200; ++i) {
+        Node* n = Node::Create("element", canvasNode);
+        auto* rt = n->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetSizeDelta({56, 24});
+        rt->SetAnchoredPosition({40.0f + (i % 20) * 62.0f, 40.0f + (i / 20) * 30.0f});
+        if (i % 4 == 3) {
+            auto* t = n->AddComponent<Text>();
+            t->text = "Level " + std::to_string(i);
+            t->fontSize = 16;
+        } else {
+            auto* img = n->AddComponent<Image>();
+            img->sprite = i % 2 ? UiSprites::RoundedRect(8) : UiSprites::Icon("coin", 64);
+            if (i % 2) img->type = Image::Type::Sliced;
+        }
+    }
+    UiSystem::Current()->SetScreenSize({1280, 720});
+    Renderer::Get()->AddOverlay(
+        [](SpriteBatch& batch, glm::ivec2) { UiSystem::Current()->Fill(batch); });
 }
 
 void Report(benchmark::State& state) {
