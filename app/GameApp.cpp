@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -164,7 +165,7 @@ int RunGame(const CommandLine& options) {
 
     using Clock = std::chrono::steady_clock;
     constexpr double kHeadlessFrame = 1.0 / 60.0;
-    constexpr double kTargetFrame = 1.0 / 60.0;
+    const double targetFrame = 1.0 / std::max(window ? window->targetFrameRate() : 60, 1);
     auto last = Clock::now();
     while (!engine.quitRequested()) {
         if (g_quitSignal) break;
@@ -173,7 +174,7 @@ int RunGame(const CommandLine& options) {
         double dt = kHeadlessFrame;
         if (!options.headless) {
             // With vertical sync the swap already paces the loop; this caps it without.
-            auto frameEnd = last + std::chrono::duration<double>(kTargetFrame);
+            auto frameEnd = last + std::chrono::duration<double>(targetFrame);
             std::this_thread::sleep_until(frameEnd);
             auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
