@@ -1,10 +1,20 @@
-# korvane_add_test(NAME SOURCES a.cpp b.cpp LIBS game)
+# korvane_add_test(NAME SOURCES a.cpp b.cpp LIBS game [ENV "A=1" "B=2"])
 # One GoogleTest executable whose cases CTest lists one by one.
 function(korvane_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "KORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_ENV)
+    # The discovery script flattens lists: keep the entries apart.
+    string(REPLACE ";" "\\;" env "${T_ENV}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
+
+# Mesa's drivers and the desktop bus keep allocations until exit and are unloaded before the
+# leak check runs, so their leaks cannot even be named in a suppression file. Tests that open a
+# real GL context check our memory with the address sanitizer but skip the leak report.
+set(KORVANE_GPU_TEST_ENV "ASAN_OPTIONS=detect_leaks=0")
