@@ -179,13 +179,17 @@ void main() {
 }
 )";
 
+// UI quads carry their texture slot in the x of the normal attribute, which they have no other
+// use for.
 constexpr const char* kUiVertex = R"(
 uniform vec2 kv_screen;
 out vec2 v_uv;
 out vec4 v_color;
+flat out float v_slot;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_slot = a_normal.x;
     gl_Position = vec4(a_position.xy / kv_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -193,10 +197,23 @@ void main() {
 constexpr const char* kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
+flat in float v_slot;
 uniform sampler2D _MainTex;
+uniform sampler2D _UiTex1;
+uniform sampler2D _UiTex2;
+uniform sampler2D _UiTex3;
 out vec4 o_color;
 void main() {
-    o_color = texture(_MainTex, v_uv) * v_color;
+    vec4 t;
+    if (v_slot < 0.5)
+        t = texture(_MainTex, v_uv);
+    else if (v_slot < 1.5)
+        t = texture(_UiTex1, v_uv);
+    else if (v_slot < 2.5)
+        t = texture(_UiTex2, v_uv);
+    else
+        t = texture(_UiTex3, v_uv);
+    o_color = t * v_color;
 }
 )";
 

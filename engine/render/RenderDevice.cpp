@@ -193,6 +193,9 @@ void RenderDevice::EnsureShared() {
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                            reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                           reinterpret_cast<void*>(offsetof(Vertex2D, textureSlot)));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                            reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
@@ -822,6 +825,22 @@ void RenderDevice::DrawParticles(const std::vector<ParticleVertex>& vertices,
     gl.BindVertexArray(0);
 }
 
+void RenderDevice::BindMoreSpriteTextures(const Program& p, const SpriteBatch::Command& c) {
+    static const int kSlots[SpriteBatch::kMaxTextures - 1] = {Shader::PropertyToID("_UiTex1"),
+                                                              Shader::PropertyToID("_UiTex2"),
+                                                              Shader::PropertyToID("_UiTex3")};
+    const GL& gl = GL::Api();
+    for (const Program::Property& prop : p.properties) {
+        if (prop.type != GL_SAMPLER_2D) continue;
+        for (std::size_t k = 0; k < c.moreTextures.size() && k < std::size(kSlots); ++k) {
+            if (prop.id != kSlots[k]) continue;
+            Texture2D* t = c.moreTextures[k] ? c.moreTextures[k].get() : Texture2D::White().get();
+            gl.ActiveTexture(GL_TEXTURE0 + prop.unit);
+            gl.BindTexture(GL_TEXTURE_2D, TextureHandle(*t));
+        }
+    }
+}
+
 void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
     if (batch.commands().empty()) return;
     const GL& gl = GL::Api();
@@ -844,6 +863,7 @@ void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
         Use(*p, &g);
         Texture2D* tex = c.texture ? c.texture.get() : nullptr;
         SetProperties(*p, m, *shader, nullptr, tex ? tex : Texture2D::White().get());
+        if (!c.moreTextures.empty()) BindMoreSpriteTextures(*p, c);
         SetBlend(m->blendMode());
         if (c.clipped) {
             gl.Enable(GL_SCISSOR_TEST);

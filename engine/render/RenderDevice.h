@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteBatch.h"
 
 namespace engine {
 
@@ -88,6 +89,8 @@ private:
     Program* GetProgram(const Shader& shader, std::uint32_t keywordMask);
     Program* Compile(const Shader& shader, std::uint32_t keywordMask);
     void Use(Program& p, const Globals* g);
+    /// Binds a sprite command's textures beyond the first to the UI shader's extra samplers.
+    void BindMoreSpriteTextures(const Program& p, const SpriteBatch::Command& c);
     void SetProperties(Program& p, const Material* material, const Shader& shader,
                        const PropertySheet* const overrides[2], Texture2D* mainTexture);
     void SetBlend(BlendMode mode);

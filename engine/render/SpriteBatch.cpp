@@ -14,8 +14,22 @@ void SpriteBatch::AddQuads(const std::shared_ptr<Texture2D>& texture, const Vert
                            std::size_t quadCount, const std::shared_ptr<Material>& material,
                            const ClipRect* clip) {
     if (!vertices || quadCount == 0) return;
-    if (commands_.empty() || commands_.back().texture != texture ||
-        commands_.back().material != material || !SameClip(commands_.back(), clip)) {
+    int slot = -1;
+    if (!commands_.empty() && commands_.back().material == material &&
+        SameClip(commands_.back(), clip)) {
+        Command& c = commands_.back();
+        if (c.texture == texture) {
+            slot = 0;
+        } else if (!material) {
+            for (std::size_t k = 0; k < c.moreTextures.size(); ++k)
+                if (c.moreTextures[k] == texture) slot = static_cast<int>(k) + 1;
+            if (slot < 0 && static_cast<int>(c.moreTextures.size()) + 1 < kMaxTextures) {
+                c.moreTextures.push_back(texture);
+                slot = static_cast<int>(c.moreTextures.size());
+            }
+        }
+    }
+    if (slot < 0) {
         Command c;
         c.texture = texture;
         c.material = material;
@@ -25,8 +39,12 @@ void SpriteBatch::AddQuads(const std::shared_ptr<Texture2D>& texture, const Vert
             c.clip = *clip;
         }
         commands_.push_back(std::move(c));
+        slot = 0;
     }
+    std::size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), vertices, vertices + quadCount * 4);
+    for (std::size_t v = first; v < vertices_.size(); ++v)
+        vertices_[v].textureSlot = static_cast<float>(slot);
     commands_.back().quadCount += static_cast<std::uint32_t>(quadCount);
 }
 

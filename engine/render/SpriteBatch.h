@@ -17,6 +17,8 @@ struct Vertex2D {
     glm::vec2 position;
     glm::vec2 uv;
     glm::vec4 color{1};  ///< multiplied with the texture, alpha included
+    /// Which of its command's textures the quad samples (set by AddQuads).
+    float textureSlot = 0;
 };
 
 /// A clip rectangle in screen pixels (x, y of the bottom-left corner, width, height).
@@ -28,8 +30,14 @@ struct ClipRect {
 /// overlay fill one each frame. The renderer draws it; headless runs only fill and clear it.
 class SpriteBatch {
 public:
+    /// Textures one command of the default UI material can sample: images, icons and glyphs
+    /// on different textures still go out in one draw.
+    static constexpr int kMaxTextures = 4;
+
     struct Command {
-        std::shared_ptr<Texture2D> texture;  ///< null draws untextured
+        std::shared_ptr<Texture2D> texture;  ///< slot 0; null draws untextured
+        /// Slots 1.. (default material only).
+        std::vector<std::shared_ptr<Texture2D>> moreTextures;
         std::shared_ptr<Material> material;  ///< null: the default UI material
         std::uint32_t firstVertex = 0;       ///< into vertices(); 4 a quad
         std::uint32_t quadCount = 0;
@@ -37,8 +45,9 @@ public:
         ClipRect clip;
     };
 
-    /// Adds quads (4 vertices each, going round the quad). Quads that
-    /// share texture, material and clip with the previous call merge into one command.
+    /// Adds quads (4 vertices each, going round the quad). Quads that share material and clip
+    /// with the previous call merge into its command when it already has their texture or,
+    /// with the default material, has a texture slot left.
     void AddQuads(const std::shared_ptr<Texture2D>& texture, const Vertex2D* vertices,
                   std::size_t quadCount, const std::shared_ptr<Material>& material = nullptr,
                   const ClipRect* clip = nullptr);

@@ -213,6 +213,40 @@ TEST_F(RenderGpuTest, AnOverlayQuadLandsAtItsPixelsFromTheBottomLeft) {
     EXPECT_EQ(At(*frame, {60, 20}), glm::ivec4(0, 0, 0, 255));
 }
 
+TEST_F(RenderGpuTest, OneOverlayDrawSamplesEachQuadsOwnTexture) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    // Five flat textures: the first four share one draw, the fifth starts another.
+    const glm::u8vec4 colours[5] = {{255, 0, 0, 255},
+                                    {0, 255, 0, 255},
+                                    {0, 0, 255, 255},
+                                    {255, 255, 0, 255},
+                                    {0, 255, 255, 255}};
+    std::vector<std::shared_ptr<Texture2D>> textures;
+    for (const auto& c : colours) {
+        auto t = std::make_shared<Texture2D>(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) t->SetPixel(x, y, c);
+        textures.push_back(t);
+    }
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        for (int i = 0; i < 5; ++i) {
+            float x = 10.0f + 40.0f * i;
+            glm::vec4 white(1);
+            Vertex2D q[4] = {{{x, 10}, {0, 0}, white},
+                             {{x, 40}, {0, 1}, white},
+                             {{x + 30, 40}, {1, 1}, white},
+                             {{x + 30, 10}, {1, 0}, white}};
+            batch.AddQuads(textures[i], q, 1);
+        }
+        EXPECT_EQ(batch.commands().size(), 2u);
+    });
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(At(*frame, {25 + 40 * i, 25}), glm::ivec4(colours[i])) << "quad " << i;
+}
+
 TEST_F(RenderGpuTest, UiShadersGreyAndLightTheirQuads) {
     cam->clearFlags = CameraClear::SolidColor;
     cam->backgroundColor = {0, 0, 0, 1};
