@@ -9,11 +9,13 @@
 
 #include "app/GameScriptHost.h"
 #include "app/ScriptPlayer.h"
+#include "app/WindowConfig.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/ContentPaths.h"
 #include "engine/prefs/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
@@ -146,7 +148,8 @@ int RunGame(const CommandLine& options) {
     }
 
     if (!options.headless) {
-        window = engine::Window::Create(engine::WindowSettings{});
+        window = engine::Window::Create(
+            LoadWindowConfig(engine::ContentPaths::File("config/window.json")));
         if (!window)
             std::fprintf(stderr, "korvane: no window could be opened; running without a picture\n");
     }
