@@ -1,15 +1,10 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
-#include <atomic>
+
+#include "engine/render/SortId.h"
 
 namespace engine {
-namespace {
-std::uint32_t NextSortId() {
-    static std::atomic<std::uint32_t> next{1};
-    return next++;
-}
-}  // namespace
 
 int Material::kColor() {
     static const int id = Shader::PropertyToID("_Color");

@@ -1,16 +1,9 @@
 #include "engine/render/Mesh.h"
 
-#include <atomic>
-
 #include "engine/render/GL.h"
+#include "engine/render/SortId.h"
 
 namespace engine {
-namespace {
-std::uint32_t NextSortId() {
-    static std::atomic<std::uint32_t> next{1};
-    return next++;
-}
-}  // namespace
 
 Mesh::Mesh(std::string name) : name_(std::move(name)), sortId_(NextSortId()) {}
 

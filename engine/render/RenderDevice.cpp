@@ -186,36 +186,31 @@ void RenderDevice::EnsureShared() {
     else
         maxSamples_ = 1;
 
-    gl.GenVertexArrays(1, &spriteArray_);
-    gl.BindVertexArray(spriteArray_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                           reinterpret_cast<void*>(offsetof(Vertex2D, position)));
-    gl.EnableVertexAttribArray(1);
+    // Quads of 2D sprites and of particles: the same layout but for the position's size and
+    // the sprites' texture slot.
+    auto quadArray = [&gl, this](GLuint& array, GLuint buffer, GLsizei stride, GLint positionSize,
+                                 std::size_t position, std::size_t uv, std::size_t color) {
+        gl.GenVertexArrays(1, &array);
+        gl.BindVertexArray(array);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
+        auto attribute = [&gl, stride](GLuint index, GLint size, std::size_t offset) {
+            gl.EnableVertexAttribArray(index);
+            gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(offset));
+        };
+        attribute(0, positionSize, position);
+        attribute(2, 2, uv);
+        attribute(3, 4, color);
+    };
+    quadArray(spriteArray_, spriteBuffer_, sizeof(Vertex2D), 2, offsetof(Vertex2D, position),
+              offsetof(Vertex2D, uv), offsetof(Vertex2D, color));
+    gl.EnableVertexAttribArray(1);  // the texture slot rides in the normal's x
     gl.VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                            reinterpret_cast<void*>(offsetof(Vertex2D, textureSlot)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                           reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-    gl.EnableVertexAttribArray(3);
-    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                           reinterpret_cast<void*>(offsetof(Vertex2D, color)));
-
-    gl.GenVertexArrays(1, &particleArray_);
-    gl.BindVertexArray(particleArray_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                           reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                           reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
-    gl.EnableVertexAttribArray(3);
-    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                           reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    quadArray(particleArray_, particleBuffer_, sizeof(ParticleVertex), 3,
+              offsetof(ParticleVertex, position), offsetof(ParticleVertex, uv),
+              offsetof(ParticleVertex, color));
     gl.BindVertexArray(0);
 
     uiMaterial_ = std::make_shared<Material>("UI", "ui-default");
