@@ -714,13 +714,18 @@ void RenderDevice::DrawBatches(const DrawList& list, std::size_t begin, std::siz
         SetBlend(b.blend);
         SetDepth(st.depthTest, st.depthWrite && b.blend == BlendMode::Opaque);
         SetCull(st.cull);
-        gl.BindVertexArray(MeshArray(*b.mesh));
-        PointAtInstances(b.firstInstance);
-        gl.DrawElementsInstanced(GL_TRIANGLES, b.subMesh.indexCount, GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(b.subMesh.firstIndex * sizeof(GLuint)),
-                                 b.instanceCount);
+        DrawInstances(b);
     }
     gl.BindVertexArray(0);
+}
+
+void RenderDevice::DrawInstances(const DrawBatch& b) {
+    const GL& gl = GL::Api();
+    gl.BindVertexArray(MeshArray(*b.mesh));
+    PointAtInstances(b.firstInstance);
+    gl.DrawElementsInstanced(GL_TRIANGLES, b.subMesh.indexCount, GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(b.subMesh.firstIndex * sizeof(GLuint)),
+                             b.instanceCount);
 }
 
 void RenderDevice::RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProj,
@@ -769,11 +774,7 @@ void RenderDevice::RenderShadowMap(const DrawList& casters, const glm::mat4& lig
     UploadInstances(casters);
     const auto& batches = casters.batches();
     for (const DrawBatch& b : batches) {
-        gl.BindVertexArray(MeshArray(*b.mesh));
-        PointAtInstances(b.firstInstance);
-        gl.DrawElementsInstanced(GL_TRIANGLES, b.subMesh.indexCount, GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(b.subMesh.firstIndex * sizeof(GLuint)),
-                                 b.instanceCount);
+        DrawInstances(b);
     }
     gl.BindVertexArray(0);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -14,6 +14,7 @@
 namespace engine {
 
 class DrawList;
+struct DrawBatch;
 class Material;
 class PropertySheet;
 class RenderTexture;
@@ -101,6 +102,8 @@ private:
     unsigned MeshArray(const class Mesh& mesh);
     /// Points the bound mesh's per-instance inputs at instance `first` of the uploaded list.
     void PointAtInstances(std::uint32_t first);
+    /// One batch's instances with the vertex array and instance data it needs.
+    void DrawInstances(const DrawBatch& b);
     void Forget();
 
     std::uint32_t generation_ = 0;
