@@ -1,0 +1,10 @@
+#include "vehicle/controls/DriveInput.h"
+
+namespace vehicle {
+
+DriveInput& DriveInput::Touch() {
+    static DriveInput input;
+    return input;
+}
+
+}  // namespace vehicle
