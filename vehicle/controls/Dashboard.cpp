@@ -1,0 +1,10 @@
+#include "vehicle/controls/Dashboard.h"
+
+namespace vehicle {
+
+Dashboard& Dashboard::Current() {
+    static Dashboard dashboard;
+    return dashboard;
+}
+
+}  // namespace vehicle
