@@ -331,6 +331,8 @@ void Engine::DestroyComponentNow(Component* c) {
         if (it != list.end()) {
             auto owned = std::move(*it);
             list.erase(it);
+            ++n->componentsVersion_;
+            ++Node::componentsGeneration_;
             Bury(std::move(owned));
         }
     }

@@ -173,6 +173,8 @@ Component* Node::AttachComponent(std::unique_ptr<Component> c, Component::CloneF
     raw->clone_ = clone;
     if (init) init(*raw);
     components_.push_back(std::move(c));
+    ++componentsVersion_;
+    ++componentsGeneration_;
     if (Engine* e = Engine::Current()) e->RefreshComponent(raw);
     return raw;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,11 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Changes whenever a component is added to or removed from this node, so modules can
+    /// cache what they found among the components.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
+    /// Changes whenever a component is added to or removed from any node.
+    static std::uint64_t componentsGeneration() { return componentsGeneration_; }
     bool pendingDestroy() const { return pendingDestroy_; }
 
 private:
@@ -119,6 +125,8 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 0;
+    static inline std::uint64_t componentsGeneration_ = 0;
 };
 
 /// Destroys a node with its subtree, or a component, at the end of the current frame.

@@ -29,10 +29,18 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 
 void Transform::MarkWorldDirty() {
     // A clean transform has clean ancestors (computing one computes its parents first), so a
-    // dirty one has only dirty descendants and the walk can stop there.
-    if (worldDirty_) return;
+    // dirty one has only dirty descendants and the walk can stop there. The moved flag is only
+    // cleared on a clean transform, so a dirty and moved one has only such descendants too.
+    if (worldDirty_ && moved_) return;
     worldDirty_ = true;
+    moved_ = true;
     for (auto& c : node_->children()) c->transform().MarkWorldDirty();
+}
+
+void Transform::ClearMovedSinceSync() const {
+    // A root has no ancestor whose next change could stop short of it.
+    if (node_->parent()) UpdateWorld();
+    moved_ = false;
 }
 
 void Transform::UpdateWorld() const {

@@ -57,6 +57,13 @@ public:
 
     Node* node() const { return node_; }
 
+    /// Set whenever this transform or an ancestor changes. The physics layer clears it once it
+    /// has taken the pose, which tells it the nodes moved by game code.
+    bool movedSinceSync() const { return moved_; }
+    /// Clears movedSinceSync. Brings the world pose of a child up to date first, so that the
+    /// next change of an ancestor reaches it again.
+    void ClearMovedSinceSync() const;
+
 private:
     friend class Node;
     friend struct CloneAccess;
@@ -71,6 +78,7 @@ private:
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1};
     mutable bool worldDirty_ = true;
+    mutable bool moved_ = true;
 };
 
 }  // namespace engine

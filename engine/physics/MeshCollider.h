@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class Mesh;
+
+/// The triangles of a mesh. Static and kinematic colliders use the triangles as they are;
+/// with `convex`, or on a dynamic body, the mesh's convex hull is used instead. Editing the
+/// mesh (Mesh::MarkDirty) rebuilds the shape before the next step.
+class MeshCollider : public Collider {
+public:
+    MeshCollider() = default;
+    MeshCollider(const MeshCollider& other) = default;
+
+    bool convex = false;
+
+    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
+    const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+
+    ColliderShape shape() const override;
+
+private:
+    std::shared_ptr<const Mesh> mesh_;
+};
+
+}  // namespace engine
