@@ -1,7 +1,10 @@
 // Frame cost of a level-sized scene: 2 000 static track pieces of three kinds, 500 particles
-// and a 200-quad overlay; once headless (CPU work only), once drawn by GL at 1280×720.
+// and a 200-quad overlay; once headless (CPU work only), once drawn by GL at 1280×720, and once
+// drawn with a car driving through it and the camera following, as in a race.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -109,8 +112,10 @@ void BuildScene() {
         [](SpriteBatch& batch, glm::ivec2) { UiSystem::Current()->Fill(batch); });
 }
 
-void Report(benchmark::State& state) {
+void Report(benchmark::State& state, double shadowPasses) {
     const FrameStats& s = Renderer::Get()->stats();
+    state.counters["shadow_passes"] =
+        shadowPasses / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["instances"] = s.instances;
     state.counters["batches"] = s.batches;
     state.counters["particles"] = s.particles;
@@ -126,12 +131,30 @@ void BM_HeadlessFrame(benchmark::State& state) {
     Engine engine;
     BuildScene();
     for (int i = 0; i < 120; ++i) engine.Step(kFrame);
-    for (auto _ : state) engine.Step(kFrame);
-    Report(state);
+    double passes = 0;
+    for (auto _ : state) {
+        engine.Step(kFrame);
+        passes += Renderer::Get()->stats().shadowPasses;
+    }
+    Report(state, passes);
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_RenderedFrame(benchmark::State& state) {
+// A car going round a 15 m circle at 20 m/s through the course, the camera behind it: the
+// car's shadow is drawn every frame and the course's whenever the light's box moves on.
+void DriveCar(Node* car, Node* camera, double time) {
+    constexpr float kRadius = 15.0f, kSpeed = 20.0f;
+    float angle = static_cast<float>(time) * kSpeed / kRadius;
+    glm::vec3 centre(0, 0, 40);
+    glm::vec3 at = centre + kRadius * glm::vec3(std::sin(angle), 0, std::cos(angle));
+    glm::vec3 heading(std::cos(angle), 0, -std::sin(angle));
+    car->transform().SetPosition(at + glm::vec3(0, 1.2f, 0));
+    car->transform().LookAt(at + heading + glm::vec3(0, 1.2f, 0));
+    camera->transform().SetPosition(at - 9.0f * heading + glm::vec3(0, 4, 0));
+    camera->transform().LookAt(at + glm::vec3(0, 1, 0));
+}
+
+void RenderFrames(benchmark::State& state, bool withCar) {
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Engine engine;
@@ -143,11 +166,37 @@ void BM_RenderedFrame(benchmark::State& state) {
         return;
     }
     BuildScene();
-    for (int i = 0; i < 60; ++i) engine.Step(kFrame);
-    for (auto _ : state) engine.Step(kFrame);  // the renderer swaps, which waits for the frame
-    Report(state);
+    if (getenv("XP_NOSHADOW")) for (auto* l : Renderer::Get()->lights()) l->shadows = false;
+    Node* car = nullptr;
+    Node* camera = Camera::main()->node();
+    if (withCar) {
+        car = Node::Create("car");
+        auto* r = car->AddComponent<MeshRenderer>();
+        r->mesh = MeshBuilder::Box({2, 1.4f, 4.2f});
+        r->SetSharedMaterial(std::make_shared<Material>("Lit"));
+    }
+    double time = 0, passes = 0;
+    auto step = [&] {
+        if (car) DriveCar(car, camera, time += kFrame);
+        engine.Step(kFrame);  // the renderer swaps, which waits for the frame
+    };
+    for (int i = 0; i < 60; ++i) step();
+    for (auto _ : state) {
+        step();
+        passes += Renderer::Get()->stats().shadowPasses;
+    }
+    Report(state, passes);
     engine.scenes().UnloadAll();
 }
+
+void BM_RenderedFrame(benchmark::State& state) {
+    RenderFrames(state, false);
+}
 BENCHMARK(BM_RenderedFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderedFrameWithCar(benchmark::State& state) {
+    RenderFrames(state, true);
+}
+BENCHMARK(BM_RenderedFrameWithCar)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/render/Bounds.h"
@@ -53,6 +56,17 @@ public:
 
     /// Index in the renderer's list while registered; for the renderer.
     int registrySlot = -1;
+
+    /// The pose this renderer last cast its shadow from, so the sun's shadow can tell resting
+    /// casters from moving ones; kept by SunShadow, not copied with the renderer.
+    struct ShadowPose {
+        glm::mat4 model{1};
+        std::uint32_t mesh = 0;  ///< Mesh::sortId(), 0 before the first look
+        std::uint64_t meshVersion = 0;
+        std::uint64_t frame = 0;  ///< the frame it was last looked at
+        int stillFrames = 0;      ///< frames since it last changed, up to the settle time
+    };
+    ShadowPose shadowPose;
 
 private:
     bool ownsMaterial_ = false;

@@ -116,11 +116,11 @@ RenderDevice::~RenderDevice() {
     gl.DeleteBuffers(4, buffers);
     GLuint arrays[] = {spriteArray_, particleArray_, emptyArray_};
     gl.DeleteVertexArrays(3, arrays);
-    GLuint fbos[] = {msaaFramebuffer_, shadowFramebuffer_};
-    gl.DeleteFramebuffers(2, fbos);
+    GLuint fbos[] = {msaaFramebuffer_, shadowFramebuffer_[0], shadowFramebuffer_[1]};
+    gl.DeleteFramebuffers(3, fbos);
     GLuint rbs[] = {msaaColor_, msaaDepth_};
     gl.DeleteRenderbuffers(2, rbs);
-    gl.DeleteTextures(1, &shadowTexture_);
+    gl.DeleteTextures(2, shadowTexture_);
 }
 
 void RenderDevice::Forget() {
@@ -132,7 +132,7 @@ void RenderDevice::Forget() {
     msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
     msaaSize_ = glm::ivec2(0);
     msaaSamples_ = 1;
-    shadowFramebuffer_ = shadowTexture_ = 0;
+    for (int i = 0; i < 2; ++i) shadowFramebuffer_[i] = shadowTexture_[i] = 0;
     shadowSize_ = 0;
 }
 
@@ -699,7 +699,7 @@ void RenderDevice::DrawBatches(const DrawList& list, std::size_t begin, std::siz
     end = std::min(end, batches.size());
     if (g.shadows) {
         gl.ActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        gl.BindTexture(GL_TEXTURE_2D, shadowTexture_);
+        gl.BindTexture(GL_TEXTURE_2D, shadowTexture_[g.shadowsWithMoving ? 1 : 0]);
     }
     for (std::size_t i = begin; i < end; ++i) {
         const DrawBatch& b = batches[i];
@@ -728,57 +728,90 @@ void RenderDevice::DrawInstances(const DrawBatch& b) {
                              b.instanceCount);
 }
 
-void RenderDevice::RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProj,
-                                   int size) {
+bool RenderDevice::EnsureShadowMaps(int size) {
+    if (shadowSize_ == size && shadowFramebuffer_[0]) return true;
     const GL& gl = GL::Api();
-    if (shadowSize_ != size || !shadowFramebuffer_) {
-        if (!shadowFramebuffer_) {
-            gl.GenFramebuffers(1, &shadowFramebuffer_);
-            gl.GenTextures(1, &shadowTexture_);
-        }
-        gl.BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    if (!shadowFramebuffer_[0]) {
+        gl.GenFramebuffers(2, shadowFramebuffer_);
+        gl.GenTextures(2, shadowTexture_);
+    }
+    shadowSize_ = 0;
+    for (int i = 0; i < 2; ++i) {
+        gl.BindTexture(GL_TEXTURE_2D, shadowTexture_[i]);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                       GL_UNSIGNED_INT, nullptr);
+        // Linear filtering of a compared lookup blends the four nearest results: soft edges
+        // for the price of one tap.
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_,
-                                0);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_[i]);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                                shadowTexture_[i], 0);
         GLenum none = GL_NONE;
         gl.DrawBuffers(1, &none);
         gl.ReadBuffer(GL_NONE);
-        shadowSize_ = size;
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::WarningOnce("render.shadowmap", "Renderer: no shadow map framebuffer here");
+            return false;
+        }
     }
-    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    SetViewport({0, 0, size, size}, false);
-    SetDepth(true, true);
-    gl.ClearDepthf(1.0f);
-    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    shadowSize_ = size;
+    return true;
+}
+
+bool RenderDevice::DrawCasters(const DrawList& casters, const glm::mat4& lightViewProj,
+                               int size) {
+    const GL& gl = GL::Api();
     auto shader = Shader::Find(BuiltinShaders::kShadowDepth);
     Program* p = shader ? GetProgram(*shader, 0) : nullptr;
-    if (!p) return;
+    if (!p) return false;
+    SetViewport({0, 0, size, size}, false);
     Globals g;
     g.viewProjection = lightViewProj;
     ++globalsStamp_;
     Use(*p, &g);
     ++globalsStamp_;  // the camera pass after this sets its own
     SetBlend(BlendMode::Opaque);
+    SetDepth(true, true);
     SetCull(CullMode::Off);  // thin pieces cast from either side
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(2.0f, 4.0f);
     gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     UploadInstances(casters);
-    const auto& batches = casters.batches();
-    for (const DrawBatch& b : batches) {
-        DrawInstances(b);
-    }
+    for (const DrawBatch& b : casters.batches()) DrawInstances(b);
     gl.BindVertexArray(0);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+bool RenderDevice::RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProj,
+                                   int size) {
+    if (!EnsureShadowMaps(size)) return false;
+    const GL& gl = GL::Api();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_[0]);
+    SetViewport({0, 0, size, size}, false);
+    SetDepth(true, true);
+    gl.ClearDepthf(1.0f);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    return DrawCasters(casters, lightViewProj, size);
+}
+
+bool RenderDevice::RenderMovingShadows(const DrawList& casters, const glm::mat4& lightViewProj) {
+    if (!shadowSize_ || !shadowFramebuffer_[0]) return false;
+    const GL& gl = GL::Api();
+    int size = shadowSize_;
+    gl.Disable(GL_SCISSOR_TEST);  // it would cut the copy
+    SetDepth(true, true);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, shadowFramebuffer_[0]);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_[1]);
+    gl.BlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_[1]);
+    return DrawCasters(casters, lightViewProj, size);
 }
 
 void RenderDevice::DrawSky(const Globals& g) {

@@ -38,6 +38,8 @@ public:
         glm::vec2 targetSize{1};
         glm::vec4 skyTop{0}, skyHorizon{0}, skyGround{0}, skyParams{0};
         bool shadows = false;
+        /// Lookups read the map with the moving casters (RenderMovingShadows), not the kept one.
+        bool shadowsWithMoving = false;
         glm::mat4 shadowMatrix{1};
         glm::vec4 shadowParams{0};  ///< strength, texel offset, depth bias
     };
@@ -72,8 +74,12 @@ public:
     void DrawParticles(const std::vector<ParticleVertex>& vertices,
                        const std::vector<ParticleRun>& runs, const Globals& g);
     void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize);
-    /// Depth of the casters seen from the light into the shadow map (size² texels).
-    void RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProjection, int size);
+    /// Depth of the casters seen from the light into the kept shadow map (size² texels), which
+    /// holds it until the next call. False when the map or its program cannot be made.
+    bool RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProjection, int size);
+    /// The kept map copied into the second one with `casters` drawn over it, through the same
+    /// light matrix. False without a kept map.
+    bool RenderMovingShadows(const DrawList& casters, const glm::mat4& lightViewProjection);
     /// Resolves the multisampled picture into the window's.
     void PresentScreen(glm::ivec2 size);
     /// The window's picture after PresentScreen, into `out` (which must match the size).
@@ -104,6 +110,9 @@ private:
     void PointAtInstances(std::uint32_t first);
     /// One batch's instances with the vertex array and instance data it needs.
     void DrawInstances(const DrawBatch& b);
+    bool EnsureShadowMaps(int size);
+    /// Depth of the casters into the bound shadow framebuffer.
+    bool DrawCasters(const DrawList& casters, const glm::mat4& lightViewProjection, int size);
     void Forget();
 
     std::uint32_t generation_ = 0;
@@ -119,7 +128,8 @@ private:
     int msaaSamples_ = 1;
     int maxSamples_ = 1;
     unsigned screenFormat_ = 0;  // GL internal format matching the window's colour buffer
-    unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    // The kept map (resting casters) and the copy with the moving ones drawn over it.
+    unsigned shadowFramebuffer_[2] = {0, 0}, shadowTexture_[2] = {0, 0};
     int shadowSize_ = 0;
     glm::ivec2 screenSize_{0};
     // Cached state; reset at Begin.

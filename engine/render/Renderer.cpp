@@ -20,6 +20,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/render/SunShadow.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Window.h"
 
@@ -66,35 +67,6 @@ glm::vec4 FogParams(const RenderSettings& rs) {
     return {mode, rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance};
 }
 
-// A light-space box around the camera's view out to the shadow distance. A sphere around that
-// slice keeps the box the same size however the camera turns, and snapping its centre to
-// whole texels keeps shadow edges from crawling as the camera moves.
-glm::mat4 FitShadow(const Camera& cam, const glm::vec3& lightDir) {
-    float nearD = cam.nearClipPlane;
-    float farD = std::min(cam.farClipPlane, QualitySettings::shadowDistance());
-    glm::vec3 corners[8];
-    int k = 0;
-    for (float d : {nearD, farD})
-        for (float y : {0.0f, 1.0f})
-            for (float x : {0.0f, 1.0f}) corners[k++] = cam.ViewportToWorldPoint({x, y, d});
-    glm::vec3 centre(0);
-    for (const glm::vec3& c : corners) centre += c / 8.0f;
-    float radius = 0;
-    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-    radius = std::ceil(radius);
-    glm::vec3 up = std::fabs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    // Casters up to this far beyond the slice, towards the sun, still throw their shadow in.
-    float behind = radius + 100.0f;
-    glm::mat4 view = glm::lookAtLH(glm::vec3(0), lightDir, up);
-    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
-    float texel = 2.0f * radius / kShadowMapSize;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                     c.z - behind, c.z + radius);
-    return proj * view;
-}
-
 }  // namespace
 
 struct Renderer::Overlays {
@@ -110,7 +82,7 @@ struct Renderer::Overlays {
 
 struct Renderer::Work {
     DrawList draw;
-    DrawList shadow;
+    SunShadow sunShadow;
     std::vector<ParticleVertex> particleVertices;
     std::vector<RenderDevice::ParticleRun> runs;
     std::vector<std::pair<float, ParticleSystem*>> systems;
@@ -236,6 +208,7 @@ void Renderer::RenderFrame() {
 
 void Renderer::DrawFrame(bool present) {
     stats_ = FrameStats();
+    ++frameSerial_;
     Window* window = Window::Current();
     Frame f;
     f.gpu = window && work_->device.Begin();
@@ -310,16 +283,27 @@ void Renderer::DrawCamera(Camera& cam, Frame& f) {
     }
 
     if (sun && sun->shadows && QualitySettings::shadows()) {
-        glm::mat4 lightVP = FitShadow(cam, sun->direction());
-        w.shadow.Build(meshRenderers_, Frustum(lightVP), cam.cullingMask, camPos,
-                       DrawList::Purpose::ShadowCasters);
-        stats_.shadowCasters += w.shadow.visibleCount();
-        if (f.gpu && !w.shadow.batches().empty()) {
-            w.device.RenderShadowMap(w.shadow, lightVP, kShadowMapSize);
+        SunShadow& shadow = w.sunShadow;
+        if (getenv("XP_NOCACHE")) shadow.Forget();
+        SunShadow::Plan plan =
+            shadow.Prepare(cam, sun->direction(), meshRenderers_, frameSerial_, kShadowMapSize,
+                           QualitySettings::shadowDistance(), f.gpu ? GL::generation() : 0);
+        stats_.shadowCasters +=
+            shadow.restingCasters().visibleCount() + shadow.movingCasters().visibleCount();
+        stats_.shadowPasses += (plan.redrawResting ? 1 : 0) + (plan.redrawMoving ? 1 : 0);
+        const glm::mat4& lightVP = plan.lightViewProjection;
+        bool ok = plan.anyCasters;
+        if (f.gpu && ok && plan.redrawResting)
+            ok = w.device.RenderShadowMap(shadow.restingCasters(), lightVP, kShadowMapSize);
+        if (f.gpu && ok && plan.redrawMoving)
+            ok = w.device.RenderMovingShadows(shadow.movingCasters(), lightVP);
+        if (plan.anyCasters && !ok) shadow.Forget();
+        if (f.gpu && ok) {
             // Clip space -1..1 to texture space 0..1.
             glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) *
                              glm::scale(glm::mat4(1), glm::vec3(0.5f));
             g.shadows = true;
+            g.shadowsWithMoving = plan.readMoving;
             g.shadowMatrix = bias * lightVP;
             g.shadowParams = {std::clamp(sun->shadowStrength, 0.0f, 1.0f), 0.75f / kShadowMapSize,
                               kShadowDepthBias, 0};

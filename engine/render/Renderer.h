@@ -27,6 +27,8 @@ struct FrameStats {
     int batches = 0;    ///< mesh draw calls (one per instanced batch), shadow passes excluded
     int instances = 0;  ///< meshes drawn by those calls
     int shadowCasters = 0;
+    /// Depth passes into the sun's maps; 0 when the kept map served and nothing moved.
+    int shadowPasses = 0;
     int particleSystems = 0;
     int particles = 0;
     int overlayQuads = 0;
@@ -103,6 +105,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particleSystems_;
     std::uint64_t nextCameraSerial_ = 0;
+    std::uint64_t frameSerial_ = 1;  // rises with every frame drawn
 
     struct Overlays;
     std::unique_ptr<Overlays> overlays_;

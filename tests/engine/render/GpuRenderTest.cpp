@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/render/ImageFile.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteBatch.h"
+#include "engine/render/SunShadow.h"
 #include "tests/engine/render/GpuFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -154,6 +156,89 @@ TEST_F(RenderGpuTest, TheSunCastsShadowsOnlyAtHighQuality) {
     glm::ivec4 o = At(*high, cam->WorldToScreenPoint(open));
     EXPECT_LT(Brightness(u) + 100, Brightness(o)) << "the ground under the box is in shadow";
     EXPECT_EQ(At(*low, cam->WorldToScreenPoint(under)), At(*low, cam->WorldToScreenPoint(open)));
+}
+
+// The kept shadow map is only redrawn when a caster changes: each change has to show, both
+// while the caster counts as moving and once it has come to rest in the kept map again.
+TEST_F(RenderGpuTest, ShadowsFollowTheirCastersThroughTheKeptMap) {
+    cam->transform().SetPosition({0, 6, -8});
+    cam->transform().SetRotation(math::Euler(35, 0, 0));
+    sun->transform().SetRotation(math::Euler(90, 0, 0));
+    sun->shadows = true;
+    sun->shadowStrength = 1;
+    auto mat = std::make_shared<Material>("Lit");
+    MakeRenderer(MeshBuilder::Plane(30, 30), mat, {0, 0, 0});
+    MeshRenderer* box = MakeRenderer(MeshBuilder::Box({2, 2, 2}), mat, {0, 3, 0});
+    const glm::vec3 home(0, 3, 0), under(0, 0, -0.8f), open(4, 0, -0.8f);
+    int lit = 0;  // the open ground before each change
+    auto dark = [&](const Texture2D& f, glm::vec3 p) {
+        return Brightness(At(f, cam->WorldToScreenPoint(p))) + 100 < lit;
+    };
+    auto settle = [&] {
+        for (int i = 0; i < SunShadow::kSettleFrames; ++i) engine.Step(1.0 / 60);
+        return Frame();
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool underDark, openDark;
+    } cases[] = {
+        {"moved over", [&] { box->transform().SetPosition({4, 3, 0}); }, false, true},
+        {"disabled", [&] { box->SetEnabled(false); }, false, false},
+        {"no longer casting", [&] { box->castShadows = false; }, false, false},
+        {"grown", [&] { box->transform().SetLocalScale({6, 1, 1}); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->transform().SetPosition(home);
+        box->transform().SetLocalScale({1, 1, 1});
+        box->SetEnabled(true);
+        box->castShadows = true;
+        auto before = settle();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(renderer().stats().shadowPasses, 0) << "a still scene keeps its map";
+        lit = Brightness(At(*before, cam->WorldToScreenPoint(open)));
+        ASSERT_TRUE(dark(*before, under));
+
+        c.change();
+        auto changed = Frame();
+        auto rested = settle();
+        ASSERT_TRUE(changed && rested);
+        EXPECT_EQ(dark(*changed, under), c.underDark) << "just changed";
+        EXPECT_EQ(dark(*changed, open), c.openDark) << "just changed";
+        EXPECT_EQ(dark(*rested, under), c.underDark) << "at rest";
+        EXPECT_EQ(dark(*rested, open), c.openDark) << "at rest";
+    }
+}
+
+// A turning caster is drawn over a copy of the kept map each frame; once it rests it goes into
+// the kept map itself. Both ways have to give the same picture, and neither may keep any of
+// the poses it turned through.
+TEST_F(RenderGpuTest, AMovingCastersShadowMatchesTheKeptOne) {
+    cam->transform().SetPosition({0, 6, -8});
+    cam->transform().SetRotation(math::Euler(35, 0, 0));
+    sun->transform().SetRotation(math::Euler(60, 20, 0));
+    sun->shadows = true;
+    sun->shadowStrength = 1;
+    auto mat = std::make_shared<Material>("Lit");
+    MakeRenderer(MeshBuilder::Plane(30, 30), mat, {0, 0, 0});
+    MakeRenderer(MeshBuilder::Box({1, 1, 1}), mat, {-2.5f, 0.5f, 1});
+    MeshRenderer* spinner = MakeRenderer(MeshBuilder::Box({3, 0.5f, 0.5f}), mat, {0, 2, 0});
+    for (int i = 0; i < 12; ++i) {
+        spinner->transform().Rotate({0, 15, 0});
+        engine.Step(1.0 / 60);
+    }
+    auto turning = Frame();
+    EXPECT_GT(renderer().stats().shadowCasters, 0);
+    for (int i = 0; i < SunShadow::kSettleFrames; ++i) engine.Step(1.0 / 60);
+    auto rested = Frame();
+    ASSERT_TRUE(turning && rested);
+    EXPECT_EQ(turning->pixels(), rested->pixels());
+    spinner->SetEnabled(false);
+    auto without = Frame();
+    ASSERT_TRUE(without);
+    EXPECT_NE(without->pixels(), rested->pixels()) << "the spinner and its shadow are in view";
 }
 
 TEST_F(RenderGpuTest, ARenderTextureRoundTripsThroughPng) {
