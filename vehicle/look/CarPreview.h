@@ -1,0 +1,42 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Bounds.h"
+#include "vehicle/look/CarLookParts.h"
+#include "vehicle/look/CarLookSettings.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace vehicle {
+
+/// A turntable for the garage and for looking at looks: shows one car under its node and
+/// turns it slowly.
+class CarPreview : public engine::Component {
+public:
+    /// Degrees per second of real time the car turns about Y; 0 holds it still.
+    float spinSpeed = 20.0f;
+
+    /// Replaces the car on the turntable with one of `look`, under a child node "Car".
+    const CarLookParts& Show(const CarLookSettings& look);
+    const CarLookParts& parts() const { return parts_; }
+    /// The node the look is built under; null before Show.
+    engine::Node* car() const;
+
+    /// Puts `camera` where it sees all of `bounds` (world space) looking along `direction`,
+    /// with `margin` (1 = touching the frame's edges) to spare.
+    static void FrameCamera(engine::Camera& camera, const engine::Bounds& bounds,
+                            glm::vec3 direction, float margin = 1.15f);
+
+    void Update() override;
+    void RemapRefs(const engine::CloneMap& map) override;
+
+private:
+    engine::Ref<engine::Node> car_;
+    CarLookParts parts_;
+};
+
+}  // namespace vehicle
