@@ -1,0 +1,366 @@
+#include "game/cameras/ChaseCameraController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Node.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
+#include "game/cameras/CameraCollision.h"
+#include "game/cameras/CameraMath.h"
+#include "game/cameras/TouchUtility.h"
+#include "game/profile/GameMode.h"
+#include "game/profile/UserData.h"
+
+namespace game {
+namespace {
+
+namespace cm = camera_math;
+using engine::math::Up;
+
+/// Ten fingers is more than any screen reports; the list then never grows in a frame.
+constexpr std::size_t kTouchCapacity = 10;
+/// Screen pixels of drag per second of frame time to degrees.
+constexpr float kDragDegreesPerPixel = 10;
+/// At or below this the car counts as standing: the view holds still (m/s).
+constexpr float kStandingSpeed = 2;
+/// Above this the wind streaks show (m/s).
+constexpr float kWindSpeed = 12;
+/// How far ahead of the car the streaks start (metres).
+constexpr float kWindAhead = 15;
+/// The look stays between these heights of the unit direction: always a little downward.
+constexpr float kLowestLookY = -0.75f;
+constexpr float kHighestLookY = -0.0001f;
+/// Rate at which the speed pitch follows its target, per second.
+constexpr float kSpeedPitchRate = 5;
+/// Seconds of a TweenPitch.
+constexpr float kPitchTweenSeconds = 2;
+
+/// Camera heights of the game modes that need a higher view than the scene's (metres).
+constexpr float kTrackHeight = 5;
+constexpr float kFallBreakHeight = 10;
+
+}  // namespace
+
+ChaseCameraController::ChaseCameraController() {
+    previousTouchPoints.reserve(kTouchCapacity);
+}
+
+ChaseCameraController::ChaseCameraController(const ChaseCameraController& other)
+    : engine::Component(other),
+      cameraPivot(other.cameraPivot),
+      windEffect(other.windEffect),
+      collisionEnabled(other.collisionEnabled),
+      rotationDamping(other.rotationDamping),
+      distance(other.distance),
+      side(other.side),
+      height(other.height),
+      onAirClampPitch(other.onAirClampPitch),
+      target(other.target),
+      maxTargetSpeedLookPitch(other.maxTargetSpeedLookPitch) {
+    previousTouchPoints.reserve(kTouchCapacity);
+}
+
+void ChaseCameraController::SetTarget(engine::RigidBody* body) {
+    target = body;
+}
+
+glm::vec3 ChaseCameraController::RestPosition() const {
+    return {side, height, -distance};
+}
+
+glm::quat ChaseCameraController::RestRotation() const {
+    return engine::math::LookRotation({-side, -height, distance}, Up());
+}
+
+void ChaseCameraController::SetPivotLocalPosition(const glm::vec3& p) {
+    if (cameraPivot) cameraPivot->transform().SetLocalPosition(p);
+}
+
+void ChaseCameraController::Blend(const glm::vec3& forward) {
+    currentForward = forward;
+    if (target) transform().SetPosition(target->transform().position());
+    transform().SetRotation(engine::math::LookRotation(currentForward, Up()));
+    if (CameraCollision* collision = cameraCollision_.get()) {
+        collision->SetLocalPositionAndRotation(RestPosition(), RestRotation());
+    } else if (cameraPivot) {
+        cameraPivot->transform().SetLocalPosition(RestPosition());
+        cameraPivot->transform().SetLocalRotation(RestRotation());
+    }
+}
+
+void ChaseCameraController::Blend(float duration) {
+    engine::Node* pivot = cameraPivot.get();
+    if (!pivot) return;
+    const glm::vec3 keptPosition = pivot->transform().position();
+    const glm::quat keptRotation = pivot->transform().rotation();
+
+    glm::vec3 heading = pivot->transform().forward();
+    heading.y = 0;
+    heading = engine::math::Normalized(heading);
+    currentForward = heading;
+    addedLookPitch = 0;
+    addedLookYaw = 0;
+    if (target) transform().SetLocalPosition(target->transform().localPosition());
+    transform().SetLocalRotation(engine::math::LookRotation(heading, Up()));
+
+    // The rig turned under the pivot: put the pivot back where the camera was, so the view
+    // does not jump, and blend from there.
+    pivot->transform().SetPositionAndRotation(keptPosition, keptRotation);
+    const glm::vec3 startPosition = pivot->transform().localPosition();
+    const glm::quat startRotation = pivot->transform().localRotation();
+    const glm::vec3 endPosition = RestPosition();
+    const glm::quat endRotation = RestRotation();
+
+    auto apply = [this](const glm::vec3& p, const glm::quat& r) {
+        if (CameraCollision* collision = cameraCollision_.get()) {
+            collision->SetLocalPositionAndRotation(p, r);
+        } else if (cameraPivot) {
+            cameraPivot->transform().SetLocalPosition(p);
+            cameraPivot->transform().SetLocalRotation(r);
+        }
+    };
+    if (duration <= 0) {
+        apply(endPosition, endRotation);
+        return;
+    }
+    blendTween = engine::Tweens::Value(0, 1, duration, [=](float u) {
+                     apply(cm::Slerp(startPosition, endPosition, u),
+                           glm::slerp(startRotation, endRotation, u));
+                 }).SetTarget(this);
+}
+
+void ChaseCameraController::SetDistance(float d) {
+    distance = d;
+    SetPivotLocalPosition(RestPosition());
+}
+
+void ChaseCameraController::SetSide(float s) {
+    side = s;
+    SetPivotLocalPosition(RestPosition());
+}
+
+void ChaseCameraController::SetHeight(float h) {
+    height = h;
+    SetPivotLocalPosition(RestPosition());
+}
+
+void ChaseCameraController::SetCameraPosition(float s, float h, float d) {
+    side = s;
+    height = h;
+    distance = d;
+    if (!cameraPivot) return;
+    cameraPivot->transform().SetLocalPosition(RestPosition());
+    cameraPivot->transform().SetLocalRotation(RestRotation());
+}
+
+void ChaseCameraController::ResetRotation() {
+    addedLookYaw = 0;
+    speedLookPitch = 0;
+    addedLookPitch = 0;
+}
+
+void ChaseCameraController::ResetState() {
+    ResetRotation();
+    if (CameraCollision* collision = cameraCollision_.get()) collision->ResetState();
+}
+
+void ChaseCameraController::ResetState(float d, float s, float h) {
+    ResetState();
+    SetCameraPosition(s, h, d);
+}
+
+void ChaseCameraController::ApplyGroundedNormal(bool flag) {
+    if (flag == applyGroundedNormal) return;
+    applyGroundedNormal = flag;
+    if (flag || !cameraPivot) return;
+    cameraPivot->transform().SetLocalPosition(RestPosition());
+    cameraPivot->transform().SetLocalRotation(RestRotation());
+}
+
+void ChaseCameraController::TweenPitch(float pitch) {
+    if (tweenMaxLookPitch.IsActive()) tweenMaxLookPitch.Kill();
+    tweenMaxLookPitch = engine::Tweens::To<float>([this] { return maxTargetSpeedLookPitch; },
+                                                  [this](float v) { maxTargetSpeedLookPitch = v; },
+                                                  pitch, kPitchTweenSeconds)
+                            .SetTarget(this);
+}
+
+void ChaseCameraController::SetMaxTargetLookPitch(float value) {
+    if (tweenMaxLookPitch.IsActive()) tweenMaxLookPitch.Kill();
+    tweenMaxLookPitch = engine::Tween();
+    maxTargetSpeedLookPitch = value;
+}
+
+void ChaseCameraController::Start() {
+    if (const UserData* profile = UserData::Current()) {
+        if (profile->currentModeSelected == GameMode::Track) height = kTrackHeight;
+        if (profile->currentModeSelected == GameMode::FallBreak) height = kFallBreakHeight;
+    }
+    if (cameraPivot) {
+        cameraCollision_ = cameraPivot->GetComponent<CameraCollision>();
+        camera_ = cameraPivot->childCount() > 0 ? cameraPivot->GetChild(0) : nullptr;
+    } else {
+        engine::Log::WarningOnce("chase-camera-no-pivot", "ChaseCameraController on '", name(),
+                                 "' has no camera pivot; the camera will not follow");
+    }
+    if (!target)
+        engine::Log::WarningOnce("chase-camera-no-target", "ChaseCameraController on '", name(),
+                                 "' started before the car was assigned");
+    Blend(target ? target->transform().forward() : transform().forward());
+}
+
+void ChaseCameraController::OnDisable() {
+    if (blendTween.IsActive()) blendTween.Kill();
+    blendTween = engine::Tween();
+}
+
+void ChaseCameraController::ReadTouches(float dt) {
+    auto find = [this](int fingerId) {
+        return std::find_if(previousTouchPoints.begin(), previousTouchPoints.end(),
+                            [fingerId](const TouchPoint& p) { return p.fingerId == fingerId; });
+    };
+    for (int i = 0, n = TouchUtility::TouchCount(); i < n; ++i) {
+        const engine::Touch touch = TouchUtility::GetTouch(i);
+        switch (touch.phase) {
+            case engine::TouchPhase::Began: {
+                // A press on a button must not turn the view as well.
+                if (TouchUtility::TouchedUI(touch.fingerId)) break;
+                auto it = find(touch.fingerId);
+                if (it != previousTouchPoints.end())
+                    it->position = touch.position;
+                else
+                    previousTouchPoints.push_back({touch.fingerId, touch.position});
+                break;
+            }
+            case engine::TouchPhase::Moved: {
+                auto it = find(touch.fingerId);
+                if (it == previousTouchPoints.end()) break;
+                glm::vec2 moved = touch.position - it->position;
+                it->position = touch.position;
+                addedLookYaw += dt * moved.x * kDragDegreesPerPixel;
+                addedLookPitch = cm::Clamp(addedLookPitch - dt * moved.y * kDragDegreesPerPixel,
+                                           onAirClampPitch.min, onAirClampPitch.max);
+                break;
+            }
+            case engine::TouchPhase::Ended: {
+                auto it = find(touch.fingerId);
+                if (it != previousTouchPoints.end()) previousTouchPoints.erase(it);
+                break;
+            }
+            case engine::TouchPhase::Stationary:
+            case engine::TouchPhase::Canceled:
+                break;
+        }
+    }
+}
+
+void ChaseCameraController::StopWind() {
+    isWindAvailable = false;
+    if (windEffect) windEffect->Stop();
+}
+
+void ChaseCameraController::UpdateWind(float speed) {
+    engine::Node* eye = camera_ ? camera_.get() : cameraPivot.get();
+    glm::vec3 eyePosition = eye ? eye->transform().position() : transform().position();
+    if (speed > kWindSpeed && isWindAvailable) {
+        if (engine::ParticleSystem* wind = windEffect.get()) {
+            // One streak per half metre the camera travelled, at most one a frame.
+            if (2 * glm::distance(eyePosition, cameraPreviousPosition) >= 1) wind->Emit(1);
+            wind->transform().SetPosition(target->position() + kWindAhead * targetForward);
+            wind->transform().SetRotation(engine::math::LookRotation(targetForward, Up()));
+        }
+    } else if (speed > kWindSpeed) {
+        isWindAvailable = true;
+        if (windEffect) windEffect->Play();
+    } else if (isWindAvailable) {
+        StopWind();
+    }
+    cameraPreviousPosition = eyePosition;
+}
+
+void ChaseCameraController::LateUpdate() {
+    if (!target || !cameraPivot) return;
+    const float dt = static_cast<float>(engine::Time::deltaTime());
+    ReadTouches(dt);
+
+    const glm::vec3 velocity = target->velocity();
+    const float speed = glm::length(velocity);
+    // Standing, the velocity says nothing about a heading, so the view holds; so it does for a
+    // body the solver blew up (a non-finite speed).
+    if (speed <= kStandingSpeed || !std::isfinite(speed)) {
+        if (isWindAvailable) StopWind();
+        PlaceRig();
+        return;
+    }
+    targetForward = engine::math::Normalized(velocity);
+    UpdateWind(speed);
+
+    // Faster cars need the view to keep up: the rate triples from 3 to 95 m/s.
+    const float fast = cm::Clamp01((speed - 3) / 92);
+    const float t = 1 - std::exp(-dt * rotationDamping * (1 + 2 * fast));
+    const float tc = cm::Clamp01(t);
+
+    if (previousTouchPoints.empty()) {
+        addedLookPitch = cm::LerpAngle(addedLookPitch, 0, tc);
+        addedLookYaw = cm::LerpAngle(addedLookYaw, 0, tc);
+        float goal = 0;
+        if (!applyGroundedNormal) {
+            // Climbing tips the view up three times as much as falling does.
+            float slope = targetForward.y > 0 ? 3 * targetForward.y : -targetForward.y;
+            goal = maxTargetSpeedLookPitch * (0.5f * cm::Clamp01((speed - 5) / 35) + slope);
+        }
+        targetSpeedLookPitch = goal;
+        speedLookPitch += cm::Clamp01(kSpeedPitchRate * dt) * (goal - speedLookPitch);
+    }
+
+    glm::vec3 flat = cm::Slerp({currentForward.x, 0, currentForward.z},
+                               {targetForward.x, 0, targetForward.z}, t);
+    currentForward.x = flat.x;
+    currentForward.z = flat.z;
+
+    targetForward.y = std::clamp(targetForward.y, kLowestLookY, kHighestLookY);
+    currentForward.y += tc * (targetForward.y - currentForward.y);
+    currentForward = engine::math::Normalized(currentForward);
+
+    PlaceRig();
+}
+
+void ChaseCameraController::PlaceRig() {
+    const glm::vec3 pitchAxis = glm::cross(currentForward, Up());
+    const float pitch = speedLookPitch - addedLookPitch;
+    glm::vec3 look = currentForward;
+    // Looking straight up or down there is no pitch axis; the yaw still applies.
+    if (engine::math::Normalized(pitchAxis) != glm::vec3(0))
+        look = engine::math::AngleAxis(pitch, pitchAxis) * look;
+    look = engine::math::AngleAxis(addedLookYaw, Up()) * look;
+
+    const glm::vec3 carPosition = target->transform().localPosition();
+    transform().SetLocalPosition(carPosition);
+    transform().SetLocalRotation(engine::math::LookRotation(look, Up()));
+
+    CameraCollision* collision = cameraCollision_.get();
+    if (collisionEnabled && collision && (collision->isOverlap > 0 || collision->triggerExit))
+        collision->ExecuteOverlap(carPosition);
+
+    if (applyGroundedNormal) {
+        const glm::vec3 p{side, groundedNormal.y * height, -distance};
+        cameraPivot->transform().SetLocalPosition(p);
+        cameraPivot->transform().SetLocalRotation(engine::math::LookRotation(-p, Up()));
+    }
+}
+
+void ChaseCameraController::RemapRefs(const engine::CloneMap& map) {
+    map.Remap(cameraPivot);
+    map.Remap(windEffect);
+    map.Remap(target);
+    map.Remap(cameraCollision_);
+    map.Remap(camera_);
+}
+
+}  // namespace game

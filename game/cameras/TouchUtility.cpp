@@ -1,0 +1,20 @@
+#include "game/cameras/TouchUtility.h"
+
+#include "engine/ui/EventSystem.h"
+
+namespace game {
+
+int TouchUtility::TouchCount() {
+    return engine::Input::touchCount();
+}
+
+engine::Touch TouchUtility::GetTouch(int index) {
+    return engine::Input::GetTouch(index);
+}
+
+bool TouchUtility::TouchedUI(int fingerId) {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    return events && events->IsPointerOverUi(fingerId);
+}
+
+}  // namespace game
