@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshBuilder.h"
+#include "vehicle/core/CarController.h"
+#include "vehicle/core/VehicleManager.h"
+#include "vehicle/core/VehicleSettings.h"
+
+namespace vehicle::test {
+
+/// A fresh headless engine with a big flat ground (top at y = 0) and the shipped cars, built
+/// with the plain placeholder look. The ground is a triangle mesh: the physics' ray test
+/// against a box loses precision with the box's size (centimetres on a kilometre box), and
+/// the wheels stand on those rays.
+class DrivingTest : public ::testing::Test {
+protected:
+    static constexpr double kStep = 0.02;
+    static constexpr float kGroundSize = 3000;
+
+    void SetUp() override {
+        engine::Input::Reset();
+        VehicleSettings::Current() = VehicleSettings{};
+        engine::Node* ground = engine::Node::Create("Ground");
+        auto plane = engine::MeshBuilder::Plane(kGroundSize, kGroundSize, 16, 16);
+        ground->AddComponentWith<engine::MeshCollider>(
+            [&](engine::MeshCollider& m) { m.SetMesh(plane); });
+        VehicleManager::Get().plainLooks = true;
+    }
+    void TearDown() override {
+        engine::Input::Reset();
+        VehicleSettings::Current() = VehicleSettings{};
+    }
+
+    /// A static box: `centre` and full `size` in metres, turned by `euler` degrees.
+    engine::BoxCollider* Box(const char* name, glm::vec3 centre, glm::vec3 size,
+                             glm::vec3 euler = glm::vec3(0)) {
+        engine::Node* n = engine::Node::Create(name);
+        n->transform().SetPositionAndRotation(centre, engine::math::Euler(euler));
+        return n->AddComponentWith<engine::BoxCollider>(
+            [&](engine::BoxCollider& b) { b.size = size; });
+    }
+
+    /// The player's car of garage slot `index`, standing at `position` facing +Z turned by
+    /// `yaw` degrees.
+    CarController* Spawn(int index = 0, glm::vec3 position = {0, 0.05f, 0}, float yaw = 0) {
+        return VehicleManager::Get().SpawnPlayerVehicle(index, position,
+                                                        engine::math::Euler(0, yaw, 0));
+    }
+
+    void Simulate(double seconds) {
+        int steps = static_cast<int>(std::lround(seconds / kStep));
+        for (int i = 0; i < steps; ++i) engine.Step(kStep);
+    }
+    /// Steps until `done` holds or `seconds` ran out; returns the seconds it took (or more).
+    template <class Done>
+    double SimulateUntil(double seconds, Done done) {
+        int steps = static_cast<int>(std::lround(seconds / kStep));
+        for (int i = 0; i < steps; ++i) {
+            engine.Step(kStep);
+            if (done()) return (i + 1) * kStep;
+        }
+        return seconds + kStep;
+    }
+
+    static glm::vec3 Position(const CarController* car) { return car->transform().position(); }
+    static float Heading(const CarController* car) {
+        glm::vec3 f = car->transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    }
+
+    engine::Engine engine;
+};
+
+}  // namespace vehicle::test
