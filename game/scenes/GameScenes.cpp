@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "game/profile/SerializeEventHandler.h"
 #include "game/scenes/GalleryScene.h"
+#include "game/scenes/TestDriveScene.h"
 
 namespace game {
 namespace {
@@ -31,6 +32,10 @@ void RegisterGameScenes(engine::SceneManager& scenes) {
     scenes.Register(kSceneGallery, "gallery", [](engine::Scene& scene) {
         BuildPersistentObjects();
         BuildGallery(scene);
+    });
+    scenes.Register(kSceneTestDrive, "testdrive", [](engine::Scene& scene) {
+        BuildPersistentObjects();
+        BuildTestDrive(scene);
     });
 }
 

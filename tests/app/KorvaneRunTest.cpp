@@ -1,6 +1,7 @@
 // Runs the game executable as a player or a developer would and reads what it stored.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,37 @@ TEST_F(KorvaneRunTest, AScriptClicksThroughTheGalleryAndDumpsItsUi) {
     r = RunKorvane(
         {"--headless", "--scene", "gallery", "--script", broken, "--data-dir", dir.string()});
     EXPECT_EQ(r.status, 2) << "a failing line fails the run";
+}
+
+TEST_F(KorvaneRunTest, TheTestDriveDrivesOnTheKeyboardAndRBringsTheCarBack) {
+    std::string fast = temp.File("fast.json"), back = temp.File("back.json");
+    std::string script = temp.File("drive.txt");
+    std::ofstream(script) << "0.2 key w down\n"
+                             "6 dump-ui " << fast << "\n"
+                             "6.1 key w up\n"
+                             "6.2 key r down\n6.3 key r up\n"
+                             "6.8 dump-ui " << back << "\n"
+                             // Every section of the course, at speed, must run without a fault.
+                             "7 key w down\n"
+                             "7 key f2 down\n7.1 key f2 up\n9 key f3 down\n9.1 key f3 up\n"
+                             "11 key f4 down\n11.1 key f4 up\n13 key f5 down\n13.1 key f5 up\n"
+                             "15 key f6 down\n15.1 key f6 up\n18 quit\n";
+    Result r = RunKorvane(
+        {"--headless", "--scene", "testdrive", "--script", script, "--data-dir", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto label = [](const std::string& file, const std::string& path) {
+        std::ifstream in(file);
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        for (auto& n : doc)
+            if (n.value("path", "") == path) return n.value("text", std::string("?"));
+        return std::string("missing");
+    };
+    const std::string speed = "DrivingControls/Gauges/Speedometer/Speed";
+    const std::string gear = "DrivingControls/Gauges/Speedometer/GearBox/Gear";
+    EXPECT_GT(std::atoi(label(fast, speed).c_str()), 60) << "six seconds of throttle";
+    EXPECT_GE(std::atoi(label(fast, gear).c_str()), 3);
+    // Dropped onto the road from a hand's breadth above it, it may still be settling.
+    EXPECT_LT(std::atoi(label(back, speed).c_str()), 5) << "R puts the car back at the start";
 }
 
 TEST_F(KorvaneRunTest, MissingPreferenceAndBadOptionsFailCleanly) {

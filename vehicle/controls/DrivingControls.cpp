@@ -220,9 +220,12 @@ void DrivingControls::WireButtons() {
 }
 
 void DrivingControls::BuildGauges(Node* group) {
-    Image* dial = AddImage(group, "Speedometer", {0.5f, 0}, {0, 125}, {230, 230},
+    // Low at the bottom centre and scaled down, so the dial stays below the car in the chase
+    // view; the dial is laid out at full size and the scale shrinks it as a whole.
+    Image* dial = AddImage(group, "Speedometer", {0.5f, 0}, {0, 90}, {230, 230},
                            engine::UiSprites::Circle(), {0.03f, 0.04f, 0.07f, 0.55f}, false);
     Node* d = dial->node();
+    d->transform().SetLocalScale(glm::vec3(0.74f));
     Image* bar = AddImage(d, "RevBar", {0.5f, 0.5f}, {0, 0}, {230, 230}, ControlSprites::Band(),
                           {0.3f, 0.8f, 1.0f, 0.9f}, false);
     bar->type = Image::Type::Filled;

@@ -1,0 +1,286 @@
+#include "game/scenes/TestDriveScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineMeshGenerator.h"
+#include "engine/spline/TrackMaterials.h"
+#include "engine/spline/TrackPath.h"
+#include "engine/spline/TrackSamples.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/cameras/ChaseCameraController.h"
+#include "game/cameras/ChaseCameraRig.h"
+#include "vehicle/controls/DrivingControls.h"
+#include "vehicle/core/CarBuilder.h"
+#include "vehicle/core/CarController.h"
+#include "vehicle/core/VehicleManager.h"
+#include "vehicle/core/VehicleSettings.h"
+
+namespace game {
+namespace {
+
+using engine::Node;
+
+// The road's surface sits this high above the ground, so its slab rests on the grass.
+constexpr float kRoadHeight = 0.7f;
+const glm::vec3 kStart{0, kRoadHeight + 0.6f, 0};
+// Every course here starts along +X, as the levels do.
+constexpr float kStartYaw = 90;
+
+std::shared_ptr<engine::Material> Lit(const std::string& name, const glm::vec4& colour) {
+    auto m = std::make_shared<engine::Material>("Lit", name);
+    m->SetColor(colour);
+    return m;
+}
+
+/// A static shape: renderer and box collider of the same size.
+Node* AddBlock(const std::string& name, const glm::vec3& size, const glm::vec3& position,
+               float yaw, const std::shared_ptr<engine::Material>& material) {
+    Node* n = Node::Create(name);
+    n->transform().SetPosition(position);
+    n->transform().SetEulerAngles({0, yaw, 0});
+    auto* r = n->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshBuilder::Box(size);
+    r->SetSharedMaterial(material);
+    n->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) { c.size = size; });
+    return n;
+}
+
+/// A track piece laid from `sample` along `path`, with a static collider of the same mesh.
+Node* AddTrack(const std::string& name, const engine::TrackPath& path,
+               std::shared_ptr<engine::Mesh> sample, int slicesPerMetre,
+               const glm::vec4& tint) {
+    Node* n = Node::Create(name);
+    auto* spline = n->AddComponent<engine::SplineComputer>();
+    spline->spline = path.ToSpline();
+    auto* r = n->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(engine::TrackMaterials::VertexLit(name, tint));
+    auto* generator = n->AddComponent<engine::SplineMeshGenerator>();
+    auto& channel = generator->channel(0);
+    channel.AddSampleMesh(std::move(sample));
+    channel.repeatCount = std::max(2, static_cast<int>(spline->spline.length()) * slicesPerMetre);
+    auto* collider = n->AddComponent<engine::MeshCollider>();
+    generator->Rebuild();
+    collider->SetMesh(generator->generatedMesh());
+    return n;
+}
+
+void BuildWorld() {
+    engine::QualitySettings::SetQualityLevel(2);
+    auto& look = engine::RenderSettings::Get();
+    look.fogMode = engine::FogMode::Linear;
+    look.fogStartDistance = 120;
+    look.fogEndDistance = 650;
+    look.fogColor = {0.70f, 0.80f, 0.92f, 1};
+    look.ambientLight = {0.46f, 0.50f, 0.58f, 1};
+
+    Node* sun = Node::Create("Sun");
+    sun->transform().SetEulerAngles({48, -35, 0});
+    auto* light = sun->AddComponent<engine::Light>();
+    light->shadows = true;
+    look.sun = light;
+
+    // The ground is a thick box rather than a plane: triggers treat an endless plane as
+    // always touching.
+    Node* ground = Node::Create("Ground");
+    ground->transform().SetPosition({150, -0.5f, 0});
+    auto* gr = ground->AddComponent<engine::MeshRenderer>();
+    gr->mesh = engine::MeshBuilder::Plane(1400, 1400, 28, 28);
+    gr->SetSharedMaterial(Lit("Grass", {0.36f, 0.60f, 0.30f, 1}));
+    ground->transform().SetPosition({150, 0, 0});
+    Node* groundBody = Node::Create("GroundCollider");
+    groundBody->transform().SetPosition({150, -1, 0});
+    groundBody->AddComponentWith<engine::BoxCollider>(
+        [](engine::BoxCollider& c) { c.size = {1400, 2, 1400}; });
+}
+
+/// Where the keys F1.. put the car: the start of each section of the course.
+struct Section {
+    glm::vec3 position;
+    float yaw;
+};
+std::vector<Section> gSections;
+
+void AddSection(const engine::TrackPath& path) {
+    gSections.push_back({path.position() + glm::vec3(0, 0.6f, 0), path.heading()});
+}
+
+/// The course; every piece starts where the one before ended.
+void BuildCourse() {
+    gSections.clear();
+    gSections.push_back({kStart, kStartYaw});
+    // Start straight, banked U-turn, loop, then a ramp that ends in the air.
+    engine::TrackPath road({-20, kRoadHeight, 0}, kStartYaw, 8);
+    road.Straight(170);
+    AddSection(road);
+    road.Turn(180, 45, 16).Straight(30);
+    AddSection(road);
+    road.Straight(10).Loop(14, 13).Straight(30);
+    AddSection(road);
+    road.Straight(30).Ramp(35, 5);
+    AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1});
+
+    // A gap, then a landing road that runs down, turns and climbs to the bridge.
+    glm::vec3 landingStart = road.position() + road.forward() * 24.0f;
+    landingStart.y = kRoadHeight + 3.0f;
+    engine::TrackPath landing(landingStart, road.heading(), 8);
+    landing.Straight(30).Ramp(30, -3).Turn(-90, 35, -10).Straight(20).Ramp(30, 5);
+    AddTrack("Landing", landing, engine::TrackSamples::RoadWithWalls(), 1, {1, 0.95f, 0.9f, 1});
+
+    // The narrow bridge, 5 m above the grass.
+    AddSection(landing);
+    engine::TrackPath bridge(landing.position(), landing.heading(), 6);
+    bridge.Straight(70);
+    AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1, {1, 1, 1, 1});
+
+    // Down again into the arena.
+    engine::TrackPath exit(bridge.position(), bridge.heading(), 8);
+    exit.Ramp(40, -5).Straight(20);
+    AddSection(exit);
+    AddTrack("ArenaRamp", exit, engine::TrackSamples::RoadWithWalls(), 1, {0.95f, 1, 0.95f, 1});
+
+    // The arena: walls to crash into and loose boxes to scatter.
+    glm::vec3 c = exit.position() + exit.forward() * 40.0f;
+    c.y = 0;
+    float yaw = exit.heading();
+    glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+    auto wallMat = Lit("ArenaWall", {0.92f, 0.55f, 0.18f, 1});
+    auto at = [&](float x, float z) { return c + turn * glm::vec3(x, 0, z); };
+    AddBlock("WallFar", {60, 3, 1.5f}, at(0, 30) + glm::vec3(0, 1.5f, 0), yaw, wallMat);
+    AddBlock("WallLeft", {1.5f, 3, 60}, at(-30, 0) + glm::vec3(0, 1.5f, 0), yaw, wallMat);
+    AddBlock("WallRight", {1.5f, 3, 60}, at(30, 0) + glm::vec3(0, 1.5f, 0), yaw, wallMat);
+    AddBlock("Pillar", {3, 6, 3}, at(-12, 8) + glm::vec3(0, 3, 0), yaw + 45,
+             Lit("Pillar", {0.85f, 0.85f, 0.9f, 1}));
+
+    auto crate = Lit("Crate", {0.80f, 0.30f, 0.22f, 1});
+    auto crateMesh = engine::MeshBuilder::Box({1.2f, 1.2f, 1.2f});
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 5 - row; ++col) {
+            Node* box = Node::Create("Crate");
+            float x = (col - (4 - row) * 0.5f) * 1.25f + 6;
+            box->transform().SetPosition(at(x, 12) + glm::vec3(0, 0.6f + row * 1.21f, 0));
+            box->transform().SetEulerAngles({0, yaw, 0});
+            auto* r = box->AddComponent<engine::MeshRenderer>();
+            r->mesh = crateMesh;
+            r->SetSharedMaterial(crate);
+            box->AddComponentWith<engine::BoxCollider>(
+                [](engine::BoxCollider& b) { b.size = {1.2f, 1.2f, 1.2f}; });
+            box->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) { b.mass = 40; });
+        }
+    }
+
+    // A wall at the end of the start straight's run-off, for head-on hits.
+    AddBlock("CrashWall", {1.2f, 4, 12}, {-60, 2, 0}, 0, wallMat);
+}
+
+/// Test-drive keys: R back to the start, F1.. to a section, 1..5 driving behaviour.
+class TestDriveKeys : public engine::Component {
+public:
+    void Update() override {
+        using engine::Input;
+        using engine::KeyCode;
+        auto& vm = vehicle::VehicleManager::Get();
+        if (Input::GetKeyDown(KeyCode::R)) Respawn(0);
+        static constexpr KeyCode kSectionKeys[] = {KeyCode::F1, KeyCode::F2, KeyCode::F3,
+                                                   KeyCode::F4, KeyCode::F5, KeyCode::F6};
+        for (std::size_t i = 0; i < std::size(kSectionKeys) && i < gSections.size(); ++i) {
+            if (Input::GetKeyDown(kSectionKeys[i])) Respawn(i);
+        }
+        static constexpr KeyCode kPresetKeys[] = {KeyCode::Alpha1, KeyCode::Alpha2,
+                                                  KeyCode::Alpha3, KeyCode::Alpha4,
+                                                  KeyCode::Alpha5};
+        for (int i = 0; i < 5; ++i) {
+            if (Input::GetKeyDown(kPresetKeys[i])) {
+                vehicle::VehicleSettings::Current().behavior =
+                    static_cast<vehicle::BehaviorPreset>(i);
+            }
+        }
+        if (auto* car = vm.activePlayerVehicle(); car && car->transform().position().y < -30) {
+            Respawn(0);
+        }
+    }
+
+    void Respawn(std::size_t section) {
+        auto& vm = vehicle::VehicleManager::Get();
+        auto* car = vm.activePlayerVehicle();
+        if (!car) return;
+        car->Repair();
+        car->Stop();
+        const Section& at = gSections[std::min(section, gSections.size() - 1)];
+        car->transform().SetPositionAndRotation(
+            at.position, glm::quat(glm::radians(glm::vec3(0, at.yaw, 0))));
+        if (camera) camera->Blend(car->transform().forward());
+    }
+
+    engine::Ref<game::ChaseCameraController> camera;
+};
+
+void BuildHud() {
+    Node* canvasNode = Node::Create("TestDriveCanvas");
+    canvasNode->AddComponentWith<engine::Canvas>([](engine::Canvas& c) {
+        c.referenceResolution = {1280, 720};
+        c.matchWidthOrHeight = 1;
+    });
+    Node* help = Node::Create("Help", canvasNode);
+    auto* rt = help->AddComponent<engine::RectTransform>();
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetAnchoredPosition({0, -14});
+    rt->SetSizeDelta({900, 40});
+    help->AddComponentWith<engine::Text>([](engine::Text& t) {
+        t.text = "Test drive   R: back to start   F1-F6: sections   1-5: behaviour   Space: handbrake";
+        t.fontSize = 22;
+        t.alignment = engine::TextAnchor::UpperCenter;
+        t.color = {1, 1, 1, 0.9f};
+        t.outlineWidth = 1.5f;
+        t.raycastTarget = false;
+    });
+    Node* controls = Node::Create("DrivingControls", canvasNode);
+    controls->AddComponent<engine::RectTransform>()->Stretch();
+    controls->AddComponent<vehicle::DrivingControls>();
+}
+
+}  // namespace
+
+void BuildTestDrive(engine::Scene&) {
+    BuildWorld();
+    BuildCourse();
+
+    auto& vm = vehicle::VehicleManager::Get();
+    vehicle::CarController* car = vm.SpawnPlayerVehicle(
+        0, kStart, glm::quat(glm::radians(glm::vec3(0, kStartYaw, 0))), true, true, true);
+
+    engine::LayerMask ignored;
+    ignored.value = 1u << vehicle::CarBuilder::VehicleLayer();
+    ChaseCameraRig rig = ChaseCameraRig::Create(ignored);
+    // The car wakes after this builder returns, so its body is read off the node.
+    if (car) rig.controller->SetTarget(car->GetComponent<engine::RigidBody>());
+
+    Node* keys = Node::Create("TestDriveKeys");
+    keys->AddComponentWith<TestDriveKeys>(
+        [&](TestDriveKeys& k) { k.camera = rig.controller; });
+    BuildHud();
+}
+
+}  // namespace game
