@@ -1,5 +1,6 @@
 #include "game/scenes/TestDriveScene.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,10 @@ using engine::Node;
 
 // The road's surface sits this high above the ground, so its slab rests on the grass.
 constexpr float kRoadHeight = 0.7f;
-const glm::vec3 kStart{0, kRoadHeight + 0.6f, 0};
+// Cars are placed just above the road: a longer drop is fast enough for the chase camera to
+// take the fall as the way to look, and it would stare down at the roof until the car moves.
+constexpr float kDropHeight = 0.15f;
+const glm::vec3 kStart{0, kRoadHeight + kDropHeight, 0};
 // Every course here starts along +X, as the levels do.
 constexpr float kStartYaw = 90;
 
@@ -123,7 +127,7 @@ struct Section {
 std::vector<Section> gSections;
 
 void AddSection(const engine::TrackPath& path) {
-    gSections.push_back({path.position() + glm::vec3(0, 0.6f, 0), path.heading()});
+    gSections.push_back({path.position() + glm::vec3(0, kDropHeight, 0), path.heading()});
 }
 
 /// The course; every piece starts where the one before ended.
@@ -216,8 +220,43 @@ public:
                     static_cast<vehicle::BehaviorPreset>(i);
             }
         }
+        if (Input::GetKeyDown(KeyCode::C)) SwitchCar(+1);
+        if (Input::GetKeyDown(KeyCode::X)) SwitchCar(-1);
         if (auto* car = vm.activePlayerVehicle(); car && car->transform().position().y < -30) {
             Respawn(0);
+        }
+    }
+
+    /// Swaps the player's car for the next or previous template, where the old one stood.
+    void SwitchCar(int step) {
+        auto& vm = vehicle::VehicleManager::Get();
+        int count = static_cast<int>(vm.templates().size());
+        if (count == 0) return;
+        glm::vec3 position = kStart;
+        glm::quat rotation = glm::quat(glm::radians(glm::vec3(0, kStartYaw, 0)));
+        if (auto* old = vm.activePlayerVehicle()) {
+            // Upright at the same spot and heading, a little above the road.
+            glm::vec3 f = old->transform().forward();
+            float yaw = glm::degrees(std::atan2(f.x, f.z));
+            position = old->transform().position() + glm::vec3(0, kDropHeight, 0);
+            rotation = glm::quat(glm::radians(glm::vec3(0, yaw, 0)));
+        }
+        carIndex = ((carIndex + step) % count + count) % count;
+        vm.RemovePlayerVehicle();
+        vehicle::CarController* car = vm.SpawnPlayerVehicle(carIndex, position, rotation);
+        if (car && camera) {
+            camera->SetTarget(car->GetComponent<engine::RigidBody>());
+            camera->Blend(car->transform().forward());
+        }
+        ShowCarName();
+    }
+
+    void ShowCarName() {
+        auto& vm = vehicle::VehicleManager::Get();
+        int count = static_cast<int>(vm.templates().size());
+        if (engine::Text* t = carLabel.get(); t && carIndex < count) {
+            t->text = "Car " + std::to_string(carIndex + 1) + "/" + std::to_string(count) + ": " +
+                      vm.templates()[static_cast<std::size_t>(carIndex)].id;
         }
     }
 
@@ -234,31 +273,54 @@ public:
     }
 
     engine::Ref<game::ChaseCameraController> camera;
+    engine::Ref<engine::Text> carLabel;
+    int carIndex = 0;
 };
 
-void BuildHud() {
-    Node* canvasNode = Node::Create("TestDriveCanvas");
-    canvasNode->AddComponentWith<engine::Canvas>([](engine::Canvas& c) {
-        c.referenceResolution = {1280, 720};
-        c.matchWidthOrHeight = 1;
-    });
-    Node* help = Node::Create("Help", canvasNode);
-    auto* rt = help->AddComponent<engine::RectTransform>();
+/// A text line under the top of the screen.
+engine::Text* AddLine(Node* canvas, const char* name, float y, float size, std::string text) {
+    Node* n = Node::Create(name, canvas);
+    auto* rt = n->AddComponent<engine::RectTransform>();
     rt->SetAnchors({0.5f, 1}, {0.5f, 1});
     rt->SetPivot({0.5f, 1});
-    rt->SetAnchoredPosition({0, -14});
-    rt->SetSizeDelta({900, 40});
-    help->AddComponentWith<engine::Text>([](engine::Text& t) {
-        t.text = "Test drive   R: back to start   F1-F6: sections   1-5: behaviour   Space: handbrake";
-        t.fontSize = 22;
+    rt->SetAnchoredPosition({0, y});
+    rt->SetSizeDelta({900, size + 12});
+    return n->AddComponentWith<engine::Text>([&](engine::Text& t) {
+        t.text = std::move(text);
+        t.fontSize = size;
         t.alignment = engine::TextAnchor::UpperCenter;
         t.color = {1, 1, 1, 0.9f};
         t.outlineWidth = 1.5f;
         t.raycastTarget = false;
     });
+}
+
+/// The garage's cars parked on the grass beside the start straight, to look at.
+void ParkCars() {
+    auto& vm = vehicle::VehicleManager::Get();
+    Node* park = Node::Create("CarPark");
+    int count = static_cast<int>(vm.templates().size());
+    for (int i = 0; i < count; ++i) {
+        glm::vec3 at{-8.0f + i * 8.5f, 0, 13};
+        // Nose towards the road, turned a little so the side shows from the start.
+        vm.BuildDisplayCar(i, park, at, glm::quat(glm::radians(glm::vec3(0, 200, 0))));
+    }
+}
+
+engine::Text* BuildHud() {
+    Node* canvasNode = Node::Create("TestDriveCanvas");
+    canvasNode->AddComponentWith<engine::Canvas>([](engine::Canvas& c) {
+        c.referenceResolution = {1280, 720};
+        c.matchWidthOrHeight = 1;
+    });
+    AddLine(canvasNode, "Help", -14, 22,
+            "Test drive   R: back to start   F1-F6: sections   1-5: behaviour   C/X: car   "
+            "Space: handbrake");
+    engine::Text* carLabel = AddLine(canvasNode, "CarName", -44, 20, "");
     Node* controls = Node::Create("DrivingControls", canvasNode);
     controls->AddComponent<engine::RectTransform>()->Stretch();
     controls->AddComponent<vehicle::DrivingControls>();
+    return carLabel;
 }
 
 }  // namespace
@@ -277,10 +339,14 @@ void BuildTestDrive(engine::Scene&) {
     // The car wakes after this builder returns, so its body is read off the node.
     if (car) rig.controller->SetTarget(car->GetComponent<engine::RigidBody>());
 
+    ParkCars();
+    engine::Text* carLabel = BuildHud();
     Node* keys = Node::Create("TestDriveKeys");
-    keys->AddComponentWith<TestDriveKeys>(
-        [&](TestDriveKeys& k) { k.camera = rig.controller; });
-    BuildHud();
+    TestDriveKeys* k = keys->AddComponentWith<TestDriveKeys>([&](TestDriveKeys& k) {
+        k.camera = rig.controller;
+        k.carLabel = carLabel;
+    });
+    k->ShowCarName();
 }
 
 }  // namespace game
