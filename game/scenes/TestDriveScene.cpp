@@ -32,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "game/cameras/ChaseCameraController.h"
 #include "game/cameras/ChaseCameraRig.h"
+#include "vehicle/audio/CarSounds.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarBuilder.h"
 #include "vehicle/core/CarController.h"
@@ -244,6 +245,7 @@ public:
         carIndex = ((carIndex + step) % count + count) % count;
         vm.RemovePlayerVehicle();
         vehicle::CarController* car = vm.SpawnPlayerVehicle(carIndex, position, rotation);
+        if (car) car->node()->AddComponent<vehicle::CarSounds>();
         if (car && camera) {
             camera->SetTarget(car->GetComponent<engine::RigidBody>());
             camera->Blend(car->transform().forward());
@@ -332,6 +334,8 @@ void BuildTestDrive(engine::Scene&) {
     auto& vm = vehicle::VehicleManager::Get();
     vehicle::CarController* car = vm.SpawnPlayerVehicle(
         0, kStart, glm::quat(glm::radians(glm::vec3(0, kStartYaw, 0))), true, true, true);
+
+    if (car) car->node()->AddComponent<vehicle::CarSounds>();
 
     engine::LayerMask ignored;
     ignored.value = 1u << vehicle::CarBuilder::VehicleLayer();
