@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ShapePen.h"
 #include "engine/ui/ShapeRaster.h"
 
 namespace engine {
@@ -43,55 +44,12 @@ std::string ColorKey(glm::vec4 c) {
     return buf;
 }
 
-glm::vec2 Rotate(glm::vec2 v, float radians) {
-    float c = std::cos(radians), s = std::sin(radians);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
 // ---- icons, drawn on a unit square (0..1, y up) scaled to the texture -----------------
 
-/// Helpers that take unit-square coordinates to the pixels of one icon.
-struct Pen {
+/// The pen of one icon: unit-square shapes and the raster they are painted on.
+struct Pen : ShapePen {
     ShapeRaster& r;
-    float s;  // pixels per unit
-    glm::vec2 P(glm::vec2 u) const { return u * s; }
-    Dist Circle(glm::vec2 c, float radius) const {
-        return [=, this](glm::vec2 p) { return SR::Circle(p, P(c), radius * s); };
-    }
-    Dist Box(glm::vec2 c, glm::vec2 half, float round = 0, float angle = 0) const {
-        return [=, this](glm::vec2 p) {
-            glm::vec2 q = P(c) + Rotate(p - P(c), -angle);
-            return SR::Box(q, P(c), half * s, round * s);
-        };
-    }
-    Dist Line(glm::vec2 a, glm::vec2 b, float halfWidth) const {
-        return [=, this](glm::vec2 p) { return SR::Segment(p, P(a), P(b), halfWidth * s); };
-    }
-    Dist Poly(std::vector<glm::vec2> pts) const {
-        for (auto& q : pts) q = P(q);
-        return [pts](glm::vec2 p) { return SR::Polygon(p, pts); };
-    }
-    /// A ring between radii `inner` and `outer`.
-    Dist Ring(glm::vec2 c, float inner, float outer) const {
-        return [=, this](glm::vec2 p) {
-            float d = glm::length(p - P(c));
-            return std::max(d - outer * s, inner * s - d);
-        };
-    }
 };
-
-Dist Grow(Dist d, float pixels) {
-    return [d, pixels](glm::vec2 p) { return d(p) - pixels; };
-}
-Dist Or(Dist a, Dist b) {
-    return [a, b](glm::vec2 p) { return SR::Union(a(p), b(p)); };
-}
-Dist Minus(Dist a, Dist b) {
-    return [a, b](glm::vec2 p) { return SR::Subtract(a(p), b(p)); };
-}
-Dist And(Dist a, Dist b) {
-    return [a, b](glm::vec2 p) { return SR::Intersect(a(p), b(p)); };
-}
 
 const glm::vec4 kWhite(1);
 const glm::vec4 kGold(1.f, 0.78f, 0.18f, 1);
@@ -121,7 +79,7 @@ void DrawDiamond(const Pen& d) {
         light(0.55f, 0.88f, 1, 1), shine(0.85f, 0.97f, 1, 1);
     std::vector<glm::vec2> gem = {
         {0.08f, 0.62f}, {0.28f, 0.86f}, {0.72f, 0.86f}, {0.92f, 0.62f}, {0.5f, 0.10f}};
-    d.r.Paint(Grow(d.Poly(gem), 0.02f * d.s), edge);
+    d.r.Paint(Grow(d.Poly(gem), 0.02f * d.pixels), edge);
     d.r.Paint(d.Poly(gem), dark);
     d.r.Paint(d.Poly({{0.28f, 0.86f}, {0.72f, 0.86f}, {0.62f, 0.62f}, {0.38f, 0.62f}}), light);
     d.r.Paint(d.Poly({{0.38f, 0.62f}, {0.62f, 0.62f}, {0.5f, 0.10f}}), light);
@@ -131,12 +89,12 @@ void DrawDiamond(const Pen& d) {
 void DrawLock(const Pen& d) {
     const glm::vec4 steel(0.78f, 0.80f, 0.84f, 1), steelDark(0.45f, 0.47f, 0.52f, 1);
     Dist shackle =
-        And(d.Ring({0.5f, 0.60f}, 0.15f, 0.23f), [&d](glm::vec2 p) { return 0.55f * d.s - p.y; });
+        And(d.Ring({0.5f, 0.60f}, 0.15f, 0.23f), [&d](glm::vec2 p) { return 0.55f * d.pixels - p.y; });
     Dist legs = Or(d.Box({0.32f, 0.52f}, {0.04f, 0.08f}), d.Box({0.68f, 0.52f}, {0.04f, 0.08f}));
-    d.r.Paint(Grow(Or(shackle, legs), 0.015f * d.s), steelDark);
+    d.r.Paint(Grow(Or(shackle, legs), 0.015f * d.pixels), steelDark);
     d.r.Paint(Or(shackle, legs), steel);
     Dist body = d.Box({0.5f, 0.30f}, {0.32f, 0.24f}, 0.06f);
-    d.r.Paint(Grow(body, 0.02f * d.s), kGoldDark);
+    d.r.Paint(Grow(body, 0.02f * d.pixels), kGoldDark);
     d.r.Paint(body, kGold);
     d.r.Paint(Or(d.Circle({0.5f, 0.34f}, 0.06f), d.Box({0.5f, 0.24f}, {0.025f, 0.07f}, 0.02f)),
               kOutline);
@@ -144,13 +102,13 @@ void DrawLock(const Pen& d) {
 
 void DrawStar(const Pen& d) {
     Dist star = d.Poly(StarPoints({0.5f, 0.47f}, 0.46f, 0.19f));
-    d.r.Paint(Grow(star, 0.03f * d.s), kGoldDark);
+    d.r.Paint(Grow(star, 0.03f * d.pixels), kGoldDark);
     d.r.Paint(star, kGold);
     d.r.Paint(d.Poly(StarPoints({0.5f, 0.50f}, 0.26f, 0.11f)), kGoldLight);
 }
 
 void DrawPlay(const Pen& d) {
-    d.r.Paint(Grow(d.Poly({{0.30f, 0.18f}, {0.30f, 0.82f}, {0.82f, 0.5f}}), -0.02f * d.s), kWhite);
+    d.r.Paint(Grow(d.Poly({{0.30f, 0.18f}, {0.30f, 0.82f}, {0.82f, 0.5f}}), -0.02f * d.pixels), kWhite);
 }
 
 void DrawPause(const Pen& d) {
@@ -203,7 +161,7 @@ void DrawGift(const Pen& d) {
     const glm::vec4 red(0.90f, 0.20f, 0.25f, 1), redDark(0.65f, 0.10f, 0.15f, 1);
     Dist box = d.Box({0.5f, 0.32f}, {0.34f, 0.24f}, 0.03f);
     Dist lid = d.Box({0.5f, 0.60f}, {0.40f, 0.08f}, 0.03f);
-    d.r.Paint(Grow(Or(box, lid), 0.02f * d.s), redDark);
+    d.r.Paint(Grow(Or(box, lid), 0.02f * d.pixels), redDark);
     d.r.Paint(Or(box, lid), red);
     Dist ribbon = Or(d.Box({0.5f, 0.40f}, {0.07f, 0.32f}), d.Box({0.5f, 0.60f}, {0.40f, 0.04f}));
     Dist bow = Or(d.Ring({0.38f, 0.78f}, 0.05f, 0.11f), d.Ring({0.62f, 0.78f}, 0.05f, 0.11f));
@@ -231,7 +189,7 @@ void DrawHand(const Pen& d) {
                       d.Line({0.78f, 0.32f}, {0.78f, 0.42f}, 0.055f));
     Dist thumb = d.Line({0.34f, 0.26f}, {0.20f, 0.46f}, 0.07f);
     Dist hand = Or(Or(palm, index), Or(fingers, thumb));
-    d.r.Paint(Grow(hand, 0.03f * d.s), kOutline);
+    d.r.Paint(Grow(hand, 0.03f * d.pixels), kOutline);
     d.r.Paint(hand, kWhite);
     // Creases between the folded fingers keep them readable at small sizes.
     d.r.Paint(Or(d.Line({0.49f, 0.40f}, {0.49f, 0.50f}, 0.008f),
@@ -349,7 +307,7 @@ std::shared_ptr<Sprite> UiSprites::Icon(std::string_view name, int size) {
     std::string key = "icon/" + std::string(name) + "/" + std::to_string(size);
     return Cached(key, [maker, size] {
         ShapeRaster r(size, size);
-        maker->draw(Pen{r, static_cast<float>(size)});
+        maker->draw(Pen{{static_cast<float>(size)}, r});
         return FromRaster(r, std::string("icon-") + maker->name);
     });
 }

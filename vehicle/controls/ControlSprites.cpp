@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ShapePen.h"
 #include "engine/ui/ShapeRaster.h"
 
 namespace vehicle {
@@ -19,40 +20,11 @@ const glm::vec4 kWhite(1);
 const glm::vec4 kLightGrey(0.86f, 0.86f, 0.88f, 1);
 const glm::vec4 kGrey(0.66f, 0.66f, 0.7f, 1);
 
-/// Shapes on a unit square scaled to the image, y up.
-struct Pen {
-    float s;  // pixels per unit
-    glm::vec2 P(glm::vec2 u) const { return u * s; }
-    Dist Circle(glm::vec2 c, float r) const {
-        return [=, this](glm::vec2 p) { return SR::Circle(p, P(c), r * s); };
-    }
-    Dist Box(glm::vec2 c, glm::vec2 half, float round = 0) const {
-        return [=, this](glm::vec2 p) { return SR::Box(p, P(c), half * s, round * s); };
-    }
-    Dist Line(glm::vec2 a, glm::vec2 b, float half) const {
-        return [=, this](glm::vec2 p) { return SR::Segment(p, P(a), P(b), half * s); };
-    }
-    Dist Poly(std::vector<glm::vec2> pts) const {
-        for (auto& q : pts) q = P(q);
-        return [pts](glm::vec2 p) { return SR::Polygon(p, pts); };
-    }
-    Dist Ring(glm::vec2 c, float inner, float outer) const {
-        return [=, this](glm::vec2 p) {
-            float d = glm::length(p - P(c));
-            return std::max(d - outer * s, inner * s - d);
-        };
-    }
-};
+using Pen = engine::ShapePen;
+using engine::And;
+using engine::Minus;
+using engine::Or;
 
-Dist Or(Dist a, Dist b) {
-    return [a, b](glm::vec2 p) { return SR::Union(a(p), b(p)); };
-}
-Dist Minus(Dist a, Dist b) {
-    return [a, b](glm::vec2 p) { return SR::Subtract(a(p), b(p)); };
-}
-Dist And(Dist a, Dist b) {
-    return [a, b](glm::vec2 p) { return SR::Intersect(a(p), b(p)); };
-}
 /// Inside the angles [from, to] (radians, anticlockwise from +x) round `centre`.
 Dist Sector(const Pen& d, glm::vec2 centre, float from, float to) {
     return [=](glm::vec2 p) {
@@ -200,12 +172,12 @@ std::shared_ptr<engine::Sprite> ControlSprites::HandbrakeIcon() {
             r.Paint(d.Ring(c, 0.27f, 0.33f), kWhite);
             // Brackets either side, as on a dashboard lamp.
             Dist arcs = And(d.Ring(c, 0.39f, 0.45f),
-                            [&d](glm::vec2 p) { return 0.26f * d.s - std::abs(p.x - 0.5f * d.s); });
+                            [&d](glm::vec2 p) { return 0.26f * d.pixels - std::abs(p.x - 0.5f * d.pixels); });
             r.Paint(Minus(d.Ring(c, 0.39f, 0.45f), arcs), kWhite);
             // The letter P.
             Dist stem = d.Box({0.44f, 0.5f}, {0.035f, 0.16f});
             Dist bowl = And(d.Ring({0.5f, 0.57f}, 0.045f, 0.1f),
-                            [&d](glm::vec2 p) { return 0.44f * d.s - p.x; });
+                            [&d](glm::vec2 p) { return 0.44f * d.pixels - p.x; });
             Dist bars = Or(d.Box({0.47f, 0.655f}, {0.035f, 0.015f}),
                            d.Box({0.47f, 0.485f}, {0.035f, 0.015f}));
             r.Paint(Or(Or(stem, bowl), bars), kWhite);
