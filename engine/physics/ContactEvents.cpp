@@ -123,8 +123,7 @@ void ContactEvents::Gather(btDispatcher& dispatcher, std::uint64_t step) {
         if (!la && !lb) continue;
         Collider* ca = pa->collider;
         Collider* cb = pb->collider;
-        PairKey key = ca->id() < cb->id() ? PairKey{ca->id(), cb->id()}
-                                          : PairKey{cb->id(), ca->id()};
+        PairKey key = PairKey::Of(ca->id(), cb->id());
         auto [it, inserted] = index_.try_emplace(key, pairs_.size());
         if (inserted) {
             pairs_.push_back({ca, cb, ca->id(), cb->id(), stamp_, trigger});
@@ -145,22 +144,27 @@ void ContactEvents::Gather(btDispatcher& dispatcher, std::uint64_t step) {
     }
 
     // Pairs not seen this step have parted, unless both sides sleep and nothing changed.
+    RemovePairs([this](const Pair& pair) {
+        if (pair.stamp == stamp_) return false;
+        PhysicsObject* oa = pair.a->physicsObject();
+        PhysicsObject* ob = pair.b->physicsObject();
+        if (oa && ob && oa->inWorld && ob->inWorld && !oa->body->isActive() &&
+            !ob->body->isActive())
+            return false;
+        Type type = pair.trigger ? Type::TriggerExit : Type::CollisionExit;
+        events_.push_back({type, pair.a, pair.b, -1});
+        events_.push_back({type, pair.b, pair.a, -1});
+        return true;
+    });
+}
+
+template <class Drop>
+void ContactEvents::RemovePairs(Drop drop) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < pairs_.size(); ++r) {
         Pair pair = pairs_[r];
-        bool keep = pair.stamp == stamp_;
-        if (!keep) {
-            PhysicsObject* oa = pair.a->physicsObject();
-            PhysicsObject* ob = pair.b->physicsObject();
-            keep = oa && ob && oa->inWorld && ob->inWorld && !oa->body->isActive() &&
-                   !ob->body->isActive();
-        }
-        PairKey key = pair.idA < pair.idB ? PairKey{pair.idA, pair.idB}
-                                          : PairKey{pair.idB, pair.idA};
-        if (!keep) {
-            Type type = pair.trigger ? Type::TriggerExit : Type::CollisionExit;
-            events_.push_back({type, pair.a, pair.b, -1});
-            events_.push_back({type, pair.b, pair.a, -1});
+        PairKey key = PairKey::Of(pair.idA, pair.idB);
+        if (drop(pair)) {
             index_.erase(key);
             continue;
         }
@@ -230,23 +234,11 @@ void ContactEvents::ColliderRemoved(Collider& collider) {
         bool trigger;
     };
     std::vector<Ended> ended;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < pairs_.size(); ++r) {
-        Pair pair = pairs_[r];
-        PairKey key = pair.idA < pair.idB ? PairKey{pair.idA, pair.idB}
-                                          : PairKey{pair.idB, pair.idA};
-        if (pair.a == &collider || pair.b == &collider) {
-            ended.push_back({pair.a == &collider ? pair.b : pair.a, pair.trigger});
-            index_.erase(key);
-            continue;
-        }
-        if (w != r) {
-            pairs_[w] = pair;
-            index_[key] = w;
-        }
-        ++w;
-    }
-    pairs_.resize(w);
+    RemovePairs([&](const Pair& pair) {
+        if (pair.a != &collider && pair.b != &collider) return false;
+        ended.push_back({pair.a == &collider ? pair.b : pair.a, pair.trigger});
+        return true;
+    });
     // Events still queued for this collider are dropped by Deliver; the other sides hear now,
     // while the collider is still there to be named.
     for (const Ended& e : ended) {

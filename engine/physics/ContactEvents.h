@@ -57,6 +57,10 @@ private:
     struct PairKey {
         std::uint64_t a, b;
         bool operator==(const PairKey&) const = default;
+        /// The same key whichever side comes first.
+        static PairKey Of(std::uint64_t x, std::uint64_t y) {
+            return x < y ? PairKey{x, y} : PairKey{y, x};
+        }
     };
     struct PairKeyHash {
         std::size_t operator()(const PairKey& k) const {
@@ -68,6 +72,10 @@ private:
                      const PhysicsObject& other, ColliderPart& selfPart, ColliderPart& otherPart,
                      bool selfIsBody0);
     static void Call(Type type, Collider& self, Collider& other, const Collision* collision);
+    /// Drops the pairs `drop` says yes to (after it has seen them), keeping the others in
+    /// order and their index right.
+    template <class Drop>
+    void RemovePairs(Drop drop);
 
     std::vector<Pair> pairs_;
     std::unordered_map<PairKey, std::size_t, PairKeyHash> index_;
