@@ -70,6 +70,7 @@ TEST_F(ContactTest, TriggerExitsWhenTheOtherIsDestroyedOrDisabled) {
     for (const Case& c : cases) {
         probe->events.clear();
         Node* ball = Ball("Ball", {0, 2, 0});
+        engine::Ref<Node> alive(ball);  // the destroying cases free the node
         Body(ball)->useGravity = false;
         Step(3);
         ASSERT_EQ(probe->events, std::vector<std::string>{"TriggerEnter:Ball"}) << c.how;
@@ -77,7 +78,7 @@ TEST_F(ContactTest, TriggerExitsWhenTheOtherIsDestroyedOrDisabled) {
         Step(3);
         EXPECT_EQ(probe->events, (std::vector<std::string>{"TriggerEnter:Ball", "TriggerExit:Ball"}))
             << c.how;
-        if (ball->IsAlive()) engine::DestroyImmediate(ball);
+        if (Node* n = alive.get()) engine::DestroyImmediate(n);
         Step();
     }
 }
@@ -153,9 +154,10 @@ TEST_F(ContactTest, DestroyingFromInsideACallbackIsSafe) {
     };
     for (const Case& c : cases) {
         Node* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+        engine::Ref<Node> floorAlive(floor);  // some cases destroy it
         floor->AddComponent<PhysicsProbe>();
         // Two boxes land on the floor in the same step; each listener acts on its first enter.
-        std::vector<Node*> boxes;
+        std::vector<engine::Ref<Node>> boxes;
         for (float x : {-1.0f, 1.0f}) {
             Node* b = Box("Box", {x, 1.0f, 0});
             auto* probe = b->AddComponent<PhysicsProbe>();
@@ -169,9 +171,9 @@ TEST_F(ContactTest, DestroyingFromInsideACallbackIsSafe) {
             boxes.push_back(b);
         }
         Step(60);
-        for (Node* b : boxes)
-            if (b->IsAlive()) engine::DestroyImmediate(b);
-        if (floor->IsAlive()) engine::DestroyImmediate(floor);
+        for (const auto& b : boxes)
+            if (Node* n = b.get()) engine::DestroyImmediate(n);
+        if (Node* n = floorAlive.get()) engine::DestroyImmediate(n);
         Step(2);
         EXPECT_EQ(world().rigidBodyCount(), 0) << c.what;
     }
