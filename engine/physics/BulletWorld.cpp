@@ -18,6 +18,7 @@
 #include "engine/physics/JointConstraint.h"
 #include "engine/physics/PhysicsListener.h"
 #include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/RayCaster.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeFactory.h"
 #include "engine/physics/SpringJoint.h"
@@ -1146,7 +1147,7 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, R
     float reach = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
     NearestRay cb(mask, triggers);
-    world_->rayTest(from, to, cb);
+    RayCaster::RayTest(*world_, from, to, cb);
     if (!cb.part) return false;
     if (hit) {
         float f = cb.m_closestHitFraction;
@@ -1173,7 +1174,7 @@ void BulletWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
     std::vector<AllRay::Hit> hits;
     AllRay cb(mask, triggers, hits);
-    world_->rayTest(from, to, cb);
+    RayCaster::RayTest(*world_, from, to, cb);
     std::sort(hits.begin(), hits.end(),
               [](const AllRay::Hit& a, const AllRay::Hit& b) { return a.fraction < b.fraction; });
     for (const AllRay::Hit& h : hits) {
@@ -1250,10 +1251,8 @@ bool BulletWorld::ColliderRaycast(const Collider& c, const Ray& ray, RaycastHit&
     float reach = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * reach);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to),
-                                    part->object->body.get(), part->leaf.get(),
-                                    LeafTransform(*part), cb);
+    RayCaster::RayTestSingle(from, to, part->object->body.get(), part->leaf.get(),
+                             LeafTransform(*part), cb);
     if (!cb.hasHit()) return false;
     hit.distance = reach * cb.m_closestHitFraction;
     hit.point = ray.origin + dir * hit.distance;

@@ -65,15 +65,22 @@ void SteppedDynamicsWorld::integrateTransforms(btScalar timeStep) {
             (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
         btScalar threshold = body->getCcdSquareMotionThreshold();
         if (getDispatchInfo().m_useContinuous && threshold > 0 && threshold < squareMotion) {
-            MotionSweep sweep(body, body->getWorldTransform().getOrigin(), predicted.getOrigin(),
-                              getDispatcher(), sweepFilter,
+            // The sphere travels with the middle of the body's shape, not with its centre of
+            // mass: game code may put that anywhere (a car's sits low between its wheels,
+            // under the hull), and a sphere poking out of the shape would stop the body at
+            // surfaces the shape never meets, step after step.
+            btVector3 lo, hi;
+            body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 middle = (lo + hi) * btScalar(0.5);
+            const btTransform& now = body->getWorldTransform();
+            btTransform from(now.getBasis(), now(middle));
+            btTransform to(now.getBasis(), predicted(middle));
+            MotionSweep sweep(body, from.getOrigin(), to.getOrigin(), getDispatcher(), sweepFilter,
                               getDispatchInfo().m_allowedCcdPenetration);
             btSphereShape sphere(body->getCcdSweptSphereRadius());
             sweep.m_collisionFilterGroup = body->getBroadphaseProxy()->m_collisionFilterGroup;
             sweep.m_collisionFilterMask = body->getBroadphaseProxy()->m_collisionFilterMask;
-            btTransform to = predicted;
-            to.setBasis(body->getWorldTransform().getBasis());
-            convexSweepTest(&sphere, body->getWorldTransform(), to, sweep);
+            convexSweepTest(&sphere, from, to, sweep);
             if (sweep.hasHit() && sweep.m_closestHitFraction < 1) {
                 // Stop at the surface; the contact made there next step takes the impact.
                 body->setHitFraction(sweep.m_closestHitFraction);

@@ -191,6 +191,30 @@ TEST_F(BodyTest, FastCarDoesNotTunnelThroughThinWallsAndRamps) {
     }
 }
 
+// A car's centre of mass sits low between its wheels, under its hull. The sweep that keeps a
+// fast body from tunnelling goes with the body's shape: a sphere swept from the centre of mass
+// would meet a kerb the hull clears and hold the body there, step after step.
+TEST_F(BodyTest, FastBodyWithItsCentreOfMassBelowItsColliderClearsALowKerb) {
+    world().SetGravity({0, 0, 0});
+    // The box spans y = 0.5 .. 1.5; the kerb across its path reaches up to y = 0.3.
+    Node* kerb = StaticBox("kerb", {0, -0.35f, 30}, {10, 1.3f, 0.06f});
+    for (auto mode : {engine::CollisionDetectionMode::Discrete,
+                      engine::CollisionDetectionMode::Continuous}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Node* car = Box("car", {0, 1, 0}, {2, 1, 4}, 1500.0f);
+        RigidBody* rb = Body(car);
+        rb->collisionDetection = mode;
+        rb->SetCenterOfMass({0, -1, 0});
+        rb->SetVelocity({0, 0, 70});
+        Step(50);
+        EXPECT_NEAR(car->transform().position().z, 70.0f, 1.5f) << "went on past the kerb";
+        EXPECT_NEAR(rb->velocity().z, 70.0f, 0.5f);
+        engine::DestroyImmediate(car);
+        Step();
+    }
+    (void)kerb;
+}
+
 TEST_F(BodyTest, TeleportingANodeMovesItsBody) {
     Ground();
     Node* box = Box("box", {0, 0.5f, 0});

@@ -178,3 +178,73 @@ TEST_F(QueryTest, ACollidersOwnQueriesSeeOnlyIt) {
 }
 
 }  // namespace
+
+// Wheels stand on rays and a level's ground is often one long box. Bullet's own ray test
+// against convex shapes lands centimetres off such a box's face near its ends and misses it
+// near its middle; boxes alone, turned and inside a compound must all be hit where they are.
+using RayPrecisionTest = test::PhysicsTest;
+
+TEST_F(RayPrecisionTest, RaysHitLongTurnedAndCompoundBoxesExactly) {
+    // A road 16 x 1 x 20000 m, its top at y = 0, from z = -100 to 19900.
+    StaticBox("Road", {0, -0.5f, 9900}, {16, 1, 20000});
+    // A 40 m plate tilted 20 degrees about X, centred at (100, 5, 0), 0.2 m thick.
+    const float tilt = glm::radians(20.0f);
+    Node* plate = StaticBox("Plate", {100, 5, 0}, {40, 0.2f, 40});
+    plate->transform().SetRotation(engine::math::Euler(20, 0, 0));
+    const glm::vec3 plateUp = plate->transform().up();
+    // A moving body of two boxes on child nodes: a deck and a cab on its front half.
+    Node* cart = Node::Create("Cart");
+    cart->transform().SetPosition({-100, 1, 0});
+    Node* deck = Node::Create("Deck", cart);
+    deck->AddComponent<engine::BoxCollider>()->size = {3, 0.2f, 6};
+    Node* cab = Node::Create("Cab", cart);
+    cab->transform().SetLocalPosition({0, 0.6f, 2});
+    cab->AddComponent<engine::BoxCollider>()->size = {2, 1, 1.5f};
+    cart->AddComponentWith<engine::RigidBody>([](engine::RigidBody& r) { r.isKinematic = true; });
+
+    struct Case {
+        const char* name;
+        glm::vec3 origin, dir;
+        float maxDistance;
+        std::optional<std::string> hit;
+        float distance;
+        glm::vec3 normal;
+        std::size_t crossed = 1;  // colliders RaycastAll finds
+    };
+    const glm::vec3 down{0, -1, 0};
+    const Case cases[] = {
+        {"road, near its start", {0.3f, 0.6f, -99}, down, 2, "Road", 0.6f, {0, 1, 0}},
+        {"road, 1 m in", {0.3f, 0.6f, 1}, down, 2, "Road", 0.6f, {0, 1, 0}},
+        {"road, 10 m in", {-5, 0.6f, 10}, down, 2, "Road", 0.6f, {0, 1, 0}},
+        {"road, at its middle", {0.3f, 0.6f, 9900}, down, 2, "Road", 0.6f, {0, 1, 0}},
+        {"road, far along", {7.9f, 0.6f, 15000}, down, 2, "Road", 0.6f, {0, 1, 0}},
+        {"road, by its far end", {0.3f, 0.6f, 19899}, down, 2, "Road", 0.6f, {0, 1, 0}},
+        {"past the road's end", {0.3f, 0.6f, 19901}, down, 2, {}, 0, {}, 0},
+        {"along the road into its end", {0, -0.5f, -200}, {0, 0, 1}, 500, "Road", 100, {0, 0, -1}},
+        {"starting inside the road", {0, -0.5f, 500}, down, 10, {}, 0, {}, 0},
+        {"tilted plate", {100, 20, 0}, down, 50, "Plate", 15 - 0.1f / std::cos(tilt), plateUp},
+        {"deck of the cart", {-100, 10, -2}, down, 50, "Deck", 8.9f, {0, 1, 0}},
+        {"cab of the cart, the deck under it", {-100, 10, 2}, down, 50, "Cab", 7.9f, {0, 1, 0}, 2},
+        {"cab from the side", {-110, 1.6f, 2}, {1, 0, 0}, 50, "Cab", 9, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.dir, hit, c.maxDistance);
+        EXPECT_EQ(got, c.hit.has_value()) << c.name;
+        std::vector<RaycastHit> all = Physics::RaycastAll(c.origin, c.dir, c.maxDistance);
+        EXPECT_EQ(all.size(), c.crossed) << c.name;
+        if (!got || !c.hit) continue;
+        EXPECT_EQ(hit.node()->name(), *c.hit) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_LT(glm::length(hit.normal - c.normal), 1e-3f) << c.name;
+        if (!all.empty()) {
+            EXPECT_EQ(all[0].collider, hit.collider) << c.name;
+            EXPECT_NEAR(all[0].distance, hit.distance, 1e-4f) << c.name;
+        }
+        // The collider's own query agrees.
+        RaycastHit own;
+        EXPECT_TRUE(hit.collider->Raycast(engine::Ray{c.origin, c.dir}, own, c.maxDistance))
+            << c.name;
+        EXPECT_NEAR(own.distance, c.distance, 1e-3f) << c.name;
+    }
+}
