@@ -13,7 +13,7 @@ BehaviorTuning BehaviorTuning::For(BehaviorPreset preset) {
             t.steeringHelper = 0.1f;
             t.tractionControl = 0.5f;
             t.abs = 1;
-            t.stabilityControl = 0.3f;
+            t.stabilityControl = 0.55f;
             t.counterSteer = 0.1f;
             t.downforce = 1.3f;
             t.tyreForceLift = 0.3f;
@@ -33,14 +33,15 @@ BehaviorTuning BehaviorTuning::For(BehaviorPreset preset) {
             break;
         case BehaviorPreset::Drift:
             t.grip = 1.05f;
-            t.rearLateralGrip = 0.8f;
+            t.rearLateralGrip = 0.9f;
             t.steeringHelper = 0.2f;
             t.tractionControl = 0.1f;
             t.abs = 1;
+            t.stabilityControl = 0.4f;
             t.counterSteer = 0.6f;
             t.angularDrag = 1.2f;
             t.downforce = 1.2f;
-            t.driftFactor = 0.7f;
+            t.driftFactor = 0.5f;
             t.tyreForceLift = 0.45f;
             t.surfaceAlign = 0.5f;
             break;

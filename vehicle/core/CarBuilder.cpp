@@ -22,6 +22,8 @@ namespace {
 
 constexpr const char* kVehicleLayerName = "Vehicle";
 constexpr int kFirstFreeLayer = 8;
+// Metres the chassis floor keeps above the road with the springs on their bump stops.
+constexpr float kFloorClearance = 0.15f;
 
 void SetLayer(engine::Node* n, int layer) {
     n->SetLayer(layer);
@@ -121,9 +123,15 @@ CarController* CarBuilder::Build(const CarTemplate& car, const glm::vec3& positi
             // The hull starts a little above the wheel centres, not at the sills: a car
             // squatting on its bump stops (a loop's foot, a hard landing) rides on its wheels
             // instead of digging its floor into the road; kerbs below that meet the wheels.
+            // Long soft springs let the body down further: on its bump stops the road comes
+            // up to the height the wheels then rose by, and the floor stays clear of that.
+            float restSag = std::min(s.mass * 9.81f * 0.25f / std::max(1.0f, s.springStiffness),
+                                     0.8f * s.suspensionTravel);
+            float bumpRise = std::max(0.0f, s.suspensionTravel - restSag);
             lo = bounds.min() * glm::vec3(0.97f, 1, 0.98f);
             hi = bounds.max() * glm::vec3(0.97f, 1, 0.98f);
-            lo.y = std::min(std::max(lo.y, 1.1f * parts.wheelRadius), hi.y - 0.3f);
+            lo.y = std::min(std::max({lo.y, 1.1f * parts.wheelRadius, bumpRise + kFloorClearance}),
+                            hi.y - 0.3f);
             hi.y -= 0.02f;
         }
         float front = std::max(parts.wheels[0].localPosition.z, parts.wheels[1].localPosition.z);

@@ -40,6 +40,14 @@ constexpr float kAlignRate = 6.0f;
 constexpr float kAlignBlend = 12.0f;
 // A road turning faster than this (rad/s) is a new surface, not a curve to follow.
 constexpr float kMaxRoadTurn = 6.0f;
+// Past full travel the bump stop pushes back this share of the overshoot each step, and it
+// stops this share of the mass the wheel's corner carries (a little short of all of it, since
+// the corners are stopped one by one within the step).
+constexpr float kBumpStopFirmness = 0.5f;
+constexpr float kBumpStopShare = 0.8f;
+// Stability control lets the car turn back out of a slide this much faster (rad/s per radian
+// of slide).
+constexpr float kRecoverRate = 4.0f;
 
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis) {
     return std::atan2(glm::dot(glm::cross(from, to), axis), glm::dot(from, to));
@@ -168,6 +176,16 @@ void CarController::Steer(float steerInput, float dt, float bodySlipDeg) {
     for (RaycastWheel& w : wheels) w.steerAngle = w.steered ? steerAngle_ : 0.0f;
 }
 
+float CarController::MassAt(const glm::vec3& point, const glm::vec3& direction) const {
+    engine::RigidBody* rb = body_.get();
+    if (!rb) return settings.mass;
+    glm::vec3 arm = glm::inverse(transform().rotation()) *
+                    glm::cross(point - rb->worldCenterOfMass(), direction);
+    glm::vec3 inertia = glm::max(rb->inertiaTensor(), glm::vec3(1e-3f));
+    float inverse = 1.0f / std::max(1.0f, settings.mass) + glm::dot(arm * arm, 1.0f / inertia);
+    return 1.0f / inverse;
+}
+
 void CarController::Suspension(float dt) {
     engine::RigidBody* rb = body_.get();
     for (RaycastWheel& w : wheels) {
@@ -180,11 +198,14 @@ void CarController::Suspension(float dt) {
         if (x > w.travel && dt > 0) {
             // The bump stop takes the rest of the blow in one step like a contact would, and
             // stores nothing, so hard landings and the foot of a loop do not bounce the car.
+            // It stops the mass the corner carries: a single wheel landing first stops far
+            // less than the whole car, which it would throw back up, spinning.
             float over = x - w.travel;
-            float share = settings.mass / static_cast<float>(std::max(1, grounded_)) * 0.6f;
+            float share = kBumpStopShare * MassAt(transform().TransformPoint(w.mount), up_);
             force = settings.springStiffness * w.travel +
                     settings.damperStiffness * w.compressionSpeed +
-                    share * (std::max(0.0f, w.compressionSpeed) / dt + 0.2f * over / (dt * dt));
+                    share * (std::max(0.0f, w.compressionSpeed) / dt +
+                             kBumpStopFirmness * over / (dt * dt));
         }
         w.load = std::max(0.0f, force);
     }
@@ -222,8 +243,14 @@ void CarController::Tyres(float throttle, float brake, float handbrake, float dt
         drivenSpin += w.spin;
     }
     drivenSpin = driven ? drivenSpin / static_cast<float>(driven) : 0.0f;
+    // The gear follows the car's speed, in the air too (where the wheels spin free): it lands
+    // in the gear for the speed it lands at.
+    float roadSpin = 0;
+    for (const RaycastWheel& w : wheels)
+        if (w.attached && w.driven) roadSpin += forwardSpeed_ / w.radius;
+    roadSpin = driven ? roadSpin / static_cast<float>(driven) : 0.0f;
 
-    gearbox_.Update(dt, drivenSpin, engineRunning_ ? throttle : 0.0f, reversing_);
+    gearbox_.Update(dt, drivenSpin, roadSpin, engineRunning_ ? throttle : 0.0f, reversing_);
     float crank = engineRunning_ ? gearbox_.EngineTorque(throttle) : 0.0f;
     float wheelTorque = crank * gearbox_.WheelTorqueFactor();
     // The drive fades out over the last few per cent before the top speed.
@@ -290,7 +317,8 @@ void CarController::Tyres(float throttle, float brake, float handbrake, float dt
             }
             in.peakSlipRatio = settings.peakSlipRatio;
             in.peakSlipTan = peakTan;
-            in.massShare = massShare;
+            // One wheel down (a landing, a kerb) moves a corner of the car, not half of it.
+            in.massShare = std::min(massShare, kBumpStopShare * MassAt(w.hit.point, side));
             TyreModel::Output out = TyreModel::Step(in, w.spin);
             w.slipRatio = out.slipRatio;
             w.slipTan = out.slipTan;
@@ -329,6 +357,15 @@ void CarController::Aids(float dt) {
         local.z *= keep;
         rb->SetAngularVelocity(rot * local);
         return;
+    }
+    // On its wheels the body does not precess. A long body turning about an axis skewed to
+    // its own (a loop that winds sideways turns the car about the loop's axis, not its own
+    // pitch axis) would, by its inertia alone, yaw away from the road's line; real tyres and
+    // springs take that moment with no visible slip, ours would only after the car had yawed.
+    if (grounded_ >= 2) {
+        glm::quat rot = transform().rotation();
+        glm::vec3 w = glm::inverse(rot) * omega;
+        rb->AddTorque(rot * glm::cross(w, rb->inertiaTensor() * w));
     }
     // Turning with the road: the mean normal under the wheels leads the body's pitch and roll,
     // so the car follows a loop's curve and lands flat instead of relying on its springs alone.
@@ -371,7 +408,14 @@ void CarController::Aids(float dt) {
     if (tuning_.stabilityControl > 0) {
         float yawRate = glm::dot(omega, up_);
         float asked = forwardSpeed_ * std::tan(glm::radians(steerAngle_)) / wheelBase_;
-        float allowed = std::fabs(asked) + 0.15f;
+        // No more than the tyres can turn the car at this speed: at speed the wheels' angle
+        // asks for far more than that, and a slide would pass as wanted.
+        float speed = std::max(1.0f, glm::length(v));
+        float gripRate = kGravity * settings.lateralGrip * tuning_.grip / speed;
+        float allowed = std::min(std::fabs(asked), gripRate) + 0.15f;
+        // Turning back out of a slide may go faster, the more so the wider the slide.
+        // (Turning right, positive, leaves the car's travel to its left, a negative slip.)
+        if (yawRate * bodySlip_ > 0) allowed += kRecoverRate * std::fabs(glm::radians(bodySlip_));
         float excess = yawRate - std::clamp(yawRate, -allowed, allowed);
         if (excess != 0) {
             float take = excess * std::min(1.0f, tuning_.stabilityControl * 8 * dt);
@@ -421,6 +465,11 @@ void CarController::FixedUpdate() {
         }
         return;
     }
+    // Moved by code since the last step (a respawn, a reset): the body still stands where the
+    // step left it, and pushes at the node's points would turn it about that far-off place.
+    if (glm::length(rb->position() - t.position()) > 1e-3f ||
+        std::fabs(glm::dot(rb->rotation(), t.rotation())) < 0.99999f)
+        engine::Physics::SyncTransforms();
     for (RaycastWheel& w : wheels) {
         if (!w.attached) continue;
         if (w.Cast(t, rb, roadMask)) ++grounded_;
@@ -431,13 +480,13 @@ void CarController::FixedUpdate() {
     forwardSpeed_ = glm::dot(v, forward_);
     speedKmh_ = glm::length(v) * 3.6f;
     float sideSpeed = glm::dot(v, right_);
-    float bodySlip = speedKmh_ > 10 ? glm::degrees(std::atan2(sideSpeed, std::fabs(forwardSpeed_)))
-                                    : 0.0f;
+    bodySlip_ = speedKmh_ > 10 ? glm::degrees(std::atan2(sideSpeed, std::fabs(forwardSpeed_)))
+                               : 0.0f;
 
     input_ = GatherInput();
     float throttle = 0, brake = 0;
     Pedals(input_, throttle, brake);
-    Steer(input_.steer, dt, bodySlip);
+    Steer(input_.steer, dt, bodySlip_);
     Suspension(dt);
     Tyres(throttle, brake, input_.handbrake, dt);
     Aids(dt);

@@ -82,6 +82,9 @@ private:
     void Pedals(const DriveCommand& in, float& throttle, float& brake);
     void Steer(float steerInput, float dt, float bodySlipDeg);
     void Suspension(float dt);
+    /// Mass (kg) the body shows to a push along `direction` at a world point, its turning
+    /// included.
+    float MassAt(const glm::vec3& point, const glm::vec3& direction) const;
     void Tyres(float throttle, float brake, float handbrake, float dt);
     void Aids(float dt);
     void Aero(float throttle, float dt);
@@ -95,6 +98,7 @@ private:
     float steerAngle_ = 0;
     float speedKmh_ = 0;
     float forwardSpeed_ = 0;  // m/s
+    float bodySlip_ = 0;      // degrees, positive sliding to the right
     float staticWheelLoad_ = 3000;
     float wheelBase_ = 2.6f;
     int grounded_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
@@ -25,6 +26,8 @@ namespace {
 
 // Hits reach wheels and parts this far (metres) beyond their own size.
 constexpr float kPoolReach = 0.7f;
+// Distances along the face that was hit count this share (see FeedPools).
+constexpr float kAcrossShare = 0.5f;
 // Contacts pushing the car up from below (the road under a hard landing) count this much of
 // their strength for dents and nothing for the pools, so rough landings do not shed wheels.
 constexpr float kFromBelowShare = 0.5f;
@@ -151,12 +154,21 @@ void CarDamage::Handle(const engine::Collision& c, bool stay) {
         return;
     }
     if (!FirstThisStep(c.thisCollider, c.collider)) return;
-    ApplyHit(point, normal, strength, c.collider, c.impulse, c.relativeVelocity);
+    touches_.clear();
+    for (const engine::ContactPoint& p : c.contacts) touches_.push_back(p.point);
+    Apply(point, touches_.data(), static_cast<int>(touches_.size()), normal, strength,
+          c.collider, c.impulse, c.relativeVelocity);
 }
 
 bool CarDamage::ApplyHit(const glm::vec3& point, const glm::vec3& normal, float strength,
                          engine::Collider* other, const glm::vec3& impulse,
                          const glm::vec3& relativeVelocity) {
+    return Apply(point, &point, 1, normal, strength, other, impulse, relativeVelocity);
+}
+
+bool CarDamage::Apply(const glm::vec3& point, const glm::vec3* touches, int touchCount,
+                      const glm::vec3& normal, float strength, engine::Collider* other,
+                      const glm::vec3& impulse, const glm::vec3& relativeVelocity) {
     if (!std::isfinite(strength) || strength < damageThreshold) return false;
     glm::vec3 n = engine::math::Normalized(normal);
     if (n == glm::vec3(0)) return false;
@@ -164,7 +176,7 @@ bool CarDamage::ApplyHit(const glm::vec3& point, const glm::vec3& normal, float 
     float excess = (strength - damageThreshold) * (fromBelow ? kFromBelowShare : 1.0f);
     ++hits_;
     Dent(point, n, excess);
-    if (!fromBelow) FeedPools(point, strength);
+    if (!fromBelow) FeedPools(touches, touchCount, n, strength);
     if (useCollisionParticles) Sparks(point, n, std::clamp(static_cast<int>(strength), 4, 40));
     if (onDamagingHit) {
         DamageHit hit;
@@ -193,7 +205,23 @@ void CarDamage::Dent(const glm::vec3& point, const glm::vec3& normal, float exce
     }
 }
 
-void CarDamage::FeedPools(const glm::vec3& point, float strength) {
+void CarDamage::FeedPools(const glm::vec3* touches, int touchCount, const glm::vec3& normal,
+                          float strength) {
+    // A face-on hit presses along the whole face it meets, yet the contact holds only a few
+    // points of it (a single one in its first step, often at an upper edge). Whatever touched
+    // is taken as a plane through those points: a piece as deep in the car as the contact
+    // takes the hit from well to the side of it, a piece deeper inside only from close by.
+    auto nearest = [&](const glm::vec3& to) {
+        float d = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < touchCount; ++i) {
+            glm::vec3 offset = to - touches[i];
+            float depth = glm::dot(offset, normal);
+            glm::vec3 across = offset - normal * depth;
+            d = std::min(d, std::sqrt(depth * depth +
+                                      kAcrossShare * kAcrossShare * glm::dot(across, across)));
+        }
+        return d;
+    };
     CarController* car = car_.get();
     if (car) {
         if (wheels_.size() != car->wheels.size()) wheels_.resize(car->wheels.size());
@@ -202,7 +230,7 @@ void CarDamage::FeedPools(const glm::vec3& point, float strength) {
             const RaycastWheel& w = car->wheels[i];
             if (wheels_[i].lost) continue;
             float reach = w.radius + kPoolReach;
-            float d = glm::length(t.TransformPoint(w.LocalCenter()) - point);
+            float d = nearest(t.TransformPoint(w.LocalCenter()));
             if (d >= reach) continue;
             wheels_[i].damage += strength * Reach(d, reach);
             if (wheels_[i].damage >= wheelStrength) DetachWheel(static_cast<int>(i));
@@ -219,7 +247,7 @@ void CarDamage::FeedPools(const glm::vec3& point, float strength) {
             size = glm::length(b.extents);
         }
         float reach = size + kPoolReach;
-        float d = glm::length(centre - point);
+        float d = nearest(centre);
         if (d >= reach) continue;
         part.damage += strength * Reach(d, reach);
         if (part.damage >= partStrength) DetachPart(part);

@@ -100,10 +100,14 @@ private:
     };
 
     void Handle(const engine::Collision& collision, bool stay);
+    bool Apply(const glm::vec3& point, const glm::vec3* touches, int touchCount,
+               const glm::vec3& normal, float strength, engine::Collider* other,
+               const glm::vec3& impulse, const glm::vec3& relativeVelocity);
     bool FirstThisStep(const engine::Collider* a, const engine::Collider* b);
     void BindMesh();
     void Dent(const glm::vec3& point, const glm::vec3& normal, float excess);
-    void FeedPools(const glm::vec3& point, float strength);
+    void FeedPools(const glm::vec3* touches, int touchCount, const glm::vec3& normal,
+                   float strength);
     void DetachWheel(int index);
     void DetachPart(Part& part);
     void Sparks(const glm::vec3& point, const glm::vec3& normal, int count);
@@ -118,6 +122,7 @@ private:
     int boundResolution_ = 0;
     std::uint64_t pairStep_ = ~0ull;
     std::vector<std::pair<const engine::Collider*, const engine::Collider*>> pairsThisStep_;
+    std::vector<glm::vec3> touches_;
     int hits_ = 0;
 };
 

@@ -42,20 +42,24 @@ float Gearbox::RpmInGear(float wheelSpin, int gear) const {
     return std::fabs(wheelSpin) * Ratio(gear) * finalDrive_ * kRadPerSecToRpm;
 }
 
-void Gearbox::Update(float dt, float wheelSpin, float throttle, bool reverse) {
+void Gearbox::Update(float dt, float wheelSpin, float roadSpin, float throttle, bool reverse) {
     if (shiftTimer_ > 0) shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
     if (reverse != (gear_ < 0)) {
         gear_ = reverse ? -1 : 1;
         shiftTimer_ = shiftTime_;
     } else if (gear_ > 0 && shiftTimer_ <= 0) {
-        float now = RpmInGear(wheelSpin, gear_);
-        if (now > shiftUpRpm_ && gear_ < forwardGears()) {
+        float now = RpmInGear(roadSpin, gear_);
+        // Spinning wheels that hold the engine on the limiter shift up early, but only when
+        // the next gear would not be low enough to shift straight back down.
+        bool limited = RpmInGear(wheelSpin, gear_) >= maxRpm_ && gear_ < forwardGears() &&
+                       RpmInGear(roadSpin, gear_ + 1) > shiftDownRpm_;
+        if ((now > shiftUpRpm_ || limited) && gear_ < forwardGears()) {
             ++gear_;
             shiftTimer_ = shiftTime_;
         } else if (gear_ > 1 && now < shiftDownRpm_) {
             // Only drop a gear when the engine would not land above the up-shift point, so the
             // box never hunts between two gears.
-            float lower = RpmInGear(wheelSpin, gear_ - 1);
+            float lower = RpmInGear(roadSpin, gear_ - 1);
             if (lower < shiftUpRpm_ - 200) {
                 --gear_;
                 shiftTimer_ = shiftTime_;

@@ -13,9 +13,16 @@ public:
     void Configure(const CarSettings& settings);
 
     /// One fixed step of `dt` seconds. `wheelSpin` is the mean spin of the driven wheels
-    /// (rad/s, positive rolling forward); `throttle` 0..1; `reverse` selects reverse gear
-    /// (the car decides when, at a standstill), otherwise a forward gear.
-    void Update(float dt, float wheelSpin, float throttle, bool reverse);
+    /// (rad/s, positive rolling forward) and sets the engine speed; `roadSpin` is the spin
+    /// they would have rolling at the car's speed over the road, and picks the gear, so wheels
+    /// spinning up on a launch do not shift the box up and, once it cuts the drive, back down.
+    /// `throttle` 0..1; `reverse` selects reverse gear (the car decides when, at a
+    /// standstill), otherwise a forward gear.
+    void Update(float dt, float wheelSpin, float roadSpin, float throttle, bool reverse);
+    /// As above with the wheels rolling at the road's speed.
+    void Update(float dt, float wheelSpin, float throttle, bool reverse) {
+        Update(dt, wheelSpin, wheelSpin, throttle, reverse);
+    }
     /// Back to first gear at idle, no shift under way.
     void Reset();
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/RigidBody.h"
@@ -39,6 +40,40 @@ TEST_F(DrivingTest, OnItsRoofTheCarIsRightedOnlyWithAutoReset) {
     UprightReset::Right(*car);
     Simulate(2);
     EXPECT_GT(car->transform().up().y, 0.95f);
+}
+
+TEST_F(DrivingTest, MovedByCodeWhileDrivingTheCarDrivesOnFromItsNewPlace) {
+    // A respawn or a scripted move sets the node's pose between two steps; the car must push
+    // from where it now is, not from where the last step left its body.
+    CarController* car = Spawn(0, {0, 0.05f, -600});
+    Simulate(0.3);
+    Launch(car, 100);
+    car->scriptedInput.throttle = 1;
+    Simulate(1);
+    const struct {
+        glm::vec3 to;
+        float yaw;
+    } moves[] = {{{80, 0.05f, -500}, 40}, {{-80, 0.05f, 400}, -120}, {{5, 0.05f, -590}, 0}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.yaw);
+        glm::quat turn = engine::math::Euler(0, m.yaw, 0);
+        car->transform().SetPositionAndRotation(m.to, turn);
+        car->body()->SetVelocity(turn * glm::vec3(0, 0, 100 / 3.6f));
+        car->body()->SetAngularVelocity(glm::vec3(0));
+        float lowestUp = 1;
+        Simulate(0.1);
+        SimulateUntil(2, [&] {
+            lowestUp = std::min(lowestUp, car->transform().up().y);
+            return false;
+        });
+        EXPECT_GT(lowestUp, 0.98f);
+        EXPECT_EQ(car->groundedWheelCount(), 4);
+        EXPECT_NEAR(Heading(car), m.yaw, 5.0f);
+        EXPECT_LT(glm::length(glm::vec2(Position(car).x, Position(car).z) -
+                              glm::vec2(m.to.x, m.to.z)),
+                  80.0f)
+            << "drove on from the new place";
+    }
 }
 
 TEST_F(DrivingTest, StopZeroesEveryVelocity) {

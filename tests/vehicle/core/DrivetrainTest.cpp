@@ -38,6 +38,29 @@ TEST(GearboxTest, ShiftsUpThroughEveryGearAndBackDownWithoutHunting) {
     EXPECT_EQ(box.gear(), 1);
 }
 
+TEST(GearboxTest, SpinningDrivenWheelsNeitherHuntNorHoldTheEngineOnTheLimiter) {
+    // A launch on full throttle: the road speed rises steadily while the driven wheels spin
+    // faster, except while a shift cuts the drive and they fall back to the road's speed.
+    CarSettings s;
+    const float radius = 0.33f;
+    for (float slip : {0.15f, 0.6f}) {
+        SCOPED_TRACE(slip);
+        Gearbox box;
+        box.Configure(s);
+        int previous = box.gear(), onLimiter = 0;
+        for (int i = 0; i <= 1500; ++i) {
+            float road = i * 0.15f / 3.6f / radius;
+            float spin = box.shifting() ? road : road * (1 + slip);
+            box.Update(kDt, spin, road, 1, false);
+            EXPECT_GE(box.gear(), previous) << "shifted down while speeding up, step " << i;
+            previous = box.gear();
+            if (slip < 0.3f && !box.shifting() && box.EngineTorque(1) == 0) ++onLimiter;
+        }
+        EXPECT_EQ(onLimiter, 0) << "steps with the engine cut by the limiter";
+        EXPECT_GE(box.gear(), 4);
+    }
+}
+
 TEST(GearboxTest, NoTorqueWhileShiftingOrOnTheLimiterAndReverseDrivesBackwards) {
     CarSettings s;
     Gearbox box;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -18,10 +19,19 @@
 
 namespace vehicle::test {
 
+inline const char* PresetName(BehaviorPreset p) {
+    switch (p) {
+        case BehaviorPreset::Simulator: return "Simulator";
+        case BehaviorPreset::Racing: return "Racing";
+        case BehaviorPreset::SemiArcade: return "SemiArcade";
+        case BehaviorPreset::Drift: return "Drift";
+        case BehaviorPreset::Fun: return "Fun";
+    }
+    return "?";
+}
+
 /// A fresh headless engine with a big flat ground (top at y = 0) and the shipped cars, built
-/// with the plain placeholder look. The ground is a triangle mesh: the physics' ray test
-/// against a box loses precision with the box's size (centimetres on a kilometre box), and
-/// the wheels stand on those rays.
+/// with the plain placeholder look. The ground is a triangle mesh, as a level's roads are.
 class DrivingTest : public ::testing::Test {
 protected:
     static constexpr double kStep = 0.02;
@@ -72,6 +82,27 @@ protected:
         return seconds + kStep;
     }
 
+    /// Sets the car going along its heading at `kmh` with its wheels rolling along.
+    static void Launch(CarController* car, float kmh) {
+        float v = kmh / 3.6f;
+        car->body()->SetVelocity(car->transform().forward() * v);
+        for (RaycastWheel& w : car->wheels) w.spin = v / w.radius;
+    }
+    /// Throttle or brake towards `kmh`.
+    static void HoldSpeed(CarController* car, float kmh) {
+        float e = kmh - car->speedKmh();
+        car->scriptedInput.throttle = std::clamp(e / 10, 0.0f, 1.0f);
+        car->scriptedInput.brake = std::clamp(-e / 10, 0.0f, 1.0f);
+    }
+    /// Degrees between the car's heading and its travel over the ground, positive when it
+    /// travels to the right of where it points (the tail swung out to the left).
+    static float BodySlip(const CarController* car) {
+        glm::vec3 v = car->body()->velocity();
+        const engine::Transform& t = car->transform();
+        if (glm::length(v) < 2) return 0;
+        return glm::degrees(
+            std::atan2(glm::dot(v, t.right()), std::max(0.1f, glm::dot(v, t.forward()))));
+    }
     static glm::vec3 Position(const CarController* car) { return car->transform().position(); }
     static float Heading(const CarController* car) {
         glm::vec3 f = car->transform().forward();

@@ -9,31 +9,18 @@
 namespace vehicle::test {
 namespace {
 
-const char* PresetName(BehaviorPreset p) {
-    switch (p) {
-        case BehaviorPreset::Simulator: return "Simulator";
-        case BehaviorPreset::Racing: return "Racing";
-        case BehaviorPreset::SemiArcade: return "SemiArcade";
-        case BehaviorPreset::Drift: return "Drift";
-        case BehaviorPreset::Fun: return "Fun";
-    }
-    return "?";
-}
-
-/// Sets the car going along its heading at `kmh` with its wheels rolling along.
-void Launch(CarController* car, float kmh) {
-    float v = kmh / 3.6f;
-    car->body()->SetVelocity(car->transform().forward() * v);
-    for (RaycastWheel& w : car->wheels) w.spin = v / w.radius;
-}
-
 TEST_F(DrivingTest, FullThrottlePassesHundredWithinTenSecondsAndKeepsStraight) {
+    // Every car in every preset within 10 s; the starter in the default preset, and the quick
+    // cars, as soon as an arcade game wants them there.
     const struct {
         int car;
         BehaviorPreset preset;
-    } cases[] = {{0, BehaviorPreset::SemiArcade}, {1, BehaviorPreset::Simulator},
-                 {4, BehaviorPreset::SemiArcade}, {5, BehaviorPreset::Racing},
-                 {6, BehaviorPreset::Drift},      {12, BehaviorPreset::Fun}};
+        double within;  // seconds
+    } cases[] = {{0, BehaviorPreset::SemiArcade, 7},   {0, BehaviorPreset::Simulator, 10},
+                 {1, BehaviorPreset::Simulator, 10},   {4, BehaviorPreset::SemiArcade, 10},
+                 {5, BehaviorPreset::Racing, 8},       {6, BehaviorPreset::Drift, 6},
+                 {12, BehaviorPreset::Fun, 3.5},       {12, BehaviorPreset::Simulator, 5},
+                 {15, BehaviorPreset::SemiArcade, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "car " << c.car << ", " << PresetName(c.preset));
         VehicleSettings::Current().behavior = c.preset;
@@ -43,9 +30,51 @@ TEST_F(DrivingTest, FullThrottlePassesHundredWithinTenSecondsAndKeepsStraight) {
         EXPECT_LT(car->speedKmh(), 1) << "standing still before the throttle";
         car->scriptedInput.throttle = 1;
         double took = SimulateUntil(10, [&] { return car->speedKmh() >= 100; });
-        EXPECT_LE(took, 10.0);
+        EXPECT_LE(took, c.within);
         EXPECT_NEAR(Position(car).x, c.car * 8.0f, 1.0) << "drifted off the straight line";
         EXPECT_GT(car->transform().up().y, 0.98f);
+        engine::DestroyImmediate(car->node());
+    }
+}
+
+TEST_F(DrivingTest, FullThrottleReachesTheCarsTopSpeedAndNoMore) {
+    for (int index : {0, 9, 12}) {
+        SCOPED_TRACE(index);
+        CarController* car = Spawn(index, {index * 8.0f, 0.05f, -1400});
+        Simulate(0.3);
+        const float top = car->settings.topSpeedKmh;
+        Launch(car, 0.8f * top);
+        car->scriptedInput.throttle = 1;
+        float fastest = 0;
+        SimulateUntil(25, [&] {
+            fastest = std::max(fastest, car->speedKmh());
+            return false;
+        });
+        EXPECT_GT(fastest, 0.93f * top);
+        EXPECT_LT(fastest, top + 3);
+        EXPECT_GT(car->gear(), 4) << "in a high gear at speed";
+        engine::DestroyImmediate(car->node());
+    }
+}
+
+TEST_F(DrivingTest, StandsAndDrivesAllAlongAKilometresLongBoxRoad) {
+    // A level's ground may be one big box: the wheels' rays must find its face along all of it.
+    Box("Road", {0, 1.5f, 9900}, {16, 1, 20000});
+    for (float z : {-90.0f, 1.0f, 9900.0f, 19700.0f}) {
+        SCOPED_TRACE(z);
+        CarController* car = Spawn(0, {0, 2.05f, z});
+        Simulate(1);
+        EXPECT_EQ(car->groundedWheelCount(), 4);
+        EXPECT_NEAR(Position(car).y, 2.0f, 0.1f) << "stands on its wheels at its ride height";
+        car->scriptedInput.throttle = 1;
+        int airborne = 0;
+        SimulateUntil(4, [&] {
+            airborne += car->groundedWheelCount() < 4;
+            return false;
+        });
+        EXPECT_EQ(airborne, 0);
+        EXPECT_GT(car->speedKmh(), 60);
+        EXPECT_LT(car->speedKmh(), 120);
         engine::DestroyImmediate(car->node());
     }
 }
@@ -178,7 +207,9 @@ std::shared_ptr<engine::Mesh> LoopStrip(float radius, float ease, float shift, f
     return strip;
 }
 
-TEST_F(DrivingTest, DrivesRoundAVerticalLoopAtSpeed) {
+TEST_F(DrivingTest, DrivenStraightTheCarFollowsALoopThatWindsSideways) {
+    // With nobody steering, the car's turning about the loop's axis, skewed to its own, must
+    // not make it yaw away from the winding (a long body would, by its inertia alone).
     const float radius = 11, shift = 10, startZ = 30;
     float length = 0;
     auto strip = LoopStrip(radius, 10, shift, startZ, 4, length);
@@ -187,23 +218,31 @@ TEST_F(DrivingTest, DrivesRoundAVerticalLoopAtSpeed) {
         [&](engine::MeshCollider& m) { m.SetMesh(strip); });
 
     const float yaw = glm::degrees(std::atan2(shift, length));
-    CarController* car = Spawn(3, {-startZ * std::tan(glm::radians(yaw)), 0.05f, 0}, yaw);
-    Simulate(0.3);
-    Launch(car, 110);
-    car->scriptedInput.throttle = 1;
-    bool upsideDownAtTop = false;
-    double took = SimulateUntil(8, [&] {
-        glm::vec3 p = Position(car);
-        upsideDownAtTop =
-            upsideDownAtTop || (p.y > 1.6f * radius && car->transform().up().y < -0.8f);
-        return p.z > startZ + 15;
-    });
-    EXPECT_TRUE(upsideDownAtTop) << "never drove over the top";
-    EXPECT_LT(took, 8.0) << "did not come out of the loop";
-    EXPECT_GT(Position(car).x, shift - 4) << "came out where the loop leads";
-    EXPECT_LT(Position(car).y, 1.0f);
-    EXPECT_GT(car->transform().up().y, 0.9f) << "landed on its wheels";
-    EXPECT_GT(car->forwardSpeedKmh(), 40);
+    for (BehaviorPreset preset :
+         {BehaviorPreset::Simulator, BehaviorPreset::SemiArcade, BehaviorPreset::Fun}) {
+        SCOPED_TRACE(PresetName(preset));
+        VehicleSettings::Current().behavior = preset;
+        CarController* car = Spawn(3, {-startZ * std::tan(glm::radians(yaw)), 0.05f, 0}, yaw);
+        Simulate(0.3);
+        Launch(car, 110);
+        car->scriptedInput.throttle = 1;
+        bool upsideDownAtTop = false;
+        double took = SimulateUntil(8, [&] {
+            glm::vec3 p = Position(car);
+            upsideDownAtTop =
+                upsideDownAtTop || (p.y > 1.6f * radius && car->transform().up().y < -0.8f);
+            // The way up runs past startZ + 15 too: done once over the top and down again.
+            return upsideDownAtTop && p.y < 1.0f && p.z > startZ + 15;
+        });
+        EXPECT_TRUE(upsideDownAtTop) << "never drove over the top";
+        EXPECT_LT(took, 8.0) << "did not come out of the loop";
+        EXPECT_GT(Position(car).x, shift - 2) << "came out where the loop leads";
+        EXPECT_LT(Position(car).x, shift + 3);
+        EXPECT_LT(Position(car).y, 1.0f);
+        EXPECT_GT(car->transform().up().y, 0.9f) << "landed on its wheels";
+        EXPECT_GT(car->forwardSpeedKmh(), 40);
+        engine::DestroyImmediate(car->node());
+    }
 }
 
 TEST_F(DrivingTest, StaysStableAtTopSpeedOnTheStraight) {
