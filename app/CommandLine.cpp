@@ -21,12 +21,18 @@ const char* UsageText() {
            "  --headless            no window, no sound; fixed 1/60 s frames as fast as possible\n"
            "  --frames N            quit after N frames, as a player would (the profile is saved)\n"
            "  --seconds S           quit after S seconds of game time\n"
-           "  --scene NAME          start in a named scene: home (default), gallery,\n"
+           "  --scene NAME          start in a named scene: home (default), level, gallery,\n"
            "                        testdrive\n"
+           "  --mode track|fallbreak, --level N\n"
+           "                        with --scene level: which level (1-based)\n"
+           "  --checkpoint K        with --scene level: start as a retry after checkpoint K\n"
+           "                        (0-based)\n"
            "  --screenshot FILE     write the last frame as a PNG before quitting\n"
            "  --script FILE         play a script of timed actions (see the README)\n"
+           "  --settings FILE       a JSON object over content/config/services.json\n"
            "  --print-pref KEY      print the stored preference KEY and exit\n"
            "  --set-pref KEY VALUE  store VALUE as the string preference KEY and exit\n"
+           "  --events [NAME]       list the recorded analytics events (only NAME) and exit\n"
            "  --log                 keep the diagnostic log on\n"
            "  --help                this text\n";
 }
@@ -82,6 +88,46 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--script") {
             if (!need(i, 1)) return std::nullopt;
             cl.script = args[++i];
+        } else if (a == "--settings") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.settings = args[++i];
+            if (cl.settings->empty()) {
+                error = "--settings needs a file";
+                return std::nullopt;
+            }
+        } else if (a == "--events") {
+            cl.events = true;
+            // The name is optional: a following option is not one.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                cl.eventsName = args[++i];
+                if (cl.eventsName->empty()) {
+                    error = "--events needs an event name or nothing";
+                    return std::nullopt;
+                }
+            }
+        } else if (a == "--mode") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.mode = args[++i];
+            if (*cl.mode != "track" && *cl.mode != "fallbreak") {
+                error = "--mode needs track or fallbreak, not '" + *cl.mode + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--level") {
+            if (!need(i, 1)) return std::nullopt;
+            int n = 0;
+            if (!ParseNumber(args[++i], n) || n < 1 || n > 999) {
+                error = "--level needs a level number from 1, not '" + args[i] + "'";
+                return std::nullopt;
+            }
+            cl.level = n;
+        } else if (a == "--checkpoint") {
+            if (!need(i, 1)) return std::nullopt;
+            int k = 0;
+            if (!ParseNumber(args[++i], k) || k < 0 || k > 999) {
+                error = "--checkpoint needs a checkpoint number from 0, not '" + args[i] + "'";
+                return std::nullopt;
+            }
+            cl.checkpoint = k;
         } else if (a == "--log") {
             cl.log = true;
         } else if (a == "--help" || a == "-h") {
@@ -93,6 +139,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (cl.printPref && cl.setPrefKey) {
         error = "--print-pref and --set-pref cannot be combined";
+        return std::nullopt;
+    }
+    if ((cl.mode || cl.level || cl.checkpoint) && cl.scene != "level") {
+        error = "--mode, --level and --checkpoint need --scene level";
+        return std::nullopt;
+    }
+    if (cl.events && (cl.printPref || cl.setPrefKey)) {
+        error = "--events cannot be combined with --print-pref or --set-pref";
         return std::nullopt;
     }
     return cl;

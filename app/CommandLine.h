@@ -18,6 +18,14 @@ struct CommandLine {
     std::string scene = "home";             ///< the scene to start in, by name
     std::optional<std::string> screenshot;  ///< PNG of the last frame, written before quitting
     std::optional<std::string> script;      ///< a script of timed actions to play
+    std::optional<std::string> settings;    ///< a JSON object over content/config/services.json
+    bool events = false;                    ///< list the recorded analytics events and exit
+    std::optional<std::string> eventsName;  ///< with events: only those of this name
+    /// With scene "level": the mode ("track" or "fallbreak") and the 1-based level.
+    std::optional<std::string> mode;
+    std::optional<int> level;
+    /// With scene "level": start as a retry after this checkpoint (0-based).
+    std::optional<int> checkpoint;
     bool log = false;
     bool help = false;
 };

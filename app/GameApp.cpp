@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/EventList.h"
 #include "app/GameScriptHost.h"
 #include "app/ScriptPlayer.h"
 #include "app/WindowConfig.h"
@@ -25,7 +26,13 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/level/LoadingManager.h"
+#include "game/profile/UserData.h"
 #include "game/scenes/GameScenes.h"
+#include "services/analytics/AnalyticsService.h"
+#include "services/remoteconfig/RemoteConfigService.h"
+#include "services/storage/ServiceDatabase.h"
+#include "services/storage/ServiceSettings.h"
 
 namespace app {
 namespace {
@@ -58,6 +65,32 @@ void OpenPreferences(const CommandLine& options) {
         return;  // Prefs keeps its in-memory store
     }
     engine::Prefs::Install(std::move(store));
+}
+
+/// Opens the local services' database beside the preferences and sets the services up from
+/// their settings; without a usable data folder the services record in memory only.
+void OpenServices(const CommandLine& options) {
+    std::string dir = engine::DataPaths::ResolveDataDir(options.dataDir);
+    std::unique_ptr<services::ServiceDatabase> db;
+    if (engine::DataPaths::EnsureDir(dir))
+        db = services::ServiceDatabase::Open(services::ServiceDatabase::FileIn(dir));
+    if (!db)
+        std::fprintf(stderr,
+                     "korvane: cannot open the services database in %s; analytics will "
+                     "not be kept\n",
+                     dir.c_str());
+    else
+        services::ServiceDatabase::Install(std::move(db));
+    services::ServiceSettings::Load(engine::ContentPaths::File("config/services.json"),
+                                    options.settings.value_or(""))
+        .Apply();
+    services::AnalyticsService::StartSession();
+}
+
+/// Ends a fetch that is still waiting on the network and writes what the services queued.
+void CloseServices() {
+    services::RemoteConfigService::DefaultInstance().Shutdown();
+    services::ServiceDatabase::Install(nullptr);
 }
 
 int PrintPref(const std::string& key) {
@@ -115,12 +148,29 @@ void WireFrame(engine::Engine& engine, engine::Window* window, std::optional<Scr
         [](engine::SpriteBatch& batch, glm::ivec2) { engine::UiSystem::Current()->Fill(batch); });
 }
 
+/// Puts the level asked for on the command line into the profile and the hand-off flags, as
+/// the home screen (or the lose popup's retry) would before loading the level scene.
+void SelectLevel(const CommandLine& options) {
+    game::UserData::Load(false);
+    game::UserData* profile = game::UserData::Current();
+    if (!profile) return;
+    if (options.mode)
+        profile->currentModeSelected =
+            *options.mode == "fallbreak" ? game::GameMode::FallBreak : game::GameMode::Track;
+    if (options.level) profile->currentTrackSelected = *options.level - 1;
+    game::LoadingManager::checkpointIndex = options.checkpoint ? *options.checkpoint : -1;
+    game::LoadingManager::isIngame = options.checkpoint.has_value();
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
     // The shipped game keeps quiet; --log or KORVANE_LOG=1 keep the log on for developers.
     if (options.log) engine::Log::ForceOn(true);
     engine::Log::SetEnabled(false);
+    if (options.events)
+        return PrintEvents(engine::DataPaths::ResolveDataDir(options.dataDir), options.eventsName,
+                           stdout);
     OpenPreferences(options);
     if (options.printPref) return PrintPref(*options.printPref);
     if (options.setPrefKey) return SetPref(*options.setPrefKey, options.setPrefValue);
@@ -136,6 +186,7 @@ int RunGame(const CommandLine& options) {
     }
 
     InstallSignalHandlers();
+    OpenServices(options);
     // The window outlives the engine, so the renderer lets go of its GL objects while the
     // context is still there.
     std::unique_ptr<engine::Window> window;
@@ -160,6 +211,8 @@ int RunGame(const CommandLine& options) {
             std::fprintf(stderr, "korvane: no sound device; running silently\n");
         engine::AudioSynth::MakeAll();
     }
+
+    if (options.scene == "level") SelectLevel(options);
 
     GameScriptHost host(engine);
     int scriptStatus = 0;
@@ -196,6 +249,7 @@ int RunGame(const CommandLine& options) {
     }
     // Quitting as a player would: OnApplicationQuit reaches the game, which saves.
     engine.Shutdown();
+    CloseServices();
     engine::AudioMixer::Main().CloseDevice();
     return status;
 }

@@ -6,10 +6,8 @@
 #include "game/analytics/TrackerController.h"
 // The loading overlay keeps the flag of where the player is; builds without the level folder
 // report every car unlock as one in a level.
-#if __has_include("game/level/LoadingManager.h")
 #include "game/level/LoadingManager.h"
 #define KORVANE_ANALYTICS_HAS_LOADING_MANAGER 1
-#endif
 
 namespace game::Analytics {
 

@@ -3,8 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "game/analytics/AnalyticsStartup.h"
+#include "game/level/LoadingManager.h"
 #include "game/profile/SerializeEventHandler.h"
 #include "game/scenes/GalleryScene.h"
+#include "game/scenes/LevelListScene.h"
+#include "game/scenes/LevelScene.h"
 #include "game/scenes/TestDriveScene.h"
 
 namespace game {
@@ -16,13 +20,27 @@ void BuildPersistentObjects() {
     engine::Node::Create("SerializeEventHandler")
         ->AddComponentWith<SerializeEventHandler>(
             [](SerializeEventHandler& h) { h.dontDestroyOnLoad = true; });
+    engine::Node::Create("AnalyticsStartup")->AddComponent<Analytics::AnalyticsStartup>();
 }
 
-void BuildHome(engine::Scene&) {
+/// The game's own scenes also carry the loading overlay; the developer scenes go without.
+void BuildGameObjects() {
     BuildPersistentObjects();
+    LoadingManager::BuildOverlay();
 }
 
-void BuildLevel(engine::Scene&) {}
+void BuildHome(engine::Scene& scene) {
+    BuildGameObjects();
+    LoadingManager::checkpointIndex = -1;
+    LoadingManager::isPlayOver = false;
+    BuildLevelList(scene);
+}
+
+void BuildLevel(engine::Scene& scene) {
+    // Started straight into a level (the command line), the first scene's objects come here.
+    BuildGameObjects();
+    BuildLevelScene(scene);
+}
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "game/cameras/ChaseCameraController.h"
 #include "game/cameras/ChaseCameraRig.h"
+#include "game/level/CourseBuilder.h"
 #include "vehicle/audio/CarSounds.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarBuilder.h"
@@ -44,52 +45,11 @@ namespace {
 
 using engine::Node;
 
-// The road's surface sits this high above the ground, so its slab rests on the grass.
-constexpr float kRoadHeight = 0.7f;
-// Cars are placed just above the road: a longer drop is fast enough for the chase camera to
-// take the fall as the way to look, and it would stare down at the roof until the car moves.
-constexpr float kDropHeight = 0.15f;
+constexpr float kRoadHeight = CourseBuilder::kRoadHeight;
+constexpr float kDropHeight = CourseBuilder::kDropHeight;
 const glm::vec3 kStart{0, kRoadHeight + kDropHeight, 0};
 // Every course here starts along +X, as the levels do.
 constexpr float kStartYaw = 90;
-
-std::shared_ptr<engine::Material> Lit(const std::string& name, const glm::vec4& colour) {
-    auto m = std::make_shared<engine::Material>("Lit", name);
-    m->SetColor(colour);
-    return m;
-}
-
-/// A static shape: renderer and box collider of the same size.
-Node* AddBlock(const std::string& name, const glm::vec3& size, const glm::vec3& position,
-               float yaw, const std::shared_ptr<engine::Material>& material) {
-    Node* n = Node::Create(name);
-    n->transform().SetPosition(position);
-    n->transform().SetEulerAngles({0, yaw, 0});
-    auto* r = n->AddComponent<engine::MeshRenderer>();
-    r->mesh = engine::MeshBuilder::Box(size);
-    r->SetSharedMaterial(material);
-    n->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) { c.size = size; });
-    return n;
-}
-
-/// A track piece laid from `sample` along `path`, with a static collider of the same mesh.
-Node* AddTrack(const std::string& name, const engine::TrackPath& path,
-               std::shared_ptr<engine::Mesh> sample, int slicesPerMetre,
-               const glm::vec4& tint) {
-    Node* n = Node::Create(name);
-    auto* spline = n->AddComponent<engine::SplineComputer>();
-    spline->spline = path.ToSpline();
-    auto* r = n->AddComponent<engine::MeshRenderer>();
-    r->SetSharedMaterial(engine::TrackMaterials::VertexLit(name, tint));
-    auto* generator = n->AddComponent<engine::SplineMeshGenerator>();
-    auto& channel = generator->channel(0);
-    channel.AddSampleMesh(std::move(sample));
-    channel.repeatCount = std::max(2, static_cast<int>(spline->spline.length()) * slicesPerMetre);
-    auto* collider = n->AddComponent<engine::MeshCollider>();
-    generator->Rebuild();
-    collider->SetMesh(generator->generatedMesh());
-    return n;
-}
 
 void BuildWorld() {
     engine::QualitySettings::SetQualityLevel(2);
@@ -112,12 +72,13 @@ void BuildWorld() {
     ground->transform().SetPosition({150, -0.5f, 0});
     auto* gr = ground->AddComponent<engine::MeshRenderer>();
     gr->mesh = engine::MeshBuilder::Plane(1400, 1400, 28, 28);
-    gr->SetSharedMaterial(Lit("Grass", {0.36f, 0.60f, 0.30f, 1}));
+    gr->SetSharedMaterial(CourseBuilder::Lit("Grass", {0.36f, 0.60f, 0.30f, 1}));
     ground->transform().SetPosition({150, 0, 0});
     Node* groundBody = Node::Create("GroundCollider");
     groundBody->transform().SetPosition({150, -1, 0});
-    groundBody->AddComponentWith<engine::BoxCollider>(
-        [](engine::BoxCollider& c) { c.size = {1400, 2, 1400}; });
+    groundBody->AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& c) {
+        c.size = {1400, 2, 1400};
+    });
 }
 
 /// Where the keys F1.. put the car: the start of each section of the course.
@@ -139,46 +100,54 @@ void BuildCourse() {
     engine::TrackPath road({-20, kRoadHeight, 0}, kStartYaw, 8);
     road.Straight(170);
     AddSection(road);
-    road.Turn(180, 45, 16).Straight(30);
+    road.Turn(180, 45, 16).Straight(20);
     AddSection(road);
-    road.Straight(10).Loop(14, 13).Straight(30);
+    // A run-up long enough for the starter car to go round the loop from a standstill.
+    road.Straight(130).Loop(14, 13);
+    // From here the run-up is long enough to clear the gap.
     AddSection(road);
-    road.Straight(30).Ramp(35, 5);
-    AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1});
+    road.Straight(60).Ramp(35, 5);
+    CourseBuilder::AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1});
 
     // A gap, then a landing road that runs down, turns and climbs to the bridge.
     glm::vec3 landingStart = road.position() + road.forward() * 24.0f;
     landingStart.y = kRoadHeight + 3.0f;
     engine::TrackPath landing(landingStart, road.heading(), 8);
     landing.Straight(30).Ramp(30, -3).Turn(-90, 35, -10).Straight(20).Ramp(30, 5);
-    AddTrack("Landing", landing, engine::TrackSamples::RoadWithWalls(), 1, {1, 0.95f, 0.9f, 1});
+    CourseBuilder::AddTrack("Landing", landing, engine::TrackSamples::RoadWithWalls(), 1,
+                            {1, 0.95f, 0.9f, 1});
 
     // The narrow bridge, 5 m above the grass.
     AddSection(landing);
     engine::TrackPath bridge(landing.position(), landing.heading(), 6);
     bridge.Straight(70);
-    AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1, {1, 1, 1, 1});
+    CourseBuilder::AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1,
+                            {1, 1, 1, 1});
 
     // Down again into the arena.
     engine::TrackPath exit(bridge.position(), bridge.heading(), 8);
     exit.Ramp(40, -5).Straight(20);
     AddSection(exit);
-    AddTrack("ArenaRamp", exit, engine::TrackSamples::RoadWithWalls(), 1, {0.95f, 1, 0.95f, 1});
+    CourseBuilder::AddTrack("ArenaRamp", exit, engine::TrackSamples::RoadWithWalls(), 1,
+                            {0.95f, 1, 0.95f, 1});
 
     // The arena: walls to crash into and loose boxes to scatter.
     glm::vec3 c = exit.position() + exit.forward() * 40.0f;
     c.y = 0;
     float yaw = exit.heading();
     glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
-    auto wallMat = Lit("ArenaWall", {0.92f, 0.55f, 0.18f, 1});
+    auto wallMat = CourseBuilder::Lit("ArenaWall", {0.92f, 0.55f, 0.18f, 1});
     auto at = [&](float x, float z) { return c + turn * glm::vec3(x, 0, z); };
-    AddBlock("WallFar", {60, 3, 1.5f}, at(0, 30) + glm::vec3(0, 1.5f, 0), yaw, wallMat);
-    AddBlock("WallLeft", {1.5f, 3, 60}, at(-30, 0) + glm::vec3(0, 1.5f, 0), yaw, wallMat);
-    AddBlock("WallRight", {1.5f, 3, 60}, at(30, 0) + glm::vec3(0, 1.5f, 0), yaw, wallMat);
-    AddBlock("Pillar", {3, 6, 3}, at(-12, 8) + glm::vec3(0, 3, 0), yaw + 45,
-             Lit("Pillar", {0.85f, 0.85f, 0.9f, 1}));
+    CourseBuilder::AddBlock("WallFar", {60, 3, 1.5f}, at(0, 30) + glm::vec3(0, 1.5f, 0), yaw,
+                            wallMat);
+    CourseBuilder::AddBlock("WallLeft", {1.5f, 3, 60}, at(-30, 0) + glm::vec3(0, 1.5f, 0), yaw,
+                            wallMat);
+    CourseBuilder::AddBlock("WallRight", {1.5f, 3, 60}, at(30, 0) + glm::vec3(0, 1.5f, 0), yaw,
+                            wallMat);
+    CourseBuilder::AddBlock("Pillar", {3, 6, 3}, at(-12, 8) + glm::vec3(0, 3, 0), yaw + 45,
+                            CourseBuilder::Lit("Pillar", {0.85f, 0.85f, 0.9f, 1}));
 
-    auto crate = Lit("Crate", {0.80f, 0.30f, 0.22f, 1});
+    auto crate = CourseBuilder::Lit("Crate", {0.80f, 0.30f, 0.22f, 1});
     auto crateMesh = engine::MeshBuilder::Box({1.2f, 1.2f, 1.2f});
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 5 - row; ++col) {
@@ -189,14 +158,15 @@ void BuildCourse() {
             auto* r = box->AddComponent<engine::MeshRenderer>();
             r->mesh = crateMesh;
             r->SetSharedMaterial(crate);
-            box->AddComponentWith<engine::BoxCollider>(
-                [](engine::BoxCollider& b) { b.size = {1.2f, 1.2f, 1.2f}; });
+            box->AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& b) {
+                b.size = {1.2f, 1.2f, 1.2f};
+            });
             box->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) { b.mass = 40; });
         }
     }
 
     // A wall at the end of the start straight's run-off, for head-on hits.
-    AddBlock("CrashWall", {1.2f, 4, 12}, {-60, 2, 0}, 0, wallMat);
+    CourseBuilder::AddBlock("CrashWall", {1.2f, 4, 12}, {-60, 2, 0}, 0, wallMat);
 }
 
 /// Test-drive keys: R back to the start, F1.. to a section, 1..5 driving behaviour.
@@ -212,9 +182,8 @@ public:
         for (std::size_t i = 0; i < std::size(kSectionKeys) && i < gSections.size(); ++i) {
             if (Input::GetKeyDown(kSectionKeys[i])) Respawn(i);
         }
-        static constexpr KeyCode kPresetKeys[] = {KeyCode::Alpha1, KeyCode::Alpha2,
-                                                  KeyCode::Alpha3, KeyCode::Alpha4,
-                                                  KeyCode::Alpha5};
+        static constexpr KeyCode kPresetKeys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3,
+                                                  KeyCode::Alpha4, KeyCode::Alpha5};
         for (int i = 0; i < 5; ++i) {
             if (Input::GetKeyDown(kPresetKeys[i])) {
                 vehicle::VehicleSettings::Current().behavior =
@@ -269,8 +238,8 @@ public:
         car->Repair();
         car->Stop();
         const Section& at = gSections[std::min(section, gSections.size() - 1)];
-        car->transform().SetPositionAndRotation(
-            at.position, glm::quat(glm::radians(glm::vec3(0, at.yaw, 0))));
+        car->transform().SetPositionAndRotation(at.position,
+                                                glm::quat(glm::radians(glm::vec3(0, at.yaw, 0))));
         if (camera) camera->Blend(car->transform().forward());
     }
 

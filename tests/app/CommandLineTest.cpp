@@ -15,6 +15,23 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
     EXPECT_DOUBLE_EQ(*cl->seconds, 2.5);
     EXPECT_TRUE(cl->log);
 
+    cl = app::ParseCommandLine(
+        {"--scene", "level", "--mode", "fallbreak", "--level", "3", "--checkpoint", "2"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->scene, "level");
+    EXPECT_EQ(*cl->mode, "fallbreak");
+    EXPECT_EQ(*cl->level, 3);
+    EXPECT_EQ(*cl->checkpoint, 2);
+
+    cl = app::ParseCommandLine({"--events", "--data-dir", "d"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->events);
+    EXPECT_FALSE(cl->eventsName) << "an option after --events is no event name";
+    cl = app::ParseCommandLine({"--settings", "s.json", "--events", "level_status"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(*cl->eventsName, "level_status");
+    EXPECT_EQ(*cl->settings, "s.json");
+
     cl = app::ParseCommandLine({"--set-pref", "user_data", "not json"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(*cl->setPrefKey, "user_data");
@@ -33,6 +50,18 @@ TEST(CommandLineTest, RefusesMalformedCommandLines) {
         {"--set-pref", "k"},
         {"--print-pref", "a", "--set-pref", "b", "c"},
         {"--frobnicate"},
+        {"--settings"},
+        {"--settings", ""},
+        {"--events", ""},
+        {"--events", "--print-pref", "k"},
+        {"--scene", "level", "--mode", "race"},
+        {"--scene", "level", "--level", "0"},
+        {"--scene", "level", "--level", "two"},
+        {"--scene", "level", "--checkpoint", "-1"},
+        {"--scene", "level", "--checkpoint"},
+        // The level options belong to the level scene.
+        {"--mode", "track", "--level", "2"},
+        {"--scene", "testdrive", "--checkpoint", "0"},
     };
     for (const auto& args : bad) {
         std::string error;

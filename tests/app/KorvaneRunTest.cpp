@@ -1,8 +1,8 @@
 // Runs the game executable as a player or a developer would and reads what it stored.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -146,10 +146,14 @@ TEST_F(KorvaneRunTest, TheTestDriveDrivesOnTheKeyboardAndRBringsTheCarBack) {
     std::string fast = temp.File("fast.json"), back = temp.File("back.json");
     std::string script = temp.File("drive.txt");
     std::ofstream(script) << "0.2 key w down\n"
-                             "6 dump-ui " << fast << "\n"
+                             "6 dump-ui "
+                          << fast
+                          << "\n"
                              "6.1 key w up\n"
                              "6.2 key r down\n6.3 key r up\n"
-                             "6.8 dump-ui " << back << "\n"
+                             "6.8 dump-ui "
+                          << back
+                          << "\n"
                              // Every section of the course, at speed, must run without a fault.
                              "7 key w down\n"
                              "7 key f2 down\n7.1 key f2 up\n9 key f3 down\n9.1 key f3 up\n"
@@ -171,6 +175,40 @@ TEST_F(KorvaneRunTest, TheTestDriveDrivesOnTheKeyboardAndRBringsTheCarBack) {
     EXPECT_GE(std::atoi(label(fast, gear).c_str()), 3);
     // Dropped onto the road from a hand's breadth above it, it may still be settling.
     EXPECT_LT(std::atoi(label(back, speed).c_str()), 5) << "R puts the car back at the start";
+}
+
+// A level started from the command line: fresh, the intro shows with its skip button; as a
+// retry after a checkpoint, the camera drops straight onto the car.
+TEST_F(KorvaneRunTest, TheLevelSceneStartsFreshOrAsARetry) {
+    auto active = [](const std::string& file, const std::string& path) {
+        std::ifstream in(file);
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        for (auto& n : doc)
+            if (n.value("path", "") == path) return n.value("active", false) ? 1 : 0;
+        return -1;
+    };
+    std::string during = temp.File("during.json"), after = temp.File("after.json");
+    std::string script = temp.File("skip.txt");
+    std::ofstream(script) << "0.5 dump-ui " << during << "\n"
+                          << "0.6 click PopupIntro/ButtonSkip\n"
+                          << "3 dump-ui " << after << "\n3.1 quit\n";
+    Result r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "3",
+                           "--script", script, "--data-dir", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(active(during, "PopupIntro"), 1);
+    EXPECT_EQ(active(after, "PopupIntro"), 0) << "skipped";
+
+    std::string retry = temp.File("retry.json");
+    std::ofstream(script) << "0.3 dump-ui " << retry << "\n0.4 quit\n";
+    r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "3",
+                    "--checkpoint", "1", "--script", script, "--data-dir", dir.string()});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(active(retry, "PopupIntro"), 0);
+
+    EXPECT_EQ(RunKorvane({"--headless", "--scene", "level", "--mode", "fallbreak", "--level", "1",
+                          "--seconds", "3", "--data-dir", dir.string()})
+                  .status,
+              0);
 }
 
 TEST_F(KorvaneRunTest, MissingPreferenceAndBadOptionsFailCleanly) {

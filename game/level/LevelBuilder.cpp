@@ -1,0 +1,214 @@
+#include "game/level/LevelBuilder.h"
+
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "game/level/CarVolumeCheckPoint.h"
+#include "game/level/CarVolumeFinishArea.h"
+#include "game/level/CarVolumeSlowdown.h"
+#include "game/level/CarVolumeWin.h"
+#include "game/level/CourseBuilder.h"
+#include "game/level/TrackController.h"
+#include "game/profile/FallBreakLevelController.h"
+
+#include "game/level/FallBreakPropBuilder.h"
+#define KORVANE_BUILD_PROPS 1
+
+namespace game {
+namespace {
+
+using engine::Node;
+
+/// A ring standing in the XY plane, `radius` to the tube's centre.
+std::shared_ptr<engine::Mesh> RingMesh(float radius, float tube, int segments = 32, int sides = 8) {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<std::uint32_t> indices;
+    const float tau = glm::two_pi<float>();
+    for (int i = 0; i <= segments; ++i) {
+        float a = tau * static_cast<float>(i) / static_cast<float>(segments);
+        glm::vec3 centre{std::cos(a) * radius, std::sin(a) * radius, 0};
+        glm::vec3 out{std::cos(a), std::sin(a), 0};
+        for (int k = 0; k <= sides; ++k) {
+            float b = tau * static_cast<float>(k) / static_cast<float>(sides);
+            glm::vec3 n = out * std::cos(b) + glm::vec3(0, 0, 1) * std::sin(b);
+            positions.push_back(centre + n * tube);
+            normals.push_back(n);
+        }
+    }
+    const std::uint32_t row = static_cast<std::uint32_t>(sides + 1);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(sides); ++k) {
+            std::uint32_t a = i * row + k, b = (i + 1) * row + k;
+            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return engine::MeshBuilder::FromData(std::move(positions), std::move(indices),
+                                         std::move(normals));
+}
+
+std::shared_ptr<engine::Material> Glow(const std::string& name, const glm::vec4& colour) {
+    auto m = std::make_shared<engine::Material>("Unlit", name);
+    m->SetColor(colour);
+    m->SetBlendMode(engine::BlendMode::Alpha);
+    m->SetRenderQueue(3000);
+    return m;
+}
+
+Node* AddVolume(const std::string& name, const VolumeBox& v, Node* parent) {
+    Node* n = Node::Create(name, parent);
+    n->transform().SetPosition(v.position);
+    n->transform().SetEulerAngles({0, v.yaw, 0});
+    n->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) {
+        c.size = v.size;
+        c.isTrigger = true;
+    });
+    return n;
+}
+
+void AddScenery(const SceneryItem& item, Node* parent) {
+    static const auto trunk = CourseBuilder::Lit("Trunk", {0.42f, 0.29f, 0.18f, 1});
+    static const auto leaves = CourseBuilder::Lit("Leaves", {0.22f, 0.50f, 0.24f, 1});
+    static const auto rock = CourseBuilder::Lit("Rock", {0.55f, 0.54f, 0.52f, 1});
+    static const auto tower = CourseBuilder::Lit("Tower", {0.78f, 0.74f, 0.70f, 1});
+    float s = item.scale;
+    Node* n = Node::Create("Scenery", parent);
+    n->transform().SetPosition(item.position);
+    switch (item.kind) {
+        case SceneryItem::Kind::Tree: {
+            Node* t = Node::Create("Trunk", n);
+            t->transform().SetLocalPosition({0, 1.5f * s, 0});
+            auto* r = t->AddComponent<engine::MeshRenderer>();
+            r->mesh = engine::MeshBuilder::Cylinder(0.35f * s, 3 * s, 8);
+            r->SetSharedMaterial(trunk);
+            Node* top = Node::Create("Crown", n);
+            top->transform().SetLocalPosition({0, 4.2f * s, 0});
+            auto* c = top->AddComponent<engine::MeshRenderer>();
+            c->mesh = engine::MeshBuilder::Sphere(2.0f * s, 8, 6);
+            c->SetSharedMaterial(leaves);
+            break;
+        }
+        case SceneryItem::Kind::Rock: {
+            auto* r = n->AddComponent<engine::MeshRenderer>();
+            r->mesh = engine::MeshBuilder::Sphere(1.6f * s, 7, 5);
+            r->SetSharedMaterial(rock);
+            break;
+        }
+        case SceneryItem::Kind::Tower: {
+            Node* t = Node::Create("Tower", n);
+            t->transform().SetLocalPosition({0, 10 * s, 0});
+            auto* r = t->AddComponent<engine::MeshRenderer>();
+            r->mesh = engine::MeshBuilder::Box({5 * s, 20 * s, 5 * s});
+            r->SetSharedMaterial(tower);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+Node* LevelBuilder::AddCheckpoint(const CheckpointPlace& place, int order, Node* parent) {
+    Node* n = Node::Create("CheckPoint" + std::to_string(order + 1), parent);
+    n->transform().SetPosition(place.position);
+    n->transform().SetEulerAngles({0, place.yaw, 0});
+    float half = place.size.x * 0.5f;
+
+    // The ring stands across the road: its plane is the node's XY plane.
+    Node* ring = Node::Create("Ring", n);
+    ring->transform().SetLocalPosition({0, place.size.y * 0.5f - 0.5f, 0});
+    auto* ringRenderer = ring->AddComponent<engine::MeshRenderer>();
+    ringRenderer->mesh = RingMesh(std::max(half, place.size.y * 0.5f), 0.35f);
+    ringRenderer->SetSharedMaterial(Glow("CheckpointRing", {1.0f, 0.78f, 0.1f, 0.85f}));
+
+    Node* sign = Node::Create("Sign", n);
+    sign->transform().SetLocalPosition({0, place.size.y + 0.8f, 0});
+    auto* signRenderer = sign->AddComponent<engine::MeshRenderer>();
+    signRenderer->mesh = engine::MeshBuilder::Box({4.0f, 1.2f, 0.2f});
+    signRenderer->SetSharedMaterial(Glow("CheckpointSign", {0.1f, 0.85f, 1.0f, 0.9f}));
+
+    n->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) {
+        c.size = place.size;
+        c.center = {0, place.size.y * 0.5f, 0};
+        c.isTrigger = true;
+    });
+    n->AddComponentWith<CarVolumeCheckPoint>([&](CarVolumeCheckPoint& cp) {
+        cp.ringRenderer = ringRenderer;
+        cp.signRenderer = signRenderer;
+    });
+    return n;
+}
+
+Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
+    Node* root = Node::Create("Level " + level.name, parent);
+    if (level.mode == GameMode::FallBreak) {
+        root->AddComponentWith<FallBreakLevelController>(
+            [&](FallBreakLevelController& c) { c.scoreRequire = level.scoreRequire; });
+    }
+
+    CourseBuilder::ApplySky(level.sky);
+    // The ground spreads round the spawn point, far past the fog.
+    CourseBuilder::AddGround(level.spawn, 4000, level.groundHeight, level.sky.ground, root);
+
+    Node* course = Node::Create("Course", root);
+    for (const CoursePiece& piece : level.pieces) CourseBuilder::AddPiece(piece, course);
+    for (const BlockPiece& block : level.blocks) CourseBuilder::AddBlock(block, course);
+
+    Node* scenery = Node::Create("Scenery", root);
+    for (const SceneryItem& item : level.scenery) AddScenery(item, scenery);
+
+    // The checkpoints are built inactive under their list, so the list wakes first and decides
+    // which of them to show.
+    Node* checkpoints = Node::Create("Checkpoints", root);
+    checkpoints->SetActive(false);
+    for (std::size_t k = 0; k < level.checkpoints.size(); ++k)
+        AddCheckpoint(level.checkpoints[k], static_cast<int>(k), checkpoints);
+    checkpoints->AddComponentWith<TrackController>(
+        [&](TrackController& t) { t.checkpoint = checkpoints; });
+    checkpoints->SetActive(true);
+
+    Node* finish = AddVolume("Finish", level.finish, root);
+    // A banner over the line, to see it coming.
+    {
+        Node* banner = Node::Create("FinishBanner", finish);
+        banner->transform().SetLocalPosition({0, level.finish.size.y * 0.5f + 0.6f, 0});
+        auto* r = banner->AddComponent<engine::MeshRenderer>();
+        glm::vec3 size = level.finish.size;
+        r->mesh = engine::MeshBuilder::Box({std::max(size.x, size.z), 1.2f, 0.4f});
+        if (size.z > size.x) banner->transform().SetLocalEulerAngles({0, 90, 0});
+        r->SetSharedMaterial(CourseBuilder::Lit("FinishBanner", {0.95f, 0.95f, 0.95f, 1}));
+    }
+    Node* fxWin = Node::Create("FxFinish", finish);
+    fxWin->SetActive(false);
+    finish->AddComponentWith<CarVolumeWin>([&](CarVolumeWin& w) { w.fx_explosion = fxWin; });
+
+    if (level.finishArea.size.x > 0 && level.finishArea.size.y > 0 && level.finishArea.size.z > 0) {
+        Node* area = AddVolume("FinishArea", level.finishArea, root);
+        area->AddComponent<CarVolumeFinishArea>();
+    }
+
+    for (std::size_t i = 0; i < level.slowdowns.size(); ++i) {
+        Node* v = AddVolume("Slowdown" + std::to_string(i + 1), level.slowdowns[i], root);
+        Node* go = Node::Create("SlowdownEffect", v);
+        go->SetActive(false);
+        v->AddComponentWith<CarVolumeSlowdown>([&](CarVolumeSlowdown& s) { s.go = go; });
+    }
+
+#ifdef KORVANE_BUILD_PROPS
+    if (!level.props.empty()) {
+        Node* props = Node::Create("Props", root);
+        for (const auto& prop : level.props) BuildFallBreakProp(prop, props);
+    }
+#endif
+    return root;
+}
+
+}  // namespace game

@@ -1,0 +1,563 @@
+#include "game/level/LevelLoader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/ContentPaths.h"
+#include "engine/spline/TrackPath.h"
+#include "engine/tween/Ease.h"
+#include "game/level/CourseBuilder.h"
+#include "game/profile/JsonReader.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+// Far beyond any course, small enough that the physics and the float maths stay sane.
+constexpr float kMaxCoordinate = 20000;
+constexpr float kMaxSize = 10000;
+constexpr std::size_t kMaxListLength = 4096;
+constexpr int kMaxScoreRequire = 1000000000;
+
+/// The cursor of a piece at a named point: the road's surface and the heading there.
+struct Marker {
+    glm::vec3 position{0};
+    float heading = 90;
+};
+
+/// Checks one level file's values one by one; each problem is noted by its path, and the
+/// loader logs them once per file.
+class Reader {
+public:
+    explicit Reader(std::string source) : source_(std::move(source)) {}
+
+    void Note(const std::string& path) { problems_.push_back(path); }
+    const std::vector<std::string>& problems() const { return problems_; }
+
+    bool Float(const json& j, const char* key, float& out, float lo, float hi,
+               const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        if (!it->is_number()) return Bad(path + "." + key);
+        double v = it->get<double>();
+        if (!std::isfinite(v) || v < lo || v > hi) return Bad(path + "." + key);
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    bool Int(const json& j, const char* key, int& out, int lo, int hi, const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        int v = 0;
+        if (!JsonReader::ToInt(*it, v, lo, hi)) return Bad(path + "." + key);
+        out = v;
+        return true;
+    }
+
+    bool String(const json& j, const char* key, std::string& out, const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        if (!it->is_string()) return Bad(path + "." + key);
+        out = it->get<std::string>();
+        return true;
+    }
+
+    /// An array of `n` finite numbers within [lo, hi].
+    template <int N>
+    bool Vec(const json& v, glm::vec<N, float>& out, float lo, float hi, const std::string& path) {
+        if (!v.is_array() || v.size() != static_cast<std::size_t>(N)) return Bad(path);
+        glm::vec<N, float> r;
+        for (int i = 0; i < N; ++i) {
+            const json& e = v[static_cast<std::size_t>(i)];
+            if (!e.is_number()) return Bad(path);
+            double d = e.get<double>();
+            if (!std::isfinite(d) || d < lo || d > hi) return Bad(path);
+            r[i] = static_cast<float>(d);
+        }
+        out = r;
+        return true;
+    }
+
+    template <int N>
+    bool Vec(const json& j, const char* key, glm::vec<N, float>& out, float lo, float hi,
+             const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        return Vec<N>(*it, out, lo, hi, path + "." + key);
+    }
+
+    bool Colour(const json& j, const char* key, glm::vec4& out, const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        if (it->is_array() && it->size() == 3) {
+            glm::vec3 c;
+            if (!Vec<3>(*it, c, 0, 1, path + "." + key)) return false;
+            out = glm::vec4(c, 1);
+            return true;
+        }
+        return Vec<4>(*it, out, 0, 1, path + "." + key);
+    }
+
+    bool Position(const json& j, const char* key, glm::vec3& out, const std::string& path) {
+        return Vec<3>(j, key, out, -kMaxCoordinate, kMaxCoordinate, path);
+    }
+    bool Size(const json& j, const char* key, glm::vec3& out, const std::string& path) {
+        return Vec<3>(j, key, out, 0, kMaxSize, path);
+    }
+
+    /// The elements of array `key` (absent: none; not an array or too long: none, noted).
+    const json* Array(const json& j, const char* key, const std::string& path) {
+        auto it = j.find(key);
+        if (it == j.end()) return nullptr;
+        if (!it->is_array() || it->size() > kMaxListLength) {
+            Bad(path + "." + key);
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    std::map<std::string, Marker> markers;
+    std::map<std::string, Marker> pieceEnds;
+
+private:
+    bool Bad(const std::string& path) {
+        problems_.push_back(path);
+        return false;
+    }
+    std::string source_;
+    std::vector<std::string> problems_;
+};
+
+bool ReadStep(Reader& r, const json& s, TrackStep& step, std::string& marker,
+              const std::string& path) {
+    if (!s.is_object()) {
+        r.Note(path);
+        return false;
+    }
+    constexpr float kLong = 5000;
+    if (s.contains("marker")) {
+        if (!s["marker"].is_string()) {
+            r.Note(path + ".marker");
+            return false;
+        }
+        marker = s["marker"].get<std::string>();
+        return false;
+    }
+    if (r.Float(s, "straight", step.length, 0.5f, kLong, path)) {
+        step.kind = TrackStep::Kind::Straight;
+        return true;
+    }
+    if (r.Float(s, "ramp", step.length, 0.5f, kLong, path)) {
+        step.kind = TrackStep::Kind::Ramp;
+        r.Float(s, "rise", step.rise, -500, 500, path);
+        return true;
+    }
+    if (r.Float(s, "turn", step.degrees, -720, 720, path)) {
+        step.kind = TrackStep::Kind::Turn;
+        r.Float(s, "radius", step.radius, 3, 2000, path);
+        r.Float(s, "bank", step.bank, -80, 80, path);
+        return true;
+    }
+    if (r.Float(s, "loop", step.radius, 4, 200, path)) {
+        step.kind = TrackStep::Kind::Loop;
+        r.Float(s, "shift", step.shift, -100, 100, path);
+        return true;
+    }
+    r.Note(path);
+    return false;
+}
+
+void Advance(engine::TrackPath& path, const TrackStep& s) {
+    switch (s.kind) {
+        case TrackStep::Kind::Straight:
+            path.Straight(s.length);
+            break;
+        case TrackStep::Kind::Ramp:
+            path.Ramp(s.length, s.rise);
+            break;
+        case TrackStep::Kind::Turn:
+            path.Turn(s.degrees, s.radius, s.bank);
+            break;
+        case TrackStep::Kind::Loop:
+            path.Loop(s.radius, s.shift);
+            break;
+    }
+}
+
+bool ReadPieceKind(const std::string& name, CoursePiece::Kind& out) {
+    static const std::pair<const char*, CoursePiece::Kind> kKinds[] = {
+        {"road", CoursePiece::Kind::Road},     {"metal", CoursePiece::Kind::Metal},
+        {"tube", CoursePiece::Kind::Tube},     {"halfpipe", CoursePiece::Kind::HalfPipe},
+        {"bridge", CoursePiece::Kind::Bridge},
+    };
+    for (auto& [n, k] : kKinds)
+        if (name == n) {
+            out = k;
+            return true;
+        }
+    return false;
+}
+
+void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
+    const json* list = r.Array(j, "pieces", "");
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& p = (*list)[i];
+        std::string path = "pieces[" + std::to_string(i) + "]";
+        if (!p.is_object()) {
+            r.Note(path);
+            continue;
+        }
+        CoursePiece piece;
+        piece.name = "Piece" + std::to_string(i + 1);
+        r.String(p, "name", piece.name, path);
+        std::string kind;
+        if (r.String(p, "kind", kind, path) && !ReadPieceKind(kind, piece.kind))
+            r.Note(path + ".kind");
+        r.Float(p, "heading", piece.heading, -3600, 3600, path);
+        r.Float(p, "spacing", piece.spacing, 1, 100, path);
+        r.Int(p, "slicesPerMetre", piece.slicesPerMetre, 1, 8, path);
+        r.Colour(p, "tint", piece.tint, path);
+        if (auto it = p.find("start"); it != p.end()) {
+            if (it->is_object()) {
+                // Continues from the end of an earlier piece, across an optional gap.
+                std::string after;
+                float gap = 0, drop = 0, turn = 0;
+                r.String(*it, "after", after, path + ".start");
+                r.Float(*it, "gap", gap, -1000, 1000, path + ".start");
+                r.Float(*it, "drop", drop, -1000, 1000, path + ".start");
+                r.Float(*it, "turn", turn, -360, 360, path + ".start");
+                auto end = r.pieceEnds.find(after);
+                if (end == r.pieceEnds.end()) {
+                    r.Note(path + ".start.after");
+                } else {
+                    float h = glm::radians(end->second.heading);
+                    glm::vec3 forward{std::sin(h), 0, std::cos(h)};
+                    piece.start = end->second.position + forward * gap + glm::vec3(0, drop, 0);
+                    piece.heading = end->second.heading + turn;
+                    r.Float(p, "heading", piece.heading, -3600, 3600, path);
+                }
+            } else {
+                r.Position(p, "start", piece.start, path);
+            }
+        }
+        engine::TrackPath cursor(piece.start, piece.heading, piece.spacing);
+        if (const json* steps = r.Array(p, "steps", path)) {
+            for (std::size_t k = 0; k < steps->size(); ++k) {
+                TrackStep step;
+                std::string marker;
+                std::string spath = path + ".steps[" + std::to_string(k) + "]";
+                if (ReadStep(r, (*steps)[k], step, marker, spath)) {
+                    piece.steps.push_back(step);
+                    Advance(cursor, step);
+                } else if (!marker.empty()) {
+                    r.markers[marker] = {cursor.position(), cursor.heading()};
+                }
+            }
+        }
+        if (piece.steps.empty()) {
+            r.Note(path + ".steps");
+            continue;
+        }
+        r.pieceEnds[piece.name] = {cursor.position(), cursor.heading()};
+        level.pieces.push_back(std::move(piece));
+    }
+}
+
+/// A place given as [x, y, z], {"position": [..]} or {"marker": name}; `lift` is added to a
+/// marker's road height. Gives the heading of a marker in `yaw`.
+bool ReadPlace(Reader& r, const json& v, glm::vec3& position, float* yaw, float lift,
+               const std::string& path) {
+    if (v.is_array()) return r.Vec<3>(v, position, -kMaxCoordinate, kMaxCoordinate, path);
+    if (!v.is_object()) {
+        r.Note(path);
+        return false;
+    }
+    bool placed = false;
+    if (auto it = v.find("marker"); it != v.end()) {
+        auto m = it->is_string() ? r.markers.find(it->get<std::string>()) : r.markers.end();
+        if (m == r.markers.end()) {
+            r.Note(path + ".marker");
+        } else {
+            position = m->second.position + glm::vec3(0, lift, 0);
+            if (yaw) *yaw = m->second.heading;
+            placed = true;
+        }
+    }
+    if (r.Position(v, "position", position, path)) placed = true;
+    if (yaw) r.Float(v, "yaw", *yaw, -3600, 3600, path);
+    return placed;
+}
+
+void ReadVolume(Reader& r, const json& v, VolumeBox& out, float lift, const std::string& path) {
+    if (!ReadPlace(r, v, out.position, &out.yaw, lift, path)) return;
+    if (v.is_object()) r.Size(v, "size", out.size, path);
+}
+
+engine::Ease ReadEase(Reader& r, const json& j, const char* key, const std::string& path) {
+    std::string name = "InOutCubic";
+    if (r.String(j, key, name, path)) {
+        if (auto e = engine::EaseFromName(name)) return *e;
+        r.Note(path + "." + key);
+    }
+    return engine::Ease::InOutCubic;
+}
+
+void ReadSky(Reader& r, const json& j, SkyLook& sky) {
+    auto it = j.find("sky");
+    if (it == j.end()) return;
+    if (!it->is_object()) {
+        r.Note("sky");
+        return;
+    }
+    const json& s = *it;
+    r.Colour(s, "top", sky.top, "sky");
+    r.Colour(s, "horizon", sky.horizon, "sky");
+    r.Colour(s, "fog", sky.fogColour, "sky");
+    r.Float(s, "fogStart", sky.fogStart, 0, 100000, "sky");
+    r.Float(s, "fogEnd", sky.fogEnd, 1, 100000, "sky");
+    if (sky.fogEnd <= sky.fogStart) {
+        r.Note("sky.fogEnd");
+        sky.fogEnd = sky.fogStart + 100;
+    }
+    r.Colour(s, "ambient", sky.ambient, "sky");
+    r.Vec<2>(s, "sun", sky.sunEuler, -360, 360, "sky");
+    r.Colour(s, "sunColour", sky.sunColour, "sky");
+    r.Colour(s, "ground", sky.ground, "sky");
+}
+
+}  // namespace
+
+std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mode, int index,
+                                                     const std::string& source) {
+    if (!j.is_object()) {
+        engine::Log::WarningOnce("level " + source, "level ", source, ": not a JSON object");
+        return nullptr;
+    }
+    Reader r(source);
+    auto level = std::make_shared<LevelTemplate>();
+    level->mode = mode;
+    level->index = index;
+    level->name = GameModeName(mode) + " " + std::to_string(index + 1);
+    r.String(j, "name", level->name, "");
+    ReadPieces(r, j, *level);
+
+    if (auto it = j.find("spawn"); it != j.end())
+        ReadPlace(r, *it, level->spawn, nullptr, CourseBuilder::kDropHeight, "spawn");
+
+    if (const json* list = r.Array(j, "blocks", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& b = (*list)[i];
+            std::string path = "blocks[" + std::to_string(i) + "]";
+            if (!b.is_object()) {
+                r.Note(path);
+                continue;
+            }
+            BlockPiece block;
+            block.name = "Block" + std::to_string(i + 1);
+            r.String(b, "name", block.name, path);
+            r.Size(b, "size", block.size, path);
+            r.Position(b, "position", block.position, path);
+            r.Float(b, "yaw", block.yaw, -3600, 3600, path);
+            r.Colour(b, "colour", block.colour, path);
+            r.Float(b, "mass", block.mass, 0, 100000, path);
+            if (block.size.x <= 0 || block.size.y <= 0 || block.size.z <= 0) {
+                r.Note(path + ".size");
+                continue;
+            }
+            level->blocks.push_back(block);
+        }
+    }
+
+    if (const json* list = r.Array(j, "checkpoints", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            CheckpointPlace cp;
+            std::string path = "checkpoints[" + std::to_string(i) + "]";
+            if (!ReadPlace(r, (*list)[i], cp.position, &cp.yaw, CourseBuilder::kDropHeight, path))
+                continue;
+            if ((*list)[i].is_object()) r.Size((*list)[i], "size", cp.size, path);
+            level->checkpoints.push_back(cp);
+        }
+    }
+
+    if (auto it = j.find("finish"); it != j.end()) ReadVolume(r, *it, level->finish, 3, "finish");
+    if (auto it = j.find("outZone"); it != j.end())
+        ReadVolume(r, *it, level->outZone, 0, "outZone");
+    if (auto it = j.find("finishArea"); it != j.end())
+        ReadVolume(r, *it, level->finishArea, 3, "finishArea");
+    if (const json* list = r.Array(j, "slowdowns", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            VolumeBox v;
+            std::string path = "slowdowns[" + std::to_string(i) + "]";
+            ReadVolume(r, (*list)[i], v, 3, path);
+            level->slowdowns.push_back(v);
+        }
+    }
+
+    if (const json* list = r.Array(j, "intro", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& p = (*list)[i];
+            std::string path = "intro[" + std::to_string(i) + "]";
+            if (!p.is_object()) {
+                r.Note(path);
+                continue;
+            }
+            IntroLeg point;
+            r.Position(p, "from", point.from, path);
+            r.Position(p, "fromLookAt", point.fromLookAt, path);
+            r.Position(p, "to", point.to, path);
+            r.Position(p, "toLookAt", point.toLookAt, path);
+            r.Float(p, "translateDuration", point.translateDuration, 0, 60, path);
+            r.Float(p, "rotateDuration", point.rotateDuration, 0, 60, path);
+            r.Float(p, "endDelayTime", point.endDelayTime, 0, 60, path);
+            point.easePosition = ReadEase(r, p, "easePosition", path);
+            point.easeRotation = ReadEase(r, p, "easeRotation", path);
+            level->introPoints.push_back(point);
+        }
+    }
+
+    ReadSky(r, j, level->sky);
+    r.Float(j, "groundHeight", level->groundHeight, -kMaxCoordinate, kMaxCoordinate, "");
+
+    if (const json* list = r.Array(j, "scenery", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& s = (*list)[i];
+            std::string path = "scenery[" + std::to_string(i) + "]";
+            if (!s.is_object()) {
+                r.Note(path);
+                continue;
+            }
+            SceneryItem item;
+            std::string kind = "tree";
+            r.String(s, "kind", kind, path);
+            if (kind == "tree")
+                item.kind = SceneryItem::Kind::Tree;
+            else if (kind == "rock")
+                item.kind = SceneryItem::Kind::Rock;
+            else if (kind == "tower")
+                item.kind = SceneryItem::Kind::Tower;
+            else {
+                r.Note(path + ".kind");
+                continue;
+            }
+            if (!r.Position(s, "position", item.position, path)) continue;
+            r.Float(s, "scale", item.scale, 0.05f, 50, path);
+            level->scenery.push_back(item);
+        }
+    }
+
+    r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
+    if (const json* list = r.Array(j, "props", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& p = (*list)[i];
+            if (p.is_object() && p.contains("type") && p["type"].is_string())
+                level->props.push_back(p);
+            else
+                r.Note("props[" + std::to_string(i) + "]");
+        }
+    }
+
+    if (!r.problems().empty()) {
+        std::string all;
+        for (const auto& p : r.problems()) all += (all.empty() ? "" : ", ") + p;
+        engine::Log::WarningOnce("level " + source, "level ", source,
+                                 ": bad values kept at their defaults: ", all);
+    }
+    return level;
+}
+
+std::shared_ptr<LevelTemplate> LevelLoader::Parse(const std::string& text, GameMode mode, int index,
+                                                  const std::string& source) {
+    json j = JsonReader::Parse(text);
+    if (j.is_discarded()) {
+        engine::Log::WarningOnce("level " + source, "level ", source,
+                                 ": not readable JSON (or nested too deep)");
+        return nullptr;
+    }
+    return FromJson(j, mode, index, source);
+}
+
+std::string LevelLoader::FileName(GameMode mode, int index) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "_%02d.json", index + 1);
+    return std::string("levels/") + (mode == GameMode::FallBreak ? "fallbreak" : "track") + buf;
+}
+
+std::shared_ptr<LevelTemplate> LevelLoader::LoadFile(const std::string& path, GameMode mode,
+                                                     int index) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::WarningOnce("level " + path, "level ", path, ": cannot be read");
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), mode, index, path);
+}
+
+std::shared_ptr<LevelTemplate> LevelLoader::Fallback(GameMode mode, int index) {
+    auto level = std::make_shared<LevelTemplate>();
+    level->mode = mode;
+    level->index = index;
+    level->name = GameModeName(mode) + " " + std::to_string(index + 1);
+    CoursePiece road;
+    road.name = "Road";
+    road.start = {-20, CourseBuilder::kRoadHeight, 0};
+    road.steps.push_back({TrackStep::Kind::Straight, 200});
+    level->pieces.push_back(road);
+    level->spawn = {0, CourseBuilder::kRoadHeight + CourseBuilder::kDropHeight, 0};
+    level->finish = {{170, CourseBuilder::kRoadHeight + 3, 0}, {3, 7, 12}, 0};
+    return level;
+}
+
+namespace {
+struct Cache {
+    std::string root;
+    bool loaded[2] = {false, false};
+    std::vector<std::shared_ptr<const LevelTemplate>> levels[2];
+};
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+}  // namespace
+
+const std::vector<std::shared_ptr<const LevelTemplate>>& LevelLoader::Levels(GameMode mode) {
+    Cache& c = TheCache();
+    std::string root = engine::ContentPaths::Root();
+    if (root != c.root) {
+        ClearCache();
+        c.root = root;
+    }
+    int m = mode == GameMode::FallBreak ? 1 : 0;
+    if (!c.loaded[m]) {
+        c.loaded[m] = true;
+        // At most the shipped count and some room; the numbering stops at the first gap.
+        for (int i = 0; i < 99; ++i) {
+            std::string path = engine::ContentPaths::File(FileName(mode, i));
+            std::ifstream probe(path);
+            if (!probe) break;
+            probe.close();
+            auto level = LoadFile(path, mode, i);
+            c.levels[m].push_back(level ? std::move(level) : Fallback(mode, i));
+        }
+        if (c.levels[m].empty())
+            engine::Log::WarningOnce("levels none", "levels: no ", GameModeName(mode), " level in ",
+                                     root, "/levels");
+    }
+    return c.levels[m];
+}
+
+void LevelLoader::ClearCache() {
+    Cache& c = TheCache();
+    c.loaded[0] = c.loaded[1] = false;
+    c.levels[0].clear();
+    c.levels[1].clear();
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/level/LevelTemplate.h"
+
+namespace game {
+
+/// Reads levels from content/levels/<mode>_<NN>.json (track_01.json, fallbreak_01.json, …).
+/// Every value is checked for type and range on its own: a bad value keeps its default and is
+/// logged once per file, a bad file gives no level, and nothing read ever throws.
+///
+/// File shape (every key optional unless said):
+///   { "name": "Level 1", "spawn": [x, y, z] | {"marker": "start"},
+///     "pieces": [ { "name": "Road", "kind": "road|metal|tube|halfpipe|bridge",
+///                   "start": [x,y,z] | {"after": "PieceName", "gap": 20, "drop": -3},
+///                   "heading": 90, "spacing": 8, "tint": [r,g,b,a],
+///                   "steps": [ {"straight": 40}, {"ramp": 30, "rise": 5},
+///                              {"turn": 90, "radius": 30, "bank": 15},
+///                              {"loop": 14, "shift": 13}, {"marker": "cp1"} ] } ],
+///     "blocks": [ {"size": [..], "position": [..], "yaw": 0, "colour": [..], "mass": 0} ],
+///     "checkpoints": [ [x,y,z] | {"marker": "cp1"} | {"position": [..], "yaw": 90} ],
+///     "finish": {"position": [..] | "marker": "end", "size": [..], "yaw": 90},
+///     "outZone": {"position": [..], "size": [..]}, "finishArea": {...}, "slowdowns": [{...}],
+///     "intro": [ {"from": [..], "fromLookAt": [..], "to": [..], "toLookAt": [..],
+///                 "translateDuration": 4, "rotateDuration": 4, "endDelayTime": 0.5,
+///                 "easePosition": "InOutCubic", "easeRotation": "InOutCubic"} ],
+///     "sky": {"top": [..], "horizon": [..], "fog": [..], "fogStart": 140, "fogEnd": 700,
+///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
+///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
+///     "scoreRequire": 50000, "props": [ {"type": "...", ...} ] }
+/// A marker is the cursor of a piece at that point of its steps: its position (the road's
+/// surface) and heading. Checkpoints and the spawn placed on a marker are lifted 0.15 m; a
+/// finish on a marker is centred 3 m above the road and turned with it.
+class LevelLoader {
+public:
+    /// Parses one level. Null (logged) when the text is not a JSON object.
+    static std::shared_ptr<LevelTemplate> Parse(const std::string& text, GameMode mode, int index,
+                                                const std::string& source);
+    /// Reads one level's data; null (logged) when the JSON is not an object. `source` names it
+    /// in log lines.
+    static std::shared_ptr<LevelTemplate> FromJson(const nlohmann::json& j, GameMode mode,
+                                                   int index, const std::string& source);
+    /// content/levels/<mode>_<NN>.json with NN = index + 1, two digits.
+    static std::string FileName(GameMode mode, int index);
+    /// Reads a file; null (logged) when it is missing or unreadable.
+    static std::shared_ptr<LevelTemplate> LoadFile(const std::string& path, GameMode mode,
+                                                   int index);
+    /// A plain level to drive when a file is unusable: a straight walled road to a finish.
+    static std::shared_ptr<LevelTemplate> Fallback(GameMode mode, int index);
+    /// The levels of one mode in order: <mode>_01.json, _02.json, … up to the first missing
+    /// number. A file that fails to parse (logged) gives the fallback level in its place, so
+    /// the numbering stays. Read once per process and
+    /// content folder; later calls return the cached list.
+    static const std::vector<std::shared_ptr<const LevelTemplate>>& Levels(GameMode mode);
+    /// Forgets the cached lists (tests that change the content folder).
+    static void ClearCache();
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/profile/SingletonComponent.h"
+
+namespace engine {
+class Image;
+class Node;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+/// The loading overlay kept for the whole run, and the hand-off flags that tell a freshly
+/// loaded level scene how it was reached. At start it switches the log off, sets the frame rate
+/// and quality level and picks a hint. It also shows short toast messages (ShowMessage) on its
+/// canvas. The flags are process-wide (static), so they survive every scene load.
+class LoadingManager : public SingletonComponent<LoadingManager> {
+public:
+    // ---- hand-off flags (memory only) ----
+    /// The next level load is a restart from inside the level (retry, checkpoint, restart).
+    static inline bool isIngame = false;
+    /// Order of the last checkpoint reached in the current level; -1 = none.
+    static inline int checkpointIndex = -1;
+    /// This level load comes from the next-checkpoint action (read and cleared by the HUD).
+    static inline bool isUseNextCheckpoint = false;
+    /// The garage was opened from the home panel rather than on the way to play.
+    static inline bool isInGarageHome = false;
+    /// Cleared by the home screen when it has loaded.
+    static inline bool isPlayOver = false;
+    /// All five flags back to their defaults (tests).
+    static void ResetHandOff();
+
+    // ---- overlay (set by BuildOverlay or the scene) ----
+    /// Its own image and its first three children (image, image, text) make up the overlay.
+    engine::Ref<engine::Node> panelLoading;
+    engine::Ref<engine::Image> imageTitle;
+    /// The hint line.
+    engine::Ref<engine::Text> textRecommend;
+    /// The toast line (ShowMessage).
+    engine::Ref<engine::Text> textToast;
+
+    /// Hint texts in pick order.
+    static const char* const kHints[3];
+    /// Seconds a toast stays up (a phone's short toast).
+    static constexpr float kToastSeconds = 2.0f;
+
+    /// Overlay to opaque white over 0.5 s.
+    void FadeIn();
+    /// Overlay to transparent white over 0.5 s; it keeps its node active but stops catching
+    /// touches while transparent.
+    void FadeOut();
+    /// Overlay opaque at once (banner hidden) and a new hint.
+    void ShowLoading();
+    /// Picks one of the three hints uniformly.
+    void SetTextRecommend();
+    /// Shows `msg` for kToastSeconds (real time) on the overlay's canvas.
+    void ShowMessage(const std::string& msg);
+    /// Current alpha of the overlay (its panel image); 0 when it has none.
+    float overlayAlpha() const;
+
+    /// Makes the overlay's nodes (a canvas on top of everything, kept across loads) with this
+    /// component on it, unless an instance exists already; returns the instance.
+    static LoadingManager* BuildOverlay();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void TweenOverlay(float alpha, float duration);
+    void SetOverlayAlpha(float alpha);
+    engine::RoutineId toastRoutine_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,358 @@
+#include "game/level/ui/UIManager.h"
+
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/AlphaGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "game/analytics/AppEventTracker.h"
+#include "game/cameras/ChaseCameraController.h"
+#include "game/cameras/LevelIntro.h"
+#include "game/level/GameManager.h"
+#include "game/level/LoadingManager.h"
+#include "game/level/TrackController.h"
+#include "game/level/ui/CarDamageRules.h"
+#include "game/level/ui/HudAds.h"
+#include "game/level/ui/TrackCompleteUIController.h"
+#include "game/level/ui/TrackFailUIController.h"
+#include "game/level/ui/TrackPauseUIController.h"
+#include "game/level/ui/UIPulseAnimation.h"
+#include "game/profile/UserData.h"
+#include "vehicle/controls/DrivingControls.h"
+#include "vehicle/core/CarController.h"
+
+namespace game {
+namespace {
+
+void SetActive(const engine::Ref<engine::Node>& node, bool active) {
+    if (node) node->SetActive(active);
+}
+
+void LoadScene(int buildIndex) {
+    if (auto* e = engine::Engine::Current()) e->scenes().LoadSceneAsync(buildIndex);
+}
+
+}  // namespace
+
+void UIManager::Awake() {
+    instance = this;
+    // The hand-off flags must be read before the level intro's start clears them.
+    SetupNextCheckpointButton();
+    LoadingManager::isUseNextCheckpoint = false;
+    // A restart from inside the level drops the camera straight onto the car: no tour to skip.
+    if (LoadingManager::isIngame) SetActive(popupIntro, false);
+}
+
+void UIManager::Start() {
+    WatchPlayerCar();
+}
+
+void UIManager::Update() {
+    WatchPlayerCar();
+    if (popupIntro && popupIntro->activeSelf()) {
+        if (!levelIntro) levelIntro = engine::FindFirstObjectOfType<LevelIntro>();
+        // The overlay goes with the tour: once control is handed over, or at once in a scene
+        // without an intro.
+        if (!levelIntro || levelIntro->handOverCount() > 0) popupIntro->SetActive(false);
+    }
+    // The HUD stands aside for the intro's pictures and for the level-complete screen.
+    if (goHud) {
+        bool covered =
+            (popupIntro && popupIntro->activeSelf()) || (popupWin && popupWin->IsActive());
+        if (goHud->activeSelf() == covered) goHud->SetActive(!covered);
+    }
+}
+
+void UIManager::OnDestroy() {
+    if (showCheckPointTween.IsActive()) showCheckPointTween.Kill();
+    if (instance == this) instance.reset();
+}
+
+void UIManager::WatchPlayerCar() {
+    vehicle::CarController* car = GameManager::PlayerCar();
+    if (!car || watchedCar_ == car) return;
+    watchedCar_ = car;
+    if (!car->GetComponent<CarDamageRules>()) car->node()->AddComponent<CarDamageRules>();
+}
+
+CarDamageRules* UIManager::carRules() const {
+    vehicle::CarController* car = GameManager::PlayerCar();
+    return car ? car->GetComponent<CarDamageRules>() : nullptr;
+}
+
+// ---------------------------------------------------------------- next checkpoint
+
+bool UIManager::ShouldOfferNextCheckpoint(int mode, int levelIndex, bool isIngame,
+                                          bool isUseNextCheckpoint, int checkpointIndex,
+                                          int checkpointCount) {
+    if (mode != static_cast<int>(GameMode::Track) || levelIndex < kNextCheckpointMinLevel)
+        return false;
+    return isIngame && !isUseNextCheckpoint && checkpointIndex < checkpointCount - 1;
+}
+
+void UIManager::SetupNextCheckpointButton() {
+    engine::Node* button = buttonNextCheckpoint.get();
+    if (!button) return;
+    UserData* profile = UserData::Current();
+    int count = 0;
+    // Look the list up without making one: a scene without checkpoints has none to jump to.
+    TrackController* track = TrackController::IsInstanceExisting()
+                                 ? TrackController::Instance()
+                                 : engine::FindFirstObjectOfType<TrackController>();
+    if (track) count = static_cast<int>(track->listCheckpoints.size());
+    bool offer = profile &&
+                 ShouldOfferNextCheckpoint(static_cast<int>(profile->currentModeSelected),
+                                           profile->currentTrackSelected, LoadingManager::isIngame,
+                                           LoadingManager::isUseNextCheckpoint,
+                                           LoadingManager::checkpointIndex, count);
+    button->SetActive(offer);
+    if (!offer) return;
+    bool free = profile->firstSkipCheckpoint == 0;
+    if (engine::Node* c = button->GetChild(0)) c->SetActive(free);
+    if (engine::Node* c = button->GetChild(1)) c->SetActive(!free);
+}
+
+void UIManager::SetNextCheckpointFlags() {
+    LoadingManager::isIngame = true;
+    LoadingManager::checkpointIndex += 1;
+    LoadingManager::isUseNextCheckpoint = true;
+}
+
+void UIManager::JumpToNextCheckpoint() {
+    SetNextCheckpointFlags();
+    LoadScene(1);
+}
+
+void UIManager::OnClickNextCP() {
+    UserData* profile = UserData::Current();
+    if (!profile) return;
+    if (profile->firstSkipCheckpoint == 0) {
+        profile->firstSkipCheckpoint = 1;
+        JumpToNextCheckpoint();
+        return;
+    }
+    engine::Ref<UIManager> self(this);
+    HudAds::Rewarded(
+        [self] {
+            if (self) self->JumpToNextCheckpoint();
+        },
+        "next_checkpoint");
+}
+
+// ---------------------------------------------------------------- checkpoint notification
+
+void UIManager::ShowCheckPointNotification() {
+    if (showCheckPointTween.IsActive()) showCheckPointTween.Kill();
+    engine::AlphaGroup* group = checkPointAlphaGroup.get();
+    if (!group) return;
+    group->node()->SetActive(true);
+    group->alpha = 0;
+    engine::Ref<engine::AlphaGroup> ref(group);
+    showCheckPointTween = engine::Tweens::Sequence()
+                              .Append(engine::DOFade(group, 1, 0.2f))
+                              .AppendInterval(0.5f)
+                              .Append(engine::DOFade(group, 0, 0.2f))
+                              .AppendCallback([ref] {
+                                  if (ref) ref->node()->SetActive(false);
+                              });
+}
+
+// ---------------------------------------------------------------- repair
+
+void UIManager::StartRepairPulse() {
+    if (!buttonRepair) return;
+    if (auto* pulse = buttonRepair->GetComponent<UIPulseAnimation>()) pulse->Play();
+}
+
+void UIManager::StopRepairPulse() {
+    engine::Node* button = buttonRepair.get();
+    if (!button) return;
+    if (auto* pulse = button->GetComponent<UIPulseAnimation>()) pulse->Stop();
+    if (auto* img = button->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
+    if (engine::Node* child = button->GetChild(0))
+        if (auto* img = child->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
+}
+
+void UIManager::HideRepairHintsForFinish() {
+    SetActive(notiRepair, false);
+    SetActive(tutRepair, false);
+    StopRepairPulse();
+    SetActive(uiWarningExplosion, false);
+}
+
+void UIManager::OnClickRepairCar() {
+    engine::Ref<UIManager> self(this);
+    HudAds::Rewarded(
+        [self] {
+            UIManager* ui = self.get();
+            if (!ui) return;
+            if (vehicle::CarController* car = GameManager::PlayerCar()) car->Repair();
+            SetActive(ui->tutRepair, false);
+            ui->StopRepairPulse();
+            SetActive(ui->notiRepair, false);
+            SetActive(ui->uiWarningExplosion, false);
+            if (GameManager* gm = GameManager::Instance()) {
+                SetActive(gm->fxSmoke1, false);
+                SetActive(gm->fxSmoke2, false);
+            }
+            if (CarDamageRules* rules = ui->carRules()) rules->ResetDamage();
+        },
+        "repair_car");
+}
+
+// ---------------------------------------------------------------- losing
+
+bool UIManager::IsLosePopupShowing() const {
+    return popupLose && popupLose->IsShowing();
+}
+
+void UIManager::ShowPopupLose(const std::string& loseTitle) {
+    GameManager* gm = GameManager::Instance();
+    if (IsLosePopupShowing() || (gm && gm->isWin)) return;
+
+    if (vehicle::CarController* car = GameManager::PlayerCar()) car->canControl = false;
+    if (gm && gm->chaseCamera) {
+        ChaseCameraController* cam = gm->chaseCamera.get();
+        cam->SetEnabled(false);
+        if (engine::Node* camera = cam->camera())
+            engine::DOLocalMove(camera, kLoseCameraPosition, 2.0f);
+    }
+
+    vehicle::DrivingControls* controls = drivingControls.get();
+    if (!controls) controls = engine::FindFirstObjectOfType<vehicle::DrivingControls>();
+    if (controls)
+        if (engine::Node* label = controls->speedLabelNode())
+            if (engine::Node* speedometer = label->parent()) speedometer->SetActive(false);
+
+    SetActive(notiRepair, false);
+    SetActive(tutRepair, false);
+    StopRepairPulse();
+    SetActive(uiWarningExplosion, false);
+
+    if (popupLose) popupLose->Show();
+    if (textLoseTitle) {
+        textLoseTitle->text.clear();
+        engine::DOText(textLoseTitle.get(), loseTitle, 1.0f, true, engine::ScrambleMode::None);
+    }
+
+    UserData* profile = UserData::Current();
+    if (profile) {
+        float duration = static_cast<float>(engine::Time::realtimeSinceStartup()) -
+                         (gm ? gm->timeForLastPlay : 0.0f);
+        AppEventTracker::PushEvent_Level(profile->currentModeSelected,
+                                         profile->currentTrackSelected + 1, duration, false, false);
+    }
+}
+
+void UIManager::OnClickRetry() {
+    HudAds::Interstitial(
+        [] {
+            LoadingManager::isIngame = true;
+            LoadScene(1);
+        },
+        [] { AppEventTracker::PushEvent_Force_Ads("lose_retry", true); },
+        [] { AppEventTracker::PushEvent_Force_Ads("lose_retry", false); });
+    if (UserData* profile = UserData::Current())
+        AppEventTracker::PushEvent_ClickButton(profile->currentTrackSelected + 1,
+                                               Analytics::BUTTON_NAME::_retry_click);
+    AppEventTracker::PushEvent_EntryClick("retry");
+}
+
+void UIManager::OnBackHome() {
+    HudAds::Interstitial([] { LoadScene(0); },
+                         [] { AppEventTracker::PushEvent_Force_Ads("lose_back_home", true); },
+                         [] { AppEventTracker::PushEvent_Force_Ads("lose_back_home", false); });
+    if (UserData* profile = UserData::Current())
+        AppEventTracker::PushEvent_ClickButton(profile->currentTrackSelected + 1,
+                                               Analytics::BUTTON_NAME::_home_lose_click);
+    AppEventTracker::PushEvent_EntryClick("home_lose");
+}
+
+void UIManager::ApplySkipLevel(UserData& profile) {
+    const int n = profile.currentTrackSelected + 1;
+    profile.currentTrackSelected = n;
+    if (profile.currentModeSelected == GameMode::FallBreak) {
+        if (n < 4) {
+            if (profile.numTrackFallBreakUnlocked == n && n <= 3) {
+                profile.numTrackFallBreakUnlocked = n + 1;
+                AppEventTracker::PushEventProperty_Level(n + 1, "FallBreak");
+            }
+            return;
+        }
+        // The last crash-mode level was skipped: on to the Track level of the same number.
+        profile.currentModeSelected = GameMode::Track;
+    }
+    if (profile.currentModeSelected == GameMode::Track && profile.numTrackUnlocked == n &&
+        n <= 24) {
+        profile.numTrackUnlocked = n + 1;
+        AppEventTracker::PushEventProperty_Level(n + 1, "Track");
+    }
+}
+
+void UIManager::OnSkipLevel() {
+    HudAds::Rewarded(
+        [] {
+            if (UserData* profile = UserData::Current()) ApplySkipLevel(*profile);
+            LoadingManager::checkpointIndex = -1;
+            LoadScene(1);
+        },
+        "skip_level");
+}
+
+// ---------------------------------------------------------------- intro, pause, restart
+
+void UIManager::OnSkipIntro() {
+    if (!levelIntro) levelIntro = engine::FindFirstObjectOfType<LevelIntro>();
+    SetActive(popupIntro, false);
+    if (levelIntro) levelIntro->Skip();
+}
+
+void UIManager::OnClickPause() {
+    if (popupPause) popupPause->Show();
+}
+
+void UIManager::OnClickRestart() {
+    if (GameManager* gm = GameManager::Instance()) gm->RestartScene();
+}
+
+// ---------------------------------------------------------------- score
+
+std::string UIManager::FormatScore(int value) {
+    long long v = value;
+    bool negative = v < 0;
+    unsigned long long magnitude =
+        negative ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    std::string out;
+    int lead = static_cast<int>(digits.size()) % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (static_cast<int>(i) - lead) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+void UIManager::UpdateTextScore() {
+    GameManager* gm = GameManager::Instance();
+    if ((gm && gm->isShowWin) || IsLosePopupShowing()) return;
+    if (textScore)
+        engine::DOText(textScore.get(), FormatScore(scoreDamage), 0.5f, true,
+                       engine::ScrambleMode::Numerals);
+    if (sliderScoreFallBreak) {
+        float progress = scoreFallBreakRequire > 0
+                             ? static_cast<float>(scoreDamage) / scoreFallBreakRequire
+                             : 1.0f;
+        engine::DOValue(sliderScoreFallBreak.get(), progress, 0.5f);
+    }
+    if (scoreDamage >= scoreFallBreakRequire && gm) gm->isFallBreakWin = true;
+}
+
+}  // namespace game
