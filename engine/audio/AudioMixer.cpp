@@ -38,8 +38,7 @@ bool IsDescendantPath(std::string_view path, std::string_view of) {
 }  // namespace
 
 AudioMixer::AudioMixer()
-    : groupBuffers_(static_cast<std::size_t>(kMaxGroups) * kBlock * 2, 0.0f),
-      scratch_(static_cast<std::size_t>(kBlock) * 2, 0.0f) {
+    : groupBuffers_(static_cast<std::size_t>(kMaxGroups) * kBlock * 2, 0.0f) {
     groups_.push_back(
         std::make_unique<AudioMixerGroup>(this, 0, std::string(kMasterName), nullptr));
     groupState_[0] = GroupState{};
@@ -243,11 +242,43 @@ void AudioMixer::Advance(double seconds) {
     double wanted = std::min(seconds, 1.0) * kSampleRate + advanceCarry_;
     auto frames = static_cast<std::int64_t>(wanted);
     advanceCarry_ = wanted - static_cast<double>(frames);
+    // No device listens: the voices only have to move on and end on time.
+    std::lock_guard lock(mutex_);
     while (frames > 0) {
         int n = static_cast<int>(std::min<std::int64_t>(frames, kBlock));
-        Mix(scratch_.data(), n);
+        SkipBlock(n);
         frames -= n;
     }
+}
+
+void AudioMixer::SkipBlock(int n) {
+    for (Voice& v : voices_)
+        if (v.id) SkipVoice(v, n);
+    for (GroupState& s : groupState_) s.gainNow = s.gain;
+}
+
+void AudioMixer::SkipVoice(Voice& v, int n) {
+    if (v.paused && !v.stopping) return;
+    v.gainNow = v.stopping ? 0.0f : v.gain;
+    if (v.stopping) {
+        // Its fade would have ended within this block.
+        v.id = 0;
+        return;
+    }
+    int i = 0;
+    if (v.delay > 0) {
+        std::int64_t wait = std::min<std::int64_t>(v.delay, n);
+        v.delay -= wait;
+        i = static_cast<int>(wait);
+    }
+    const double frames = static_cast<double>(v.frames);
+    const double step = static_cast<double>(n - i) * v.pitch;
+    if (v.loop) {
+        if (frames > 0) v.position = std::fmod(v.position + step, frames);
+        return;
+    }
+    v.position += step;
+    if (v.position >= frames) v.id = 0;
 }
 
 void AudioMixer::MixBlock(float* out, int n) {

@@ -151,6 +151,9 @@ private:
     void SetGroupDbLocked(int index, float dB);
     void MixBlock(float* out, int frames);
     void RenderVoice(Voice& v, int frames);
+    // Moves voices and gains on as MixBlock would, without making the samples nobody hears.
+    void SkipBlock(int frames);
+    void SkipVoice(Voice& v, int frames);
 
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
@@ -162,7 +165,6 @@ private:
     std::shared_ptr<const AudioClip> clips_[kMaxVoices];
     std::uint64_t nextSerial_ = 1;
     std::vector<float> groupBuffers_;  // kMaxGroups × kBlock stereo frames
-    std::vector<float> scratch_;       // Advance's discarded output
     double advanceCarry_ = 0;
     std::uint32_t device_ = 0;
     bool deviceFailureLogged_ = false;

@@ -269,3 +269,59 @@ TEST(AudioClipData, BadInputBecomesSafe) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Without a device the mixer only moves its voices on: they must end and loop exactly when a
+// mixed run would have ended and looped them.
+TEST(AudioMixerSilentRun, VoicesMoveAndEndAsTheyWouldWhenMixed) {
+    struct Case {
+        const char* what;
+        AudioMixer::VoiceStart start;
+        double seconds;
+    };
+    auto clip = ConstantClip(0.3f, 0.05);
+    auto with = [&](float pitch, bool loop, double delay, double startTime) {
+        AudioMixer::VoiceStart s;
+        s.clip = clip;
+        s.pitch = pitch;
+        s.loop = loop;
+        s.delay = delay;
+        s.startTime = startTime;
+        return s;
+    };
+    const Case cases[] = {
+        {"plays on", with(1, false, 0, 0), 0.03},
+        {"ends", with(1, false, 0, 0), 0.06},
+        {"twice as fast ends sooner", with(2, false, 0, 0), 0.03},
+        {"slowed down", with(0.5f, false, 0, 0), 0.08},
+        {"waits its delay", with(1, false, 0.04, 0), 0.07},
+        {"started late in the clip", with(1, false, 0, 0.04), 0.02},
+        {"loops round", with(1.5f, true, 0, 0), 0.17},
+        {"delayed loop", with(1, true, 0.01, 0.02), 0.09},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioMixer skipped, mixed;
+        AudioMixer::VoiceId a = skipped.StartVoice(c.start);
+        AudioMixer::VoiceId b = mixed.StartVoice(c.start);
+        // Both in the mixer's blocks: a frame's worth at a time, as the engine steps it.
+        const int total = static_cast<int>(std::lround(c.seconds * AudioClip::kFrequency));
+        std::vector<float> out(static_cast<std::size_t>(total) * 2);
+        for (int done = 0; done < total;) {
+            int n = std::min(total - done, 735);
+            skipped.Advance(static_cast<double>(n) / AudioClip::kFrequency);
+            mixed.Mix(out.data(), n);
+            done += n;
+        }
+        EXPECT_EQ(skipped.IsVoiceActive(a), mixed.IsVoiceActive(b));
+        if (!mixed.IsVoiceActive(b)) continue;
+        // A loop standing exactly on its end is at its start again.
+        auto wrapped = [](double t) { return std::fmod(t, 0.05); };
+        EXPECT_NEAR(wrapped(skipped.VoiceTime(a)), wrapped(mixed.VoiceTime(b)), 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
