@@ -177,6 +177,7 @@ public:
         using engine::KeyCode;
         auto& vm = vehicle::VehicleManager::Get();
         if (Input::GetKeyDown(KeyCode::R)) Respawn(0);
+        if (Input::GetKeyDown(KeyCode::V)) NextView();
         static constexpr KeyCode kSectionKeys[] = {KeyCode::F1, KeyCode::F2, KeyCode::F3,
                                                    KeyCode::F4, KeyCode::F5, KeyCode::F6};
         for (std::size_t i = 0; i < std::size(kSectionKeys) && i < gSections.size(); ++i) {
@@ -244,7 +245,22 @@ public:
     }
 
     engine::Ref<game::ChaseCameraController> camera;
+    /// The chase camera's offsets in turn: the levels' high view, a low chase, a wide one.
+    void NextView() {
+        struct View {
+            float side, height, distance;
+        };
+        static constexpr View kViews[] = {{0, 5, 6}, {0, 2.4f, 6.5f}, {0, 3.5f, 10}};
+        view = (view + 1) % static_cast<int>(std::size(kViews));
+        if (ChaseCameraController* cam = camera.get()) {
+            const View& v = kViews[view];
+            cam->SetCameraPosition(v.side, v.height, v.distance);
+            cam->Blend(0.4f);
+        }
+    }
+
     engine::Ref<engine::Text> carLabel;
+    int view = 0;
     int carIndex = 0;
 };
 
@@ -255,7 +271,7 @@ engine::Text* AddLine(Node* canvas, const char* name, float y, float size, std::
     rt->SetAnchors({0.5f, 1}, {0.5f, 1});
     rt->SetPivot({0.5f, 1});
     rt->SetAnchoredPosition({0, y});
-    rt->SetSizeDelta({900, size + 12});
+    rt->SetSizeDelta({1240, size + 12});
     return n->AddComponentWith<engine::Text>([&](engine::Text& t) {
         t.text = std::move(text);
         t.fontSize = size;
@@ -278,7 +294,12 @@ void ParkCars() {
     }
 }
 
-engine::Text* BuildHud() {
+struct Hud {
+    engine::Text* carLabel = nullptr;
+    vehicle::DrivingControls* controls = nullptr;
+};
+
+Hud BuildHud() {
     Node* canvasNode = Node::Create("TestDriveCanvas");
     canvasNode->AddComponentWith<engine::Canvas>([](engine::Canvas& c) {
         c.referenceResolution = {1280, 720};
@@ -286,12 +307,11 @@ engine::Text* BuildHud() {
     });
     AddLine(canvasNode, "Help", -14, 22,
             "Test drive   R: back to start   F1-F6: sections   1-5: behaviour   C/X: car   "
-            "Space: handbrake");
+            "V: camera   Space: handbrake");
     engine::Text* carLabel = AddLine(canvasNode, "CarName", -44, 20, "");
     Node* controls = Node::Create("DrivingControls", canvasNode);
     controls->AddComponent<engine::RectTransform>()->Stretch();
-    controls->AddComponent<vehicle::DrivingControls>();
-    return carLabel;
+    return {carLabel, controls->AddComponent<vehicle::DrivingControls>()};
 }
 
 }  // namespace
@@ -313,13 +333,17 @@ void BuildTestDrive(engine::Scene&) {
     if (car) rig.controller->SetTarget(car->GetComponent<engine::RigidBody>());
 
     ParkCars();
-    engine::Text* carLabel = BuildHud();
+    Hud hud = BuildHud();
     Node* keys = Node::Create("TestDriveKeys");
     TestDriveKeys* k = keys->AddComponentWith<TestDriveKeys>([&](TestDriveKeys& k) {
         k.camera = rig.controller;
-        k.carLabel = carLabel;
+        k.carLabel = hud.carLabel;
     });
     k->ShowCarName();
+    engine::Ref<TestDriveKeys> viewer(k);
+    hud.controls->onCameraView.Add([viewer] {
+        if (TestDriveKeys* keys = viewer.get()) keys->NextView();
+    });
 }
 
 }  // namespace game
