@@ -7,15 +7,12 @@
 // The loading overlay keeps the flag of where the player is; builds without the level folder
 // report every car unlock as one in a level.
 #include "game/level/LoadingManager.h"
-#define KORVANE_ANALYTICS_HAS_LOADING_MANAGER 1
 
 namespace game::Analytics {
 
 void AnalyticsStartup::Awake() {
-#ifdef KORVANE_ANALYTICS_HAS_LOADING_MANAGER
     if (!AppEventTracker::isInGarageHome)
         AppEventTracker::isInGarageHome = [] { return LoadingManager::isInGarageHome; };
-#endif
     if (!cachedValuesLoaded) {
         RemoteConfigControl::LoadCachedData();
         cachedValuesLoaded = true;

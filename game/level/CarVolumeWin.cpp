@@ -17,7 +17,6 @@
 #include "game/home/RateGamePopup.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/UIManager.h"
-#define KORVANE_SHOW_RATE_POPUP 1
 #include "game/analytics/AppEventTracker.h"
 #include "game/analytics/RemoteConfigControl.h"
 
@@ -124,9 +123,7 @@ void CarVolumeWin::CompleteWin() {
     } else if (p.currentModeSelected == GameMode::Track) {
         if (p.numTrackUnlocked <= Constants::MAX_LEVEL_TRACK - 1 && p.numTrackUnlocked == i + 1) {
             if (!p.rated && RateLevelsContain(p.numTrackUnlocked)) {
-#ifdef KORVANE_SHOW_RATE_POPUP
                 if (ui && ui->popupRate) ui->popupRate->Show();
-#endif
             }
             p.numTrackUnlocked += 1;
             AppEventTracker::PushEventProperty_Level(p.numTrackUnlocked, "Track");

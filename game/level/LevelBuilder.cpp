@@ -21,7 +21,6 @@
 #include "game/profile/FallBreakLevelController.h"
 
 #include "game/level/FallBreakPropBuilder.h"
-#define KORVANE_BUILD_PROPS 1
 
 namespace game {
 namespace {
@@ -202,12 +201,22 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
         v->AddComponentWith<CarVolumeSlowdown>([&](CarVolumeSlowdown& s) { s.go = go; });
     }
 
-#ifdef KORVANE_BUILD_PROPS
     if (!level.props.empty()) {
         Node* props = Node::Create("Props", root);
-        for (const auto& prop : level.props) BuildFallBreakProp(prop, props);
+        for (const auto& prop : level.props) {
+            // Barrel stacks at the finish hang under its volume, whose explosion their first hit
+            // sets off; their position stays a world one like every prop's.
+            bool atFinish = false;
+            if (prop.is_object())
+                if (auto it = prop.find("atFinish"); it != prop.end() && it->is_boolean())
+                    atFinish = it->get<bool>();
+            Node* built = BuildFallBreakProp(prop, atFinish ? finish : props);
+            if (built && atFinish) {
+                built->transform().SetPosition(built->transform().localPosition());
+                built->transform().SetEulerAngles(built->transform().localEulerAngles());
+            }
+        }
     }
-#endif
     return root;
 }
 

@@ -33,6 +33,8 @@ namespace game {
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
 ///     "scoreRequire": 50000, "props": [ {"type": "...", ...} ] }
+/// A prop with "atFinish": true is built under the finish volume (barrel stacks, whose first
+/// hit sets off the finish's explosion); its position is still a world one.
 /// A marker is the cursor of a piece at that point of its steps: its position (the road's
 /// surface) and heading. Checkpoints and the spawn placed on a marker are lifted 0.15 m; a
 /// finish on a marker is centred 3 m above the road and turned with it.

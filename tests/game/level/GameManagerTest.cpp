@@ -6,6 +6,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/ui/Button.h"
+#include "game/level/BarrelController.h"
 #include "game/level/CarVolumeFinishArea.h"
 #include "game/level/CarVolumeSlowdown.h"
 #include "tests/game/level/LevelSceneFixture.h"
@@ -109,10 +110,19 @@ TEST_F(LevelSceneTest, CrashModeCarDentsFinelyOnItsOwnMaterial) {
     auto colliders = car()->node()->GetComponentsInChildren<engine::MeshCollider>(true);
     ASSERT_FALSE(colliders.empty());
     for (auto* mc : colliders) EXPECT_EQ(mc->material, gm().matFallBreak);
-    // Every prop of the level was understood by the prop builder.
+    // Every prop of the level was understood by the prop builder; those at the finish hang
+    // under its volume.
     engine::Node* props = gm().levelRoot()->Find("Props");
+    engine::Node* finish = gm().levelRoot()->Find("Finish");
     ASSERT_NE(props, nullptr);
-    EXPECT_EQ(props->childCount(), gm().currentLevel()->props.size());
+    ASSERT_NE(finish, nullptr);
+    std::size_t atFinish = 0;
+    for (const auto& prop : gm().currentLevel()->props)
+        if (prop.value("atFinish", false)) ++atFinish;
+    EXPECT_GT(atFinish, 0u);
+    EXPECT_EQ(props->childCount() + atFinish, gm().currentLevel()->props.size());
+    EXPECT_EQ(finish->GetComponentsInChildren<BarrelController>(true).size(), 6u + 10u)
+        << "the stacks of 3 and 4 rows stand under the finish";
 }
 
 // The in-level restart goes through the (absent) interstitial at once and reloads the level
