@@ -8,6 +8,10 @@
 #include "game/level/ui/UIManager.h"
 #include "game/level/ui/UIPulseAnimation.h"
 #include "tests/game/level/ui/HudFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/CarDamage.h"
 
@@ -267,3 +271,60 @@ TEST_F(StuckRulesTest, ALostWheelPointsAtTheRepairButton) {
 }
 
 }  // namespace
+
+namespace game::test {
+namespace {
+
+struct AdCase {
+    const char* what;
+    double fillRate, loadErrorRate, displayFailureRate;
+    services::HeadlessClose close;
+    bool repaired;
+};
+
+void PrintTo(const AdCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class RepairAdTest : public DamageRulesTest, public ::testing::WithParamInterface<AdCase> {};
+
+// The repair is bought with a rewarded ad: it happens only when the advert was watched to its
+// end, whatever else the ad network does. Each case has its own engine and ad network, set up
+// before the network makes its first load.
+TEST_P(RepairAdTest, TheRepairComesOnlyWithAWatchedAdvert) {
+    const AdCase& c = GetParam();
+    // The network reads its settings when it is made, and decides a fill when a load starts.
+    engine::test::TempDir dir;
+    std::string file = dir.File("ads.json");
+    std::ofstream(file) << "{\"network\": {\"fillRate\": " << c.fillRate
+                        << ", \"loadErrorRate\": " << c.loadErrorRate
+                        << ", \"displayFailureRate\": " << c.displayFailureRate
+                        << ", \"headlessClose\": \""
+                        << (c.close == services::HeadlessClose::Early ? "early" : "watch")
+                        << "\"}}";
+    setenv(services::AdSettings::kOverrideEnv, file.c_str(), 1);
+    CarDamageRules* rules = OpenLevel(GameMode::Track);
+    ASSERT_NE(rules, nullptr);
+    game::AdManager::Instance();
+    Run(4.0);
+    unsetenv(services::AdSettings::kOverrideEnv);
+    Hits(rules, 15);
+    Run(1.0);
+    Click("HUD/Repair/ButtonRepair");
+    WatchRewardedAd();
+    EXPECT_EQ(rules->countDamage == 0, c.repaired);
+    EXPECT_EQ(Active(ui->uiWarningExplosion), !c.repaired);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0) << "the game runs on after the advert";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AdOutcomes, RepairAdTest,
+    ::testing::Values(AdCase{"watched", 1, 0, 0, services::HeadlessClose::Watch, true},
+                      AdCase{"closedEarly", 1, 0, 0, services::HeadlessClose::Early, false},
+                      AdCase{"noFill", 0, 0, 0, services::HeadlessClose::Watch, false},
+                      AdCase{"loadError", 1, 1, 0, services::HeadlessClose::Watch, false},
+                      AdCase{"displayFails", 1, 0, 1, services::HeadlessClose::Watch, false}),
+    [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace game::test
