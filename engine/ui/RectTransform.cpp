@@ -119,6 +119,17 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
     SetAnchoredPosition(anchored);
 }
 
+RectTransform* RectTransform::Place(Node* node, glm::vec2 anchor, glm::vec2 anchoredPosition,
+                                    glm::vec2 size, glm::vec2 pivot) {
+    auto* rt = node->GetComponent<RectTransform>();
+    if (!rt) rt = node->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(anchoredPosition);
+    return rt;
+}
+
 void RectTransform::Stretch(glm::vec2 offsetMinValue, glm::vec2 offsetMaxValue) {
     SetAnchors({0, 0}, {1, 1});
     SetOffsetMin(offsetMinValue);

@@ -49,6 +49,10 @@ public:
     }
     void SetOffsetMin(glm::vec2 v);
     void SetOffsetMax(glm::vec2 v);
+    /// The node's rect transform (added when missing), pinned at one anchor point: its pivot
+    /// `anchoredPosition` from the anchor, `size` big.
+    static RectTransform* Place(Node* node, glm::vec2 anchor, glm::vec2 anchoredPosition,
+                                glm::vec2 size, glm::vec2 pivot = glm::vec2(0.5f));
     /// Fills the parent: anchors (0, 0) and (1, 1), edges at the given offsets.
     void Stretch(glm::vec2 offsetMinValue = glm::vec2(0), glm::vec2 offsetMaxValue = glm::vec2(0));
 

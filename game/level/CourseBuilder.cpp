@@ -49,24 +49,26 @@ Node* CourseBuilder::AddTrack(const std::string& name, const engine::TrackPath& 
     return n;
 }
 
+void CourseBuilder::Advance(engine::TrackPath& path, const TrackStep& s) {
+    switch (s.kind) {
+        case TrackStep::Kind::Straight:
+            path.Straight(s.length);
+            break;
+        case TrackStep::Kind::Ramp:
+            path.Ramp(s.length, s.rise);
+            break;
+        case TrackStep::Kind::Turn:
+            path.Turn(s.degrees, s.radius, s.bank);
+            break;
+        case TrackStep::Kind::Loop:
+            path.Loop(s.radius, s.shift);
+            break;
+    }
+}
+
 engine::TrackPath CourseBuilder::LayPath(const CoursePiece& piece) {
     engine::TrackPath path(piece.start, piece.heading, piece.spacing);
-    for (const TrackStep& s : piece.steps) {
-        switch (s.kind) {
-            case TrackStep::Kind::Straight:
-                path.Straight(s.length);
-                break;
-            case TrackStep::Kind::Ramp:
-                path.Ramp(s.length, s.rise);
-                break;
-            case TrackStep::Kind::Turn:
-                path.Turn(s.degrees, s.radius, s.bank);
-                break;
-            case TrackStep::Kind::Loop:
-                path.Loop(s.radius, s.shift);
-                break;
-        }
-    }
+    for (const TrackStep& s : piece.steps) Advance(path, s);
     return path;
 }
 

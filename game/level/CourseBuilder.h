@@ -17,6 +17,7 @@ namespace game {
 struct BlockPiece;
 struct CoursePiece;
 struct SkyLook;
+struct TrackStep;
 
 /// The pieces courses are made of, shared by the levels and the test drive: spline track
 /// pieces with colliders of their own mesh, static or loose boxes, the world's look.
@@ -39,6 +40,8 @@ public:
     /// A course piece of a level: its path laid from its steps, its kind's sample mesh.
     static engine::Node* AddPiece(const CoursePiece& piece, engine::Node* parent);
     /// The piece's path, laid from its start through its steps.
+    /// Moves `path` on by one step of a piece.
+    static void Advance(engine::TrackPath& path, const TrackStep& step);
     static engine::TrackPath LayPath(const CoursePiece& piece);
     /// A box of renderer and collider of the same size; loose (with a rigid body) when
     /// `mass` > 0.

@@ -172,22 +172,6 @@ bool ReadStep(Reader& r, const json& s, TrackStep& step, std::string& marker,
     return false;
 }
 
-void Advance(engine::TrackPath& path, const TrackStep& s) {
-    switch (s.kind) {
-        case TrackStep::Kind::Straight:
-            path.Straight(s.length);
-            break;
-        case TrackStep::Kind::Ramp:
-            path.Ramp(s.length, s.rise);
-            break;
-        case TrackStep::Kind::Turn:
-            path.Turn(s.degrees, s.radius, s.bank);
-            break;
-        case TrackStep::Kind::Loop:
-            path.Loop(s.radius, s.shift);
-            break;
-    }
-}
 
 bool ReadPieceKind(const std::string& name, CoursePiece::Kind& out) {
     static const std::pair<const char*, CoursePiece::Kind> kKinds[] = {
@@ -254,7 +238,7 @@ void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
                 std::string spath = path + ".steps[" + std::to_string(k) + "]";
                 if (ReadStep(r, (*steps)[k], step, marker, spath)) {
                     piece.steps.push_back(step);
-                    Advance(cursor, step);
+                    CourseBuilder::Advance(cursor, step);
                 } else if (!marker.empty()) {
                     r.markers[marker] = {cursor.position(), cursor.heading()};
                 }

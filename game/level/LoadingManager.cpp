@@ -26,13 +26,7 @@ constexpr int kOverlaySortOrder = 1000;
 
 engine::RectTransform* Place(engine::Node* n, glm::vec2 anchor, glm::vec2 position,
                              glm::vec2 size) {
-    auto* rt = n->GetComponent<engine::RectTransform>();
-    if (!rt) rt = n->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return engine::RectTransform::Place(n, anchor, position, size);
 }
 
 }  // namespace

@@ -122,13 +122,7 @@ void BuildWorld() {
 
 RectTransform* Rect(Node* node, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
                     glm::vec2 pivot = {0.5f, 0.5f}) {
-    auto* rt = node->GetComponent<RectTransform>();
-    if (!rt) rt = node->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return engine::RectTransform::Place(node, anchor, position, size, pivot);
 }
 
 engine::Image* AddImage(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,

@@ -29,13 +29,7 @@ const glm::vec4 kFallBreak{0.80f, 0.20f, 0.25f, 1};
 const glm::vec4 kLocked{0.38f, 0.40f, 0.46f, 1};
 
 engine::RectTransform* Rect(Node* n, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rt = n->GetComponent<engine::RectTransform>();
-    if (!rt) rt = n->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return engine::RectTransform::Place(n, anchor, position, size);
 }
 
 engine::Text* AddText(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,

@@ -13,13 +13,7 @@ namespace services {
 
 engine::RectTransform* AdUi::Place(engine::Node* node, glm::vec2 anchor, glm::vec2 position,
                                    glm::vec2 size, glm::vec2 pivot) {
-    auto* rt = node->GetComponent<engine::RectTransform>();
-    if (!rt) rt = node->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return engine::RectTransform::Place(node, anchor, position, size, pivot);
 }
 
 engine::RectTransform* AdUi::Fill(engine::Node* node) {

@@ -36,13 +36,7 @@ const glm::vec4 kBrake{0.98f, 0.38f, 0.32f, 0.88f};
 const glm::vec4 kLightsOn{1.0f, 0.86f, 0.3f, 1.0f};
 
 RectTransform* Place(Node* n, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rt = n->GetComponent<RectTransform>();
-    if (!rt) rt = n->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return engine::RectTransform::Place(n, anchor, position, size);
 }
 
 Node* Group(Node* parent, const char* name) {

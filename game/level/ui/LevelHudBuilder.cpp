@@ -49,13 +49,7 @@ const glm::vec4 kDark{0.14f, 0.17f, 0.27f, 0.92f};
 const glm::vec4 kTrack{0.20f, 0.24f, 0.36f, 1};
 
 RectTransform* Rect(Node* node, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rt = node->GetComponent<RectTransform>();
-    if (!rt) rt = node->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return engine::RectTransform::Place(node, anchor, position, size);
 }
 
 Node* Group(Node* parent, const std::string& name, glm::vec2 anchor = {0.5f, 0.5f},
