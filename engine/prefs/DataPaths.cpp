@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,6 +51,33 @@ bool DataPaths::EnsureDir(const std::string& dir) {
     Log::Error("data dir: cannot create ", dir, ": ",
                ec ? ec.message() : std::string("not a folder"));
     return false;
+}
+
+bool DataPaths::MoveDatabaseAside(const std::string& path, std::string& aside) {
+    namespace fs = std::filesystem;
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    std::string base = path + ".broken-" + std::to_string(seconds);
+    aside = base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        Log::Error("storage: cannot move ", path, " aside: ", ec.message());
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::string companion = path + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        fs::rename(companion, aside + suffix, ec);
+        if (ec) {
+            Log::Error("storage: cannot move ", companion, " aside: ", ec.message());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -14,6 +14,11 @@ public:
     /// Creates the folder and its parents when missing; false (logged) when it cannot.
     static bool EnsureDir(const std::string& dir);
     static std::string PrefsFile(const std::string& dataDir) { return dataDir + "/prefs.db"; }
+    /// Renames a database file that cannot be used, with its journal companions, to
+    /// `<path>.broken-<unix seconds>[-n]` (a stale WAL left beside a fresh database would be
+    /// replayed into it, so it moves too), so a fresh one can start and nothing is deleted.
+    /// `aside` receives the new name; false (logged) when a rename fails.
+    static bool MoveDatabaseAside(const std::string& path, std::string& aside);
 };
 
 }  // namespace engine

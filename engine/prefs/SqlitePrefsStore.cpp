@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/DataPaths.h"
 
 namespace engine {
 namespace {
@@ -87,34 +88,6 @@ std::optional<MemoryPrefsStore::Value> ReadValue(sqlite3_stmt* s) {
     return std::nullopt;
 }
 
-/// Renames the file and its journal companions to `<path>.broken-<unix seconds>[-n]`; a stale
-/// WAL left beside a fresh database would be replayed into it, so it moves too.
-bool MoveAside(const std::string& path, std::string& aside) {
-    namespace fs = std::filesystem;
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-    std::string base = path + ".broken-" + std::to_string(seconds);
-    aside = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = base + "-" + std::to_string(n);
-    fs::rename(path, aside, ec);
-    if (ec) {
-        Log::Error("prefs: cannot move ", path, " aside: ", ec.message());
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::string companion = path + suffix;
-        if (!fs::exists(companion, ec)) continue;
-        fs::rename(companion, aside + suffix, ec);
-        if (ec) {
-            Log::Error("prefs: cannot move ", companion, " aside: ", ec.message());
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -248,7 +221,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
     Attempt a;
     if (!Connect(path, a) && MeansBroken(a.rc)) {
         std::string aside;
-        if (!MoveAside(path, aside)) return nullptr;
+        if (!DataPaths::MoveDatabaseAside(path, aside)) return nullptr;
         Log::Warning("prefs: ", path, " is not a usable preferences database (", a.error,
                      "); kept as ", aside, ", starting fresh");
         a = Attempt();

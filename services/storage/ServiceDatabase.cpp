@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/DataPaths.h"
 #include "engine/platform/WallClock.h"
 
 namespace services {
@@ -127,26 +128,10 @@ bool ParametersFromJson(const std::string& text, std::vector<Parameter>& out) {
     return true;
 }
 
+/// Keeps a file that is not a usable database under another name, so a fresh one starts.
 bool MoveAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-    std::string base = path + ".broken-" + std::to_string(seconds);
-    std::string aside = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = base + "-" + std::to_string(n);
-    fs::rename(path, aside, ec);
-    if (ec) {
-        Log::Error("services db: cannot move ", path, " aside: ", ec.message());
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        std::string companion = path + suffix;
-        if (!fs::exists(companion, ec)) continue;
-        fs::rename(companion, aside + suffix, ec);
-    }
+    std::string aside;
+    if (!engine::DataPaths::MoveDatabaseAside(path, aside)) return false;
     Log::Warning("services db: ", path, " was not a usable database; kept as ", aside);
     return true;
 }
