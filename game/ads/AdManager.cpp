@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "game/ads/AdCallbacks.h"
 #include "game/ads/AdRevenueReporter.h"
 #include "game/ads/GlobalAudioVolume.h"
 #include "game/analytics/AppEventTracker.h"
@@ -17,17 +18,8 @@
 namespace game {
 namespace {
 
-// Takes the callback out of its slot before running it, so a callback that asks for the
-// next ad fills the slot anew instead of having its callbacks wiped.
-void RunAndClear(std::function<void()>& slot) {
-    auto fn = std::move(slot);
-    slot = nullptr;
-    if (fn) fn();
-}
-
-void Run(const std::function<void()>& fn) {
-    if (fn) fn();
-}
+using ads::Run;
+using ads::RunAndClear;
 
 /// 2^min(6, attempt) seconds: 2, 4, 8, 16, 32, 64, 64, …
 double RetryDelay(int attempt) {

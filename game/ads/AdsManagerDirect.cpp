@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "game/ads/AdCallbacks.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdRevenueReporter.h"
 #include "game/ads/GlobalAudioVolume.h"
@@ -21,15 +22,8 @@ namespace {
 using AdStatus = Analytics::Feature_AD_STATUS;
 using Format = AdRevenueReporter::DirectFormat;
 
-void RunAndClear(std::function<void()>& slot) {
-    auto fn = std::move(slot);
-    slot = nullptr;
-    if (fn) fn();
-}
-
-void Run(const std::function<void()>& fn) {
-    if (fn) fn();
-}
+using ads::Run;
+using ads::RunAndClear;
 
 bool AdsRemoved() {
     UserData* profile = UserData::Current();
