@@ -601,10 +601,11 @@ void BulletWorld::JoinCollider(Collider& c) {
 void BulletWorld::RemoveCollider(Collider& c) {
     std::erase(reassign_, &c);
     std::erase(pending_, &c);
-    bool wasIn = c.object_ != nullptr;
     DetachCollider(c);
     c.world_ = nullptr;
-    if (wasIn) events_.ColliderRemoved(c);
+    // Even a collider already detached from its object (its body went first) may still be
+    // named by contact pairs; they must not outlive it.
+    events_.ColliderRemoved(c);
 }
 
 void BulletWorld::ReassignColliders(Node* root) {
