@@ -27,6 +27,9 @@ const char* UsageText() {
            "                        with --scene level: which level (1-based)\n"
            "  --checkpoint K        with --scene level: start as a retry after checkpoint K\n"
            "                        (0-based)\n"
+           "  --autoplay            with --scene level: the autopilot drives the level; prints\n"
+           "                        'autoplay: MODE LEVEL win|lose SECONDS' and exits 0 on a win,\n"
+           "                        1 on a loss\n"
            "  --screenshot FILE     write the last frame as a PNG before quitting\n"
            "  --script FILE         play a script of timed actions (see the README)\n"
            "  --settings FILE       a JSON object over content/config/services.json\n"
@@ -128,6 +131,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.checkpoint = k;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
         } else if (a == "--log") {
             cl.log = true;
         } else if (a == "--help" || a == "-h") {
@@ -141,8 +146,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--print-pref and --set-pref cannot be combined";
         return std::nullopt;
     }
-    if ((cl.mode || cl.level || cl.checkpoint) && cl.scene != "level") {
-        error = "--mode, --level and --checkpoint need --scene level";
+    if ((cl.mode || cl.level || cl.checkpoint || cl.autoplay) && cl.scene != "level") {
+        error = "--mode, --level, --checkpoint and --autoplay need --scene level";
         return std::nullopt;
     }
     if (cl.events && (cl.printPref || cl.setPrefKey)) {

@@ -26,6 +26,9 @@ struct CommandLine {
     std::optional<int> level;
     /// With scene "level": start as a retry after this checkpoint (0-based).
     std::optional<int> checkpoint;
+    /// With scene "level": the autopilot drives; the run ends with the level, printing
+    /// "autoplay: MODE LEVEL win|lose SECONDS", exit status 0 on a win and 1 on a loss.
+    bool autoplay = false;
     bool log = false;
     bool help = false;
 };

@@ -27,6 +27,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/level/LoadingManager.h"
+#include "game/level/autopilot/Autopilot.h"
 #include "game/profile/UserData.h"
 #include "game/scenes/GameScenes.h"
 #include "services/analytics/AnalyticsService.h"
@@ -217,6 +218,26 @@ int RunGame(const CommandLine& options) {
     GameScriptHost host(engine);
     int scriptStatus = 0;
     WireFrame(engine, window.get(), script, host, scriptStatus);
+    // The autopilot drives after the frame's input is in, so its commands are the ones used.
+    std::optional<game::Autopilot> autopilot;
+    int autoplayStatus = 0;
+    if (options.autoplay) {
+        autopilot.emplace();
+        engine.AddHook(engine::FramePhase::BeginFrame, [&engine, &autopilot, &autoplayStatus,
+                                                        &options] {
+            autopilot->Update(engine.time().time);
+            if (autopilot->outcome() == game::Autopilot::Outcome::Running || engine.quitRequested())
+                return;
+            const bool won = autopilot->outcome() == game::Autopilot::Outcome::Win;
+            std::printf("autoplay: %s %d %s %.2f\n", options.mode.value_or("track").c_str(),
+                        options.level.value_or(1), won ? "win" : "lose", autopilot->seconds());
+            if (!won)
+                std::fprintf(stderr, "korvane: autoplay lost: %s\n", autopilot->reason().c_str());
+            std::fflush(stdout);
+            autoplayStatus = won ? 0 : 1;
+            engine.RequestQuit();
+        });
+    }
     engine.scenes().LoadScene(sceneIndex);
 
     using Clock = std::chrono::steady_clock;
@@ -239,7 +260,13 @@ int RunGame(const CommandLine& options) {
         engine.Step(dt);
     }
 
-    int status = scriptStatus;
+    int status = scriptStatus ? scriptStatus : autoplayStatus;
+    if (autopilot && autopilot->outcome() == game::Autopilot::Outcome::Running && !status) {
+        // Stopped (--seconds, --frames, a signal, the window closed) before the level ended.
+        std::printf("autoplay: %s %d lose %.2f\n", options.mode.value_or("track").c_str(),
+                    options.level.value_or(1), engine.time().time);
+        status = 1;
+    }
     if (options.screenshot) {
         std::string error;
         if (!host.Screenshot(*options.screenshot, error)) {

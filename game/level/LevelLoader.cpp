@@ -23,6 +23,8 @@ constexpr float kMaxCoordinate = 20000;
 constexpr float kMaxSize = 10000;
 constexpr std::size_t kMaxListLength = 4096;
 constexpr int kMaxScoreRequire = 1000000000;
+/// An hour: longer than any run is meant to take.
+constexpr float kMaxPar = 3600;
 
 /// The cursor of a piece at a named point: the road's surface and the heading there.
 struct Marker {
@@ -171,7 +173,6 @@ bool ReadStep(Reader& r, const json& s, TrackStep& step, std::string& marker,
     r.Note(path);
     return false;
 }
-
 
 bool ReadPieceKind(const std::string& name, CoursePiece::Kind& out) {
     static const std::pair<const char*, CoursePiece::Kind> kKinds[] = {
@@ -435,6 +436,7 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
         }
     }
 
+    r.Float(j, "par", level->par, 1, kMaxPar, "");
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
     if (const json* list = r.Array(j, "props", "")) {
         for (std::size_t i = 0; i < list->size(); ++i) {

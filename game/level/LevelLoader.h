@@ -32,7 +32,7 @@ namespace game {
 ///     "sky": {"top": [..], "horizon": [..], "fog": [..], "fogStart": 140, "fogEnd": 700,
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
-///     "scoreRequire": 50000, "props": [ {"type": "...", ...} ] }
+///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ] }
 /// A prop with "atFinish": true is built under the finish volume (barrel stacks, whose first
 /// hit sets off the finish's explosion); its position is still a world one.
 /// A marker is the cursor of a piece at that point of its steps: its position (the road's

@@ -154,6 +154,9 @@ struct LevelTemplate {
     std::vector<SceneryItem> scenery;
     /// Height of the ground plane (metres); far below the course when the level has a fall.
     float groundHeight = 0;
+    /// Track mode: the par time (seconds) a clean run from the start beats; 0 when the level
+    /// names none.
+    float par = 0;
     /// Crash mode: the damage score needed to win.
     int scoreRequire = 0;
     /// Crash mode: the props, each a {"type": ..., ...} object for BuildFallBreakProp.

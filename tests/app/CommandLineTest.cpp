@@ -22,6 +22,10 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
     EXPECT_EQ(*cl->mode, "fallbreak");
     EXPECT_EQ(*cl->level, 3);
     EXPECT_EQ(*cl->checkpoint, 2);
+    EXPECT_FALSE(cl->autoplay);
+    cl = app::ParseCommandLine({"--scene", "level", "--level", "4", "--autoplay"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->autoplay);
 
     cl = app::ParseCommandLine({"--events", "--data-dir", "d"}, error);
     ASSERT_TRUE(cl) << error;
@@ -62,6 +66,8 @@ TEST(CommandLineTest, RefusesMalformedCommandLines) {
         // The level options belong to the level scene.
         {"--mode", "track", "--level", "2"},
         {"--scene", "testdrive", "--checkpoint", "0"},
+        {"--autoplay"},
+        {"--scene", "home", "--autoplay"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,27 @@ TEST_F(KorvaneRunTest, TheLevelSceneStartsFreshOrAsARetry) {
                           "--seconds", "3", "--data-dir", dir.string()})
                   .status,
               0);
+}
+
+// The autopilot plays the level to its end and says how it went in one line; stopped before
+// the end, the run counts as lost.
+TEST_F(KorvaneRunTest, AutoplayReportsTheLevelsEndAndExitsWithIt) {
+    Result r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "1",
+                           "--autoplay", "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    double seconds = 0;
+    char result[8] = {};
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "autoplay: track 1 %7s %lf", result, &seconds), 2)
+        << r.out;
+    EXPECT_STREQ(result, "win");
+    EXPECT_GT(seconds, 5) << "the course takes a while to drive";
+    // The win is the player's too: the next level opens.
+    EXPECT_EQ(Profile().value("numTrackUnlocked", 0), 2) << Profile().dump();
+
+    r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "1",
+                    "--autoplay", "--seconds", "4", "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("autoplay: track 1 lose ", 0), 0u) << r.out;
 }
 
 TEST_F(KorvaneRunTest, MissingPreferenceAndBadOptionsFailCleanly) {

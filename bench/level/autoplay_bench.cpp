@@ -1,0 +1,209 @@
+// Every shipped level driven headless by the autopilot, as `korvane --autoplay` runs it.
+// Goals: all the levels together at least 300 times faster than real time; each level built in
+// at most 50 ms of wall time; one level's headless run peaking at no more than 120 MB resident
+// (measured in a child process per level, so one run's memory does not hide another's).
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelLoader.h"
+#include "game/level/LoadingManager.h"
+#include "game/level/autopilot/Autopilot.h"
+#include "game/profile/UserData.h"
+#include "game/scenes/GameScenes.h"
+#include "vehicle/core/VehicleManager.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+using Clock = std::chrono::steady_clock;
+
+struct LevelId {
+    game::GameMode mode;
+    int index;
+};
+
+std::vector<LevelId> AllLevels() {
+    std::vector<LevelId> out;
+    for (game::GameMode mode : {game::GameMode::Track, game::GameMode::FallBreak})
+        for (std::size_t i = 0; i < game::LevelLoader::Levels(mode).size(); ++i)
+            out.push_back({mode, static_cast<int>(i)});
+    return out;
+}
+
+std::string Name(const LevelId& id) {
+    return game::LevelLoader::FileName(id.mode, id.index);
+}
+
+/// A headless game with the autopilot at the wheel, the game's own car look.
+struct AutoplayGame {
+    engine::Engine engine;
+    game::Autopilot autopilot;
+    explicit AutoplayGame(const LevelId& id) {
+        engine::Input::Reset();
+        game::UserData::ResetForTests();
+        game::LoadingManager::ResetHandOff();
+        engine.AddHook(engine::FramePhase::BeginFrame, [this] {
+            engine::Input::BeginFrame();
+            engine::EventSystem::Current()->Process();
+            autopilot.Update(engine.time().time);
+        });
+        vehicle::VehicleManager::Get().plainLooks = false;
+        game::RegisterGameScenes(engine.scenes());
+        game::UserData::Load(false);
+        game::UserData::current->currentModeSelected = id.mode;
+        game::UserData::current->currentTrackSelected = id.index;
+    }
+    ~AutoplayGame() {
+        engine.Shutdown();
+        game::UserData::ResetForTests();
+        game::LoadingManager::ResetHandOff();
+    }
+    void Load() {
+        engine.scenes().LoadScene(game::kSceneLevel);
+        engine.Step(kFrame);
+    }
+    /// Runs until the level ends (or the autopilot's time is up twice over); game seconds.
+    double Play(const game::LevelTemplate& level) {
+        const double limit = 2 * game::Autopilot::TimeLimit(level) + 30;
+        while (autopilot.outcome() == game::Autopilot::Outcome::Running &&
+               engine.time().time < limit)
+            engine.Step(kFrame);
+        return engine.time().time;
+    }
+};
+
+const game::LevelTemplate& Template(const LevelId& id) {
+    return *game::LevelLoader::Levels(id.mode)[id.index];
+}
+
+// Every level from its start to its end. "x_realtime" is all the game time over all the wall
+// time; "wins" how many of the levels the autopilot won.
+void BM_AutoplayEveryLevel(benchmark::State& state) {
+    const auto levels = AllLevels();
+    double gameSeconds = 0, wallSeconds = 0;
+    int wins = 0;
+    for (auto _ : state) {
+        wins = 0;
+        auto start = Clock::now();
+        for (const LevelId& id : levels) {
+            AutoplayGame g(id);
+            g.Load();
+            gameSeconds += g.Play(Template(id));
+            if (g.autopilot.outcome() == game::Autopilot::Outcome::Win) ++wins;
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(wall);
+        wallSeconds += wall;
+    }
+    state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["levels"] = static_cast<double>(levels.size());
+    state.counters["wins"] = wins;
+}
+BENCHMARK(BM_AutoplayEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The level scene's load, the frame in which it is built and wakes, for every level; the time
+// is the slowest level's ("worst_ms", and which one in the label).
+void BM_BuildEveryLevel(benchmark::State& state) {
+    const auto levels = AllLevels();
+    double worst = 0;
+    std::string worstName;
+    for (auto _ : state) {
+        double slowest = 0;
+        for (const LevelId& id : levels) {
+            AutoplayGame g(id);
+            g.Load();  // the first load warms the shared meshes and shaders
+            game::LoadingManager::checkpointIndex = -1;
+            auto start = Clock::now();
+            g.Load();
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (ms > worst) {
+                worst = ms;
+                worstName = Name(id);
+            }
+            slowest = std::max(slowest, ms);
+        }
+        state.SetIterationTime(slowest / 1000);
+    }
+    state.counters["worst_ms"] = worst;
+    state.SetLabel(worstName);
+}
+BENCHMARK(BM_BuildEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// One level's whole headless run in a child process of this program; the child's peak resident
+// set from the kernel. "peak_mb" is the hungriest level's, named in the label.
+void BM_PeakMemoryPerLevel(benchmark::State& state) {
+    const auto levels = AllLevels();
+    double worst = 0;
+    std::string worstName;
+    for (auto _ : state) {
+        for (const LevelId& id : levels) {
+            std::string mode = std::to_string(static_cast<int>(id.mode));
+            std::string index = std::to_string(id.index);
+            char self[] = "/proc/self/exe";
+            char flag[] = "--autoplay-child";
+            std::vector<char*> argv{self, flag, mode.data(), index.data(), nullptr};
+            pid_t pid = 0;
+            if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+                state.SkipWithError("cannot start the child run");
+                return;
+            }
+            int status = 0;
+            struct rusage usage {};
+            if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
+                WEXITSTATUS(status) > 1) {
+                state.SkipWithError(("the child run of " + Name(id) + " failed").c_str());
+                return;
+            }
+            const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+            if (mb > worst) {
+                worst = mb;
+                worstName = Name(id);
+            }
+        }
+    }
+    state.counters["peak_mb"] = worst;
+    state.SetLabel(worstName);
+}
+BENCHMARK(BM_PeakMemoryPerLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The child of BM_PeakMemoryPerLevel: one level driven to its end. Exit 0 on a win, 1 on a
+/// loss.
+int RunChild(int mode, int index) {
+    LevelId id{static_cast<game::GameMode>(mode), index};
+    const auto& levels = game::LevelLoader::Levels(id.mode);
+    if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) return 2;
+    AutoplayGame g(id);
+    g.Load();
+    g.Play(Template(id));
+    return g.autopilot.outcome() == game::Autopilot::Outcome::Win ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--autoplay-child") == 0)
+        return RunChild(std::atoi(argv[2]), std::atoi(argv[3]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
