@@ -199,6 +199,8 @@ int RunGame(const CommandLine& options) {
         return 2;
     }
 
+    // Headless runs only simulate: the cameras' culling would be work nobody sees.
+    if (options.headless) engine::Renderer::Get()->drawCamerasWithoutGpu = false;
     if (!options.headless) {
         window = engine::Window::Create(
             LoadWindowConfig(engine::ContentPaths::File("config/window.json")));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -64,6 +65,8 @@ struct AutoplayGame {
             engine::EventSystem::Current()->Process();
             autopilot.Update(engine.time().time);
         });
+        // As the game's headless mode runs.
+        engine::Renderer::Get()->drawCamerasWithoutGpu = false;
         vehicle::VehicleManager::Get().plainLooks = false;
         game::RegisterGameScenes(engine.scenes());
         game::UserData::Load(false);

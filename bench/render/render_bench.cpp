@@ -166,7 +166,6 @@ void RenderFrames(benchmark::State& state, bool withCar) {
         return;
     }
     BuildScene();
-    if (getenv("XP_NOSHADOW")) for (auto* l : Renderer::Get()->lights()) l->shadows = false;
     Node* car = nullptr;
     Node* camera = Camera::main()->node();
     if (withCar) {

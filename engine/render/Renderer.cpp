@@ -219,6 +219,7 @@ void Renderer::DrawFrame(bool present) {
     std::stable_sort(order.begin(), order.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* cam : order) {
+        if (!f.gpu && !drawCamerasWithoutGpu) break;
         DrawCamera(*cam, f);
         if (!cam->targetTexture) f.screenBound = true;
     }
@@ -284,7 +285,6 @@ void Renderer::DrawCamera(Camera& cam, Frame& f) {
 
     if (sun && sun->shadows && QualitySettings::shadows()) {
         SunShadow& shadow = w.sunShadow;
-        if (getenv("XP_NOCACHE")) shadow.Forget();
         SunShadow::Plan plan =
             shadow.Prepare(cam, sun->direction(), meshRenderers_, frameSerial_, kShadowMapSize,
                            QualitySettings::shadowDistance(), f.gpu ? GL::generation() : 0);

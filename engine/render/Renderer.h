@@ -70,6 +70,10 @@ public:
     std::shared_ptr<Texture2D> CaptureFrame();
     /// Swap the window's buffers at the end of RenderFrame (tests reading pixels turn it off).
     bool presentEachFrame = true;
+    /// With no GPU, still cull and sort what each camera would draw (the render path's tests
+    /// and benchmarks measure it). A run that only simulates, like the game's headless mode,
+    /// turns it off: nobody sees that work. Overlays are laid out either way.
+    bool drawCamerasWithoutGpu = true;
 
     const FrameStats& stats() const { return stats_; }
     /// The overlays' quads of the last frame.
