@@ -126,7 +126,9 @@ Node* CourseBuilder::ApplySky(const SkyLook& sky) {
     look.ambientLight = sky.ambient;
     look.skyTopColor = sky.top;
     look.skyHorizonColor = sky.horizon;
-    look.skyGroundColor = sky.ground;
+    // Below the horizon the sky stands for ground far beyond the ground plane, which the fog
+    // has swallowed: the fog's colour, so the edge of the plane does not show as a band.
+    look.skyGroundColor = sky.fogColour;
 
     Node* sun = Node::Create("Sun");
     sun->transform().SetEulerAngles({sky.sunEuler.x, sky.sunEuler.y, 0});
