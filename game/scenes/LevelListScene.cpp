@@ -71,7 +71,9 @@ void AddModePanel(Node* canvas, const char* name, const char* title, GameMode mo
         const int index = static_cast<int>(k);
         const int row = index / kColumns, col = index % kColumns;
         Node* b = Node::Create("ButtonLevel" + std::to_string(index + 1), panel);
-        Rect(b, {0.5f, 1}, {-208.0f + col * 104.0f, -130.0f - row * 104.0f}, {88, 88});
+        // Five rows of 25 fit the panel with room below the last.
+        constexpr float kStep = 88, kButton = 76;
+        Rect(b, {0.5f, 1}, {-2 * kStep + col * kStep, -116.0f - row * kStep}, {kButton, kButton});
         const bool open = index < unlocked;
         auto* image = b->AddComponentWith<engine::Image>([&](engine::Image& i) {
             i.sprite = engine::UiSprites::RoundedRect(20);
@@ -81,7 +83,7 @@ void AddModePanel(Node* canvas, const char* name, const char* title, GameMode mo
         auto* button = b->AddComponent<engine::Button>();
         button->targetGraphic = image;
         b->AddComponent<ButtonScaleAnimation>();
-        AddText(b, "Label", {0.5f, 0.5f}, {0, 0}, {88, 88}, std::to_string(index + 1), 34);
+        AddText(b, "Label", {0.5f, 0.5f}, {0, 0}, {kButton, kButton}, std::to_string(index + 1), 30);
         button->onClick.Add([mode, index] { Play(mode, index); });
     }
     if (levels.empty()) AddText(panel, "Empty", {0.5f, 0.5f}, {0, 0}, {520, 40}, "—", 30);
