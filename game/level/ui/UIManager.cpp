@@ -8,6 +8,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -113,6 +114,13 @@ void UIManager::SetupNextCheckpointButton() {
                                            LoadingManager::isUseNextCheckpoint,
                                            LoadingManager::checkpointIndex, count);
     button->SetActive(offer);
+    // Retry stands beside the checkpoint button, or alone in the middle of its row.
+    if (engine::Node* row = button->parent()) {
+        auto* retry = row->Find("ButtonRetry");
+        auto* rt = retry ? retry->GetComponent<engine::RectTransform>() : nullptr;
+        auto* nextRt = button->GetComponent<engine::RectTransform>();
+        if (rt && nextRt) rt->SetAnchoredPositionX(offer ? -nextRt->anchoredPosition().x : 0.0f);
+    }
     if (!offer) return;
     bool free = profile->firstSkipCheckpoint == 0;
     if (engine::Node* c = button->GetChild(0)) c->SetActive(free);
