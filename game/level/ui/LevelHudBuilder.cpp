@@ -278,8 +278,10 @@ TrackFailUIController* BuildFail(Node* canvas, UIManager* ui) {
     // Child 0: the free first use; child 1: the ad badge.
     auto* freeMark =
         Img(nb, "FreeMarker", {1, 1}, {-20, -4}, {76, 34}, UiSprites::RoundedRect(14), kGold);
-    Label(freeMark->node(), "Text", {0.5f, 0.5f}, {0, 0}, {76, 34}, "FREE", 18,
-          {0.3f, 0.15f, 0, 1});
+    // Dark on gold: no outline, which would smear the small letters.
+    Label(freeMark->node(), "Text", {0.5f, 0.5f}, {0, 0}, {76, 34}, "<b>FREE</b>", 20,
+          {0.3f, 0.15f, 0, 1})
+        ->outlineWidth = 0;
     freeMark->node()->SetSiblingIndex(0);
     auto* adMark = Img(nb, "AdMarker", {1, 1}, {-6, -6}, {40, 40}, UiSprites::Circle(), kPurple);
     Img(adMark->node(), "Icon", {0.5f, 0.5f}, {2, 0}, {24, 24}, UiSprites::Icon("play"), kWhite);
