@@ -36,6 +36,8 @@ const char* UsageText() {
            "  --print-pref KEY      print the stored preference KEY and exit\n"
            "  --set-pref KEY VALUE  store VALUE as the string preference KEY and exit\n"
            "  --events [NAME]       list the recorded analytics events (only NAME) and exit\n"
+           "  --capture-dir DIR     developer tool: Space in the garage writes the car pictures,\n"
+           "                        A in a level writes its picture, under DIR\n"
            "  --log                 keep the diagnostic log on\n"
            "  --help                this text\n";
 }
@@ -133,6 +135,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.checkpoint = k;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--capture-dir") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.captureDir = args[++i];
+            if (cl.captureDir->empty()) {
+                error = "--capture-dir needs a directory";
+                return std::nullopt;
+            }
         } else if (a == "--log") {
             cl.log = true;
         } else if (a == "--help" || a == "-h") {

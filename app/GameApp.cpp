@@ -26,6 +26,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/garage/CaptureCarFrame.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/autopilot/Autopilot.h"
 #include "game/profile/UserData.h"
@@ -212,10 +213,11 @@ int RunGame(const CommandLine& options) {
         window->onPauseChanged = [&engine](bool paused) { engine.SetApplicationPaused(paused); };
         if (!engine::AudioMixer::Main().OpenDevice())
             std::fprintf(stderr, "korvane: no sound device; running silently\n");
-        engine::AudioSynth::MakeAll();
+        engine::AudioSynth::MakeAllInBackground();
     }
 
     if (options.scene == "level") SelectLevel(options);
+    game::CaptureCarFrame::captureDir = options.captureDir.value_or("");
 
     GameScriptHost host(engine);
     int scriptStatus = 0;

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -750,6 +752,14 @@ std::array<std::shared_ptr<const AudioClip>, std::size(kClips)>& Cache() {
     return cache;
 }
 
+using ClipFuture = std::shared_future<std::shared_ptr<const AudioClip>>;
+
+/// Clips being made on a worker: taken over by Get when first asked for.
+std::array<ClipFuture, std::size(kClips)>& Pending() {
+    static std::array<ClipFuture, std::size(kClips)> pending;
+    return pending;
+}
+
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioSynth::Make(SynthClip which) {
@@ -760,13 +770,43 @@ std::shared_ptr<const AudioClip> AudioSynth::Make(SynthClip which) {
 std::shared_ptr<const AudioClip> AudioSynth::Get(SynthClip which) {
     const Entry* e = Lookup(which);
     if (!e) return nullptr;
-    auto& slot = Cache()[static_cast<std::size_t>(which)];
-    if (!slot) slot = e->make();
+    const auto i = static_cast<std::size_t>(which);
+    auto& slot = Cache()[i];
+    if (!slot) {
+        ClipFuture& pending = Pending()[i];
+        slot = pending.valid() ? pending.get() : e->make();
+        pending = {};
+    }
     return slot;
 }
 
 void AudioSynth::MakeAll() {
     for (int i = 0; i < static_cast<int>(SynthClip::Count); ++i) Get(static_cast<SynthClip>(i));
+}
+
+void AudioSynth::MakeAllInBackground() {
+    // Making a clip reads nothing shared and writes only the new clip, so clips can be made on
+    // other threads; the cache itself is only touched here and in Get, on the main thread.
+    // The two music loops take most of the time: each gets a worker, the short sounds a third.
+    std::vector<std::vector<std::size_t>> groups(3);
+    for (std::size_t i = 0; i < std::size(kClips); ++i) {
+        if (Cache()[i] || Pending()[i].valid()) continue;
+        const auto which = static_cast<SynthClip>(i);
+        groups[which == SynthClip::MusicHome ? 0 : which == SynthClip::MusicLevel ? 1 : 2]
+            .push_back(i);
+    }
+    for (const auto& group : groups) {
+        if (group.empty()) continue;
+        auto promises =
+            std::make_shared<std::vector<std::promise<std::shared_ptr<const AudioClip>>>>(
+                group.size());
+        for (std::size_t k = 0; k < group.size(); ++k)
+            Pending()[group[k]] = (*promises)[k].get_future().share();
+        std::thread([promises, group] {
+            for (std::size_t k = 0; k < group.size(); ++k)
+                (*promises)[k].set_value(kClips[group[k]].make());
+        }).detach();
+    }
 }
 
 const char* AudioSynth::Name(SynthClip which) {

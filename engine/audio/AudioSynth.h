@@ -38,6 +38,9 @@ public:
     static std::shared_ptr<const AudioClip> Get(SynthClip which);
     /// Makes every shared clip not made yet (at start-up, before the first scene needs one).
     static void MakeAll();
+    /// Starts making every shared clip not made yet on worker threads, so start-up does not
+    /// wait for them; Get then waits only for a clip still being made when it is asked for.
+    static void MakeAllInBackground();
     /// "engine_hum", "music_home", …; "" for an unknown value.
     static const char* Name(SynthClip which);
     /// Made to be played with loop on.

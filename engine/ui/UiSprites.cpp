@@ -197,6 +197,25 @@ void DrawHand(const Pen& d) {
               kOutline);
 }
 
+void DrawCar(const Pen& d) {
+    // A sports car from the side: a low body, a swept cabin, two wheels cut out of the body.
+    Dist body = d.Box({0.5f, 0.40f}, {0.42f, 0.11f}, 0.06f);
+    Dist cabin = d.Poly({{0.26f, 0.50f}, {0.38f, 0.68f}, {0.64f, 0.68f}, {0.80f, 0.50f}});
+    Dist window = d.Poly({{0.34f, 0.52f}, {0.42f, 0.63f}, {0.62f, 0.63f}, {0.72f, 0.52f}});
+    Dist arches = Or(d.Circle({0.28f, 0.30f}, 0.12f), d.Circle({0.72f, 0.30f}, 0.12f));
+    d.r.Paint(Minus(Minus(Or(body, cabin), window), arches), kWhite);
+    d.r.Paint(Or(d.Circle({0.28f, 0.30f}, 0.09f), d.Circle({0.72f, 0.30f}, 0.09f)), kWhite);
+}
+
+void DrawCart(const Pen& d) {
+    Dist basket = d.Poly({{0.22f, 0.70f}, {0.86f, 0.70f}, {0.76f, 0.38f}, {0.30f, 0.38f}});
+    Dist handle = d.Line({0.08f, 0.82f}, {0.22f, 0.82f}, 0.045f);
+    Dist post = d.Line({0.22f, 0.82f}, {0.32f, 0.30f}, 0.045f);
+    Dist base = d.Line({0.32f, 0.28f}, {0.78f, 0.28f}, 0.045f);
+    Dist wheels = Or(d.Circle({0.36f, 0.14f}, 0.07f), d.Circle({0.72f, 0.14f}, 0.07f));
+    d.r.Paint(Or(Or(Or(basket, handle), Or(post, base)), wheels), kWhite);
+}
+
 struct IconMaker {
     const char* name;
     void (*draw)(const Pen&);
@@ -206,7 +225,8 @@ constexpr IconMaker kIcons[] = {
     {"coin", DrawCoin},   {"diamond", DrawDiamond},   {"lock", DrawLock},     {"star", DrawStar},
     {"play", DrawPlay},   {"pause", DrawPause},       {"home", DrawHome},     {"retry", DrawRetry},
     {"next", DrawNext},   {"settings", DrawSettings}, {"wrench", DrawWrench}, {"gift", DrawGift},
-    {"arrow", DrawArrow}, {"tick", DrawTick},         {"hand", DrawHand},
+    {"arrow", DrawArrow}, {"tick", DrawTick},         {"hand", DrawHand},     {"car", DrawCar},
+    {"cart", DrawCart},
 };
 
 }  // namespace

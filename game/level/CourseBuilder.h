@@ -16,6 +16,7 @@ namespace game {
 
 struct BlockPiece;
 struct CoursePiece;
+struct SceneryItem;
 struct SkyLook;
 struct TrackStep;
 
@@ -54,6 +55,8 @@ public:
     static engine::Node* ApplySky(const SkyLook& sky);
     /// A ground of `size` metres square whose top is at `height`: a plane to see and a thick
     /// box to stand on (a trigger treats an endless plane as always touching).
+    /// A tree, rock or tower: decoration with no collider.
+    static engine::Node* AddScenery(const SceneryItem& item, engine::Node* parent);
     static engine::Node* AddGround(const glm::vec3& centre, float size, float height,
                                    const glm::vec4& colour, engine::Node* parent = nullptr);
 };

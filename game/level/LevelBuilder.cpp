@@ -74,45 +74,6 @@ Node* AddVolume(const std::string& name, const VolumeBox& v, Node* parent) {
     return n;
 }
 
-void AddScenery(const SceneryItem& item, Node* parent) {
-    static const auto trunk = CourseBuilder::Lit("Trunk", {0.42f, 0.29f, 0.18f, 1});
-    static const auto leaves = CourseBuilder::Lit("Leaves", {0.22f, 0.50f, 0.24f, 1});
-    static const auto rock = CourseBuilder::Lit("Rock", {0.55f, 0.54f, 0.52f, 1});
-    static const auto tower = CourseBuilder::Lit("Tower", {0.78f, 0.74f, 0.70f, 1});
-    float s = item.scale;
-    Node* n = Node::Create("Scenery", parent);
-    n->transform().SetPosition(item.position);
-    switch (item.kind) {
-        case SceneryItem::Kind::Tree: {
-            Node* t = Node::Create("Trunk", n);
-            t->transform().SetLocalPosition({0, 1.5f * s, 0});
-            auto* r = t->AddComponent<engine::MeshRenderer>();
-            r->mesh = engine::MeshBuilder::Cylinder(0.35f * s, 3 * s, 8);
-            r->SetSharedMaterial(trunk);
-            Node* top = Node::Create("Crown", n);
-            top->transform().SetLocalPosition({0, 4.2f * s, 0});
-            auto* c = top->AddComponent<engine::MeshRenderer>();
-            c->mesh = engine::MeshBuilder::Sphere(2.0f * s, 8, 6);
-            c->SetSharedMaterial(leaves);
-            break;
-        }
-        case SceneryItem::Kind::Rock: {
-            auto* r = n->AddComponent<engine::MeshRenderer>();
-            r->mesh = engine::MeshBuilder::Sphere(1.6f * s, 7, 5);
-            r->SetSharedMaterial(rock);
-            break;
-        }
-        case SceneryItem::Kind::Tower: {
-            Node* t = Node::Create("Tower", n);
-            t->transform().SetLocalPosition({0, 10 * s, 0});
-            auto* r = t->AddComponent<engine::MeshRenderer>();
-            r->mesh = engine::MeshBuilder::Box({5 * s, 20 * s, 5 * s});
-            r->SetSharedMaterial(tower);
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 Node* LevelBuilder::AddCheckpoint(const CheckpointPlace& place, int order, Node* parent) {
@@ -162,7 +123,7 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
     for (const BlockPiece& block : level.blocks) CourseBuilder::AddBlock(block, course);
 
     Node* scenery = Node::Create("Scenery", root);
-    for (const SceneryItem& item : level.scenery) AddScenery(item, scenery);
+    for (const SceneryItem& item : level.scenery) CourseBuilder::AddScenery(item, scenery);
 
     // The checkpoints are built inactive under their list, so the list wakes first and decides
     // which of them to show.

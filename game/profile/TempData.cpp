@@ -6,7 +6,9 @@
 namespace game {
 
 bool TempData::IsDailyRewardAvailable() const {
-    return dailyRewardLastDay < todayDayOfYear;
+    // Only days of the year are stored: a later stored day means the year has turned since the
+    // last claim (31 December, then 1 January), which must not shut the reward for a year.
+    return dailyRewardLastDay != todayDayOfYear;
 }
 
 void TempData::OnReceiveDailyReward() {

@@ -30,7 +30,8 @@ public:
     /// whole run even past midnight.
     int todayDayOfYear = 0;
 
-    /// Compares days of the year only: a claim on day 40 is available again from day 41.
+    /// Available on any day of the year other than that of the last claim: a claim on day 40
+    /// opens again on day 41, and one on 31 December again on 1 January.
     bool IsDailyRewardAvailable() const;
     void OnReceiveDailyReward();
 

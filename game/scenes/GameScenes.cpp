@@ -7,7 +7,7 @@
 #include "game/level/LoadingManager.h"
 #include "game/profile/SerializeEventHandler.h"
 #include "game/scenes/GalleryScene.h"
-#include "game/scenes/LevelListScene.h"
+#include "game/scenes/HomeScene.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/TestDriveScene.h"
 
@@ -31,9 +31,7 @@ void BuildGameObjects() {
 
 void BuildHome(engine::Scene& scene) {
     BuildGameObjects();
-    LoadingManager::checkpointIndex = -1;
-    LoadingManager::isPlayOver = false;
-    BuildLevelList(scene);
+    BuildHomeScene(scene);
 }
 
 void BuildLevel(engine::Scene& scene) {

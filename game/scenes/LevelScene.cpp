@@ -18,10 +18,13 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/cameras/ChaseCameraRig.h"
 #include "game/cameras/LevelIntro.h"
+#include "game/garage/CaptureCarFrame.h"
+#include "game/garage/PictureFiles.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelEffects.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/OutZoneController.h"
+#include "game/profile/UserData.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarBuilder.h"
 
@@ -134,7 +137,18 @@ void BuildLevelScene(engine::Scene&) {
     LevelHud hud = BuildLevelHud(controls);
     gm->uiWarningExplosion = hud.uiWarningExplosion;
 
-    Node* introNode = BuildIntro(GameManager::SelectedLevel().get());
+    // The picture tool (developer runs only) looks from where the intro starts.
+    std::shared_ptr<const LevelTemplate> selected = GameManager::SelectedLevel();
+    if (!CaptureCarFrame::captureDir.empty() && selected && !selected->introPoints.empty()) {
+        const IntroLeg& leg = selected->introPoints.front();
+        const UserData* profile = UserData::Current();
+        GameMode mode = profile ? profile->currentModeSelected : GameMode::Track;
+        CaptureCarFrame::CreateViewCapture(leg.from, leg.fromLookAt, 320, 180,
+                                           PictureFiles::LevelPrefix(mode),
+                                           profile ? profile->currentTrackSelected + 1 : 1);
+    }
+
+    Node* introNode = BuildIntro(selected.get());
     introNode->AddComponentWith<LevelIntro>([&](LevelIntro& intro) {
         intro.target = rig.camera;
         intro.transitionUI = hud.transition;

@@ -40,6 +40,13 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(*cl->setPrefKey, "user_data");
     EXPECT_EQ(cl->setPrefValue, "not json");
+
+    cl = app::ParseCommandLine({"--capture-dir", "content/pictures"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(*cl->captureDir, "content/pictures");
+    cl = app::ParseCommandLine({}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_FALSE(cl->captureDir) << "players get no picture tool";
 }
 
 TEST(CommandLineTest, RefusesMalformedCommandLines) {
@@ -56,6 +63,8 @@ TEST(CommandLineTest, RefusesMalformedCommandLines) {
         {"--frobnicate"},
         {"--settings"},
         {"--settings", ""},
+        {"--capture-dir"},
+        {"--capture-dir", ""},
         {"--events", ""},
         {"--events", "--print-pref", "k"},
         {"--scene", "level", "--mode", "race"},

@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSprites.h"
+#include "game/home/HomePopups.h"
 #include "game/home/RateGamePopup.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
@@ -24,138 +25,17 @@
 #include "game/ui/ButtonScaleAnimation.h"
 #include "game/ui/SimpleSlider.h"
 #include "game/ui/SimpleSliderPointer.h"
+#include "game/ui/UiKit.h"
 #include "vehicle/controls/DrivingControls.h"
 
 namespace game {
 namespace {
 
+using namespace kit;
 using engine::Node;
 using engine::RectTransform;
 using engine::TextAnchor;
 using engine::UiSprites;
-
-// The HUD's palette: deep navy panels, warm accents, green for "go on", red for danger.
-const glm::vec4 kWhite{1, 1, 1, 1};
-const glm::vec4 kPanel{0.09f, 0.12f, 0.22f, 0.94f};
-const glm::vec4 kPanelEdge{0.22f, 0.30f, 0.52f, 1};
-const glm::vec4 kDim{0.02f, 0.03f, 0.08f, 0.72f};
-const glm::vec4 kOrange{1.00f, 0.58f, 0.10f, 1};
-const glm::vec4 kGreen{0.20f, 0.78f, 0.36f, 1};
-const glm::vec4 kBlue{0.18f, 0.52f, 0.96f, 1};
-const glm::vec4 kRed{0.92f, 0.22f, 0.20f, 1};
-const glm::vec4 kPurple{0.62f, 0.32f, 0.95f, 1};
-const glm::vec4 kGold{1.00f, 0.84f, 0.25f, 1};
-const glm::vec4 kDark{0.14f, 0.17f, 0.27f, 0.92f};
-const glm::vec4 kTrack{0.20f, 0.24f, 0.36f, 1};
-
-RectTransform* Rect(Node* node, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return engine::RectTransform::Place(node, anchor, position, size);
-}
-
-Node* Group(Node* parent, const std::string& name, glm::vec2 anchor = {0.5f, 0.5f},
-            glm::vec2 pos = {0, 0}, glm::vec2 size = {0, 0}) {
-    Node* n = Node::Create(name, parent);
-    Rect(n, anchor, pos, size);
-    return n;
-}
-
-Node* FullScreen(Node* parent, const std::string& name) {
-    Node* n = Node::Create(name, parent);
-    Rect(n, {0.5f, 0.5f}, {0, 0}, {0, 0})->Stretch();
-    return n;
-}
-
-engine::Image* Img(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                   glm::vec2 size, std::shared_ptr<engine::Sprite> sprite, glm::vec4 color,
-                   bool raycast = false) {
-    Node* n = Node::Create(name, parent);
-    Rect(n, anchor, pos, size);
-    auto* img = n->AddComponent<engine::Image>();
-    img->sprite = std::move(sprite);
-    if (img->sprite && img->sprite->border.left > 0) img->type = engine::Image::Type::Sliced;
-    img->color = color;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-engine::Text* Label(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size, const std::string& text, float fontSize,
-                    glm::vec4 color = kWhite, TextAnchor align = TextAnchor::MiddleCenter) {
-    Node* n = Node::Create(name, parent);
-    Rect(n, anchor, pos, size);
-    auto* t = n->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = align;
-    t->color = color;
-    t->outlineWidth = 2;
-    t->outlineColor = {0, 0, 0, 0.55f};
-    t->raycastTarget = false;
-    return t;
-}
-
-/// A panel with a lighter rim: a rounded rectangle over a slightly larger one.
-engine::Image* Panel(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                     glm::vec2 size, glm::vec4 color = kPanel) {
-    auto* rim = Img(parent, name, anchor, pos, size + glm::vec2(8), UiSprites::RoundedRect(36),
-                    kPanelEdge, true);
-    Img(rim->node(), "Face", {0.5f, 0.5f}, {0, 0}, size, UiSprites::RoundedRect(32), color);
-    return rim;
-}
-
-/// A pressable rounded button: a face colour, an optional icon at the left and a label.
-engine::Button* MakeButton(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                           glm::vec2 size, glm::vec4 color, const std::string& label,
-                           const char* icon = nullptr, float fontSize = 28) {
-    auto* face = Img(parent, name, anchor, pos, size, UiSprites::RoundedRect(24), color, true);
-    Node* n = face->node();
-    // A darker lip under the face gives the button some depth.
-    Img(n, "Shade", {0.5f, 0}, {0, 5}, {size.x - 12, 10}, UiSprites::RoundedRect(5),
-        {0, 0, 0, 0.18f});
-    auto* button = n->AddComponent<engine::Button>();
-    button->targetGraphic = face;
-    auto* scale = n->AddComponent<ButtonScaleAnimation>();
-    scale->targetScale = {0.92f, 0.92f};
-    scale->normalScale = {1, 1};
-    float textX = 0;
-    if (icon) {
-        float s = std::min(size.y - 20, 56.0f);
-        if (label.empty()) {
-            Img(n, "Icon", {0.5f, 0.5f}, {0, 0}, {s, s}, UiSprites::Icon(icon), kWhite);
-        } else {
-            Img(n, "Icon", {0, 0.5f}, {16 + s * 0.5f, 0}, {s, s}, UiSprites::Icon(icon), kWhite);
-            textX = (s + 8) * 0.5f;
-        }
-    }
-    if (!label.empty())
-        Label(n, "Label", {0.5f, 0.5f}, {textX, 0}, {size.x - 2 * std::abs(textX) - 12, size.y},
-              label, fontSize);
-    return button;
-}
-
-RectTransform* RectOf(Node* n) {
-    return n->GetComponent<RectTransform>();
-}
-
-engine::AlphaGroup* AlphaOf(Node* n) {
-    auto* g = n->GetComponent<engine::AlphaGroup>();
-    return g ? g : n->AddComponent<engine::AlphaGroup>();
-}
-
-template <class T>
-void OnClick(engine::Button* button, T* target, void (T::*method)()) {
-    engine::Ref<T> ref(target);
-    button->onClick.Add([ref, method] {
-        if (T* t = ref.get()) (t->*method)();
-    });
-}
-
-/// A small "watch an ad" badge in a button's corner.
-void AdBadge(Node* button, glm::vec2 size) {
-    auto* badge = Img(button, "AdBadge", {1, 1}, {-6, -6}, {40, 40}, UiSprites::Circle(), kPurple);
-    Img(badge->node(), "Icon", {0.5f, 0.5f}, {2, 0}, {24, 24}, UiSprites::Icon("play"), kWhite);
-    (void)size;
-}
 
 // ---------------------------------------------------------------- in-level HUD
 
@@ -180,7 +60,7 @@ void BuildHud(Node* canvas, UIManager* ui) {
         Img(rb, "Icon", {0.5f, 0.5f}, {0, 4}, {60, 60}, UiSprites::Icon("wrench"), kWhite);
     wrench->node()->SetAsFirstSibling();
     Label(rb, "Label", {0.5f, 0}, {0, -16}, {120, 30}, "REPAIR", 20);
-    AdBadge(rb, {96, 96});
+    AdBadge(rb);
     rb->AddComponent<UIPulseAnimation>();
     ui->buttonRepair = rb;
     OnClick(repairButton, ui, &UIManager::OnClickRepairCar);
@@ -292,7 +172,7 @@ TrackFailUIController* BuildFail(Node* canvas, UIManager* ui) {
     OnClick(next, ui, &UIManager::OnClickNextCP);
     auto* skip = MakeButton(buttons, "ButtonSkipLevel", {0.5f, 0.5f}, {-170, -60}, {300, 92},
                             kPurple, "SKIP LEVEL", "next", 26);
-    AdBadge(skip->node(), {300, 92});
+    AdBadge(skip->node());
     OnClick(skip, ui, &UIManager::OnSkipLevel);
     auto* home = MakeButton(buttons, "ButtonHome", {0.5f, 0.5f}, {170, -60}, {300, 92}, kDark,
                             "HOME", "home", 30);
@@ -369,7 +249,7 @@ TrackCompleteUIController* BuildWin(Node* canvas, UIManager* ui) {
     Label(xn, "Times", {0, 0.5f}, {58, 0}, {90, 80}, "<b>x3</b>", 38, kGold);
     Img(xn, "Coin", {0.5f, 0.5f}, {6, 0}, {40, 40}, UiSprites::Icon("coin"), kWhite);
     win->textX3Reward = Label(xn, "TextX3", {1, 0.5f}, {-62, 0}, {110, 70}, "0", 32);
-    AdBadge(xn, {270, 90});
+    AdBadge(xn);
     win->buttonX3Reward = xn;
     win->x3Rect = RectOf(xn);
     win->x3AlphaGroup = AlphaOf(xn);
@@ -379,7 +259,7 @@ TrackCompleteUIController* BuildWin(Node* canvas, UIManager* ui) {
     Node* sn = side->node();
     Img(sn, "Gift", {0.5f, 1}, {0, -40}, {56, 56}, UiSprites::Icon("gift"), kWhite);
     Label(sn, "Text", {0.5f, 0}, {0, 28}, {190, 40}, "+2,000", 28, kGold);
-    AdBadge(sn, {200, 120});
+    AdBadge(sn);
     win->sideRewardRect = RectOf(sn);
     win->sideRewardAlphaGroup = AlphaOf(sn);
     OnClick(side, win, &TrackCompleteUIController::GetFreeRewards);
@@ -457,42 +337,9 @@ UnlockRampModePopup* BuildUnlockMode(Node* canvas, UIManager* ui) {
     return unlock;
 }
 
+// The rating prompt is the home screen's too; both screens build it the same way.
 RateGamePopup* BuildRate(Node* canvas, UIManager* ui) {
-    Node* popup = FullScreen(canvas, "PopupRate");
-    popup->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
-    auto* rate = popup->AddComponent<RateGamePopup>();
-    auto* dialog = Panel(popup, "Dialog", {0.5f, 0.5f}, {0, 0}, {620, 400});
-    Node* d = dialog->node();
-    rate->main = dialog->rectTransform();
-    rate->alphaGroup = d->AddComponent<engine::AlphaGroup>();
-    Label(d, "Title", {0.5f, 1}, {0, -56}, {560, 60}, "<b>Enjoying the ride?</b>", 36);
-    Label(d, "Text", {0.5f, 1}, {0, -110}, {560, 40}, "Rate us five stars!", 24,
-          {0.8f, 0.86f, 1, 1});
-    Node* stars = Group(d, "Stars", {0.5f, 0.5f}, {0, 10}, {520, 100});
-    for (int i = 0; i < RateGamePopup::kStarCount; ++i) {
-        Node* s = Group(stars, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {(i - 2) * 100.0f, 0},
-                        {90, 90});
-        auto* hit = s->AddComponent<engine::Image>();
-        hit->color = {0, 0, 0, 0};
-        auto* button = s->AddComponent<engine::Button>();
-        button->targetGraphic = hit;
-        rate->imagesStarGray[i] = Img(s, "Gray", {0.5f, 0.5f}, {0, 0}, {80, 80},
-                                      UiSprites::Icon("star"), {0.25f, 0.27f, 0.35f, 1});
-        rate->imagesStarGold[i] =
-            Img(s, "Gold", {0.5f, 0.5f}, {0, 0}, {84, 84}, UiSprites::Icon("star"), kWhite);
-        engine::Ref<RateGamePopup> ref(rate);
-        const int star = i + 1;
-        button->onClick.Add([ref, star] {
-            if (ref) ref->SelectStar(star);
-        });
-    }
-    auto* submit =
-        MakeButton(d, "ButtonSubmit", {0.5f, 0}, {0, 70}, {260, 84}, kGreen, "SUBMIT", nullptr, 30);
-    OnClick(submit, rate, &RateGamePopup::Submit);
-    auto* close =
-        MakeButton(d, "ButtonClose", {1, 1}, {-20, -20}, {64, 64}, kRed, "X", nullptr, 30);
-    OnClick(close, rate, &RateGamePopup::Close);
-    popup->SetActive(false);
+    RateGamePopup* rate = BuildRateGamePopup(canvas);
     ui->popupRate = rate;
     return rate;
 }

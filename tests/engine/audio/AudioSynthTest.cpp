@@ -95,6 +95,18 @@ TEST(AudioSynth, SameSoundEveryRunAndSharedOnce) {
     EXPECT_EQ(AudioSynth::Get(SynthClip::UIClick), AudioSynth::Get(SynthClip::UIClick));
 }
 
+TEST(AudioSynth, ClipsMadeInTheBackgroundAreTheSameAndSharedOnce) {
+    AudioSynth::MakeAllInBackground();
+    AudioSynth::MakeAllInBackground();  // a second start finds everything under way
+    for (int i = 0; i < static_cast<int>(SynthClip::Count); ++i) {
+        const auto which = static_cast<SynthClip>(i);
+        auto shared = AudioSynth::Get(which);
+        ASSERT_NE(shared, nullptr) << AudioSynth::Name(which);
+        EXPECT_EQ(AudioSynth::Get(which), shared) << AudioSynth::Name(which);
+        EXPECT_EQ(shared->samples(), AudioSynth::Make(which)->samples()) << AudioSynth::Name(which);
+    }
+}
+
 // Energy of one frequency over the whole mono clip (Goertzel).
 double Strength(const AudioClip& clip, double hz) {
     double w = 2 * M_PI * hz / clip.frequency(), k = 2 * std::cos(w), s1 = 0, s2 = 0;

@@ -15,7 +15,7 @@ float Coverage(const engine::Texture2D& t) {
 }
 
 TEST(UiSprites, IconsAreShapesInsideTheirSquare) {
-    ASSERT_EQ(UiSprites::IconNames().size(), 15u);
+    ASSERT_EQ(UiSprites::IconNames().size(), 17u);
     for (const auto& name : UiSprites::IconNames()) {
         auto sprite = UiSprites::Icon(name, 64);
         ASSERT_TRUE(sprite && sprite->texture) << name;

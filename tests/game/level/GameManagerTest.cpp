@@ -141,20 +141,4 @@ TEST_F(LevelSceneTest, RestartReloadsAtTheLastCheckpoint) {
     EXPECT_FALSE(LoadingManager::isIngame) << "read and cleared by the new load";
 }
 
-// The stand-in home screen: a level's button selects it and opens the level scene.
-TEST_F(LevelSceneTest, HomeListButtonsOpenTheirLevel) {
-    engine.scenes().LoadScene(kSceneHome);
-    Frame();
-    engine::Node* canvas = engine::FindNode("HomeCanvas");
-    ASSERT_NE(canvas, nullptr);
-    engine::Node* button = canvas->Find("TrackPanel/ButtonLevel3");
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(canvas->Find("FallBreakPanel/ButtonLevel1"), nullptr);
-    button->GetComponent<engine::Button>()->onClick.Raise();
-    ASSERT_TRUE(RunUntil([] { return GameManager::Instance() != nullptr; }, 2));
-    EXPECT_EQ(profile().currentModeSelected, GameMode::Track);
-    EXPECT_EQ(profile().currentTrackSelected, 2);
-    EXPECT_EQ(gm().currentLevel()->index, 2);
-}
-
 }  // namespace game::test

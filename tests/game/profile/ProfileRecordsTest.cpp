@@ -97,14 +97,14 @@ TEST_F(ProfileAdsData, CountStopsAtTheIntLimit) {
     EXPECT_EQ(ads.GetRewardedAdsCount("x"), INT_MAX);
 }
 
-TEST(ProfileTempData, DailyRewardComparesDaysOfTheYearOnly) {
+TEST(ProfileTempData, DailyRewardOpensOnEveryOtherDayAlsoAcrossTheNewYear) {
     struct Case {
         int lastDay;
         int today;
         bool available;
     };
-    for (Case c : {Case{-1, 1, true}, Case{40, 40, false}, Case{40, 41, true}, Case{40, 39, false},
-                   Case{365, 1, false}, Case{1, 366, true}}) {
+    for (Case c : {Case{-1, 1, true}, Case{40, 40, false}, Case{40, 41, true}, Case{40, 39, true},
+                   Case{365, 1, true}, Case{366, 1, true}, Case{1, 366, true}, Case{1, 1, false}}) {
         TempData t;
         t.dailyRewardLastDay = c.lastDay;
         t.todayDayOfYear = c.today;

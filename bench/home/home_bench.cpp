@@ -1,0 +1,128 @@
+// The home screen. Goals: from process start to the first rendered frame of the home scene at
+// most 0.3 s of wall time, headless and with a window; the home scene's frame at most 2 ms of
+// CPU.
+//
+// The start-up figure times whole runs of the game (`korvane --frames 1`), so it also counts
+// the quit and the profile save after that first frame: an upper bound on the goal.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/EventSystem.h"
+#include "game/home/MainMenuManager.h"
+#include "game/level/LoadingManager.h"
+#include "game/profile/UserData.h"
+#include "game/scenes/GameScenes.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Wall seconds of one `korvane` run to its first frame and out; negative when it failed.
+double TimeRun(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void StartToFirstFrame(benchmark::State& state, bool window) {
+    const std::string data = "/tmp/korvane-home-bench-" + std::to_string(getpid());
+    std::vector<std::string> args = {KORVANE_EXE, "--scene", "home", "--frames", "1",
+                                     "--data-dir", data};
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+    if (window)
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+    else
+        args.push_back("--headless");
+    // One run first: the profile exists and the file cache is warm, as on a player's machine.
+    if (TimeRun(args, env) < 0) {
+        state.SkipWithError("the game did not run");
+        return;
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        const double s = TimeRun(args, env);
+        if (s < 0) {
+            state.SkipWithError("the game did not run");
+            return;
+        }
+        worst = std::max(worst, s);
+        state.SetIterationTime(s);
+    }
+    state.counters["worst_s"] = worst;
+    state.counters["goal_s"] = 0.3;
+    std::system(("rm -rf '" + data + "'").c_str());
+}
+
+void BM_StartToFirstFrameHeadless(benchmark::State& state) {
+    StartToFirstFrame(state, false);
+}
+void BM_StartToFirstFrameWindow(benchmark::State& state) {
+    StartToFirstFrame(state, true);
+}
+BENCHMARK(BM_StartToFirstFrameHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrameWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+/// The home scene's frame, headless, past its loading overlay with the decorative car driving.
+void BM_HomeFrame(benchmark::State& state) {
+    engine::Prefs::Install(std::make_unique<engine::MemoryPrefsStore>());
+    game::UserData::ResetForTests();
+    game::UserData::Load(false);
+    engine::Engine engine;
+    engine.AddHook(engine::FramePhase::BeginFrame, [] {
+        engine::Input::BeginFrame();
+        engine::EventSystem::Current()->Process();
+    });
+    game::RegisterGameScenes(engine.scenes());
+    engine.scenes().LoadScene(game::kSceneHome);
+    for (int i = 0; i < 200; ++i) engine.Step(kFrame);
+    double cpu = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadCpuSeconds();
+        engine.Step(kFrame);
+        cpu += ThreadCpuSeconds() - t0;
+        ++frames;
+    }
+    state.counters["cpu_ms_per_frame"] = frames ? 1000 * cpu / static_cast<double>(frames) : 0;
+    state.counters["goal_ms"] = 2;
+    engine.Shutdown();
+    game::UserData::ResetForTests();
+    engine::Prefs::Install(nullptr);
+}
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

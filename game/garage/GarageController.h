@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class Image;
+class Material;
+class Node;
+class Text;
+struct Sprite;
+}  // namespace engine
+
+namespace game {
+
+class CarInfoData;
+class CarUIFrame;
+
+/// The garage: one still car model at a time on the platform, its name and rating bars, the
+/// car list below and the ways to own a car (cash, diamonds, or a number of rewarded ads whose
+/// progress the profile keeps per car). `Instance` is it from its Awake until it is destroyed.
+/// The models are built from the vehicle package's templates (garage order) under `tfCar`;
+/// the list entries are clones of `templateCarUI` under `tfCarUI`.
+class GarageController : public engine::Component {
+public:
+    static GarageController* Instance() { return instance.get(); }
+    static inline engine::Ref<GarageController> instance;
+
+    /// List units between two neighbouring entries.
+    static constexpr float kEntryPitch = 296;
+    /// Entries the list shows at once; the scroll stops when the last of them is in view.
+    static constexpr int kVisibleEntries = 5;
+
+    /// The car models, same index as the templates.
+    std::vector<engine::Ref<engine::Node>> listCars;
+    engine::Ref<engine::Node> tfCar;
+    engine::Ref<engine::Node> tfCarRoad;
+    engine::Ref<engine::Text> textCarName;
+    engine::Ref<engine::Text> textSpeed;
+    engine::Ref<engine::Text> textPower;
+    engine::Ref<engine::Text> textBrake;
+    engine::Ref<engine::Text> textDrift;
+    engine::Ref<engine::Image> fillSpeed;
+    engine::Ref<engine::Image> fillPower;
+    engine::Ref<engine::Image> fillBrake;
+    engine::Ref<engine::Image> fillDrift;
+    /// The entry of the car on display.
+    engine::Ref<CarUIFrame> currentCarSelected;
+    /// A car entry (an inactive node carrying a CarUIFrame).
+    engine::Ref<engine::Node> templateCarUI;
+    /// One extra entry after the last car, with no behaviour.
+    engine::Ref<engine::Node> templateCarBackup;
+    /// Content node of the car list; its anchored position scrolls the list.
+    engine::Ref<engine::Node> tfCarUI;
+    /// Picture of each car, same index as the templates; a missing one leaves the entry's.
+    std::vector<std::shared_ptr<engine::Sprite>> arSpriteCarUI;
+    std::vector<engine::Ref<CarUIFrame>> listCarUIFrames;
+    engine::Ref<engine::Node> buttonPlay;
+    engine::Ref<engine::Node> buttonReady;
+    /// Child 0 of each carries the price label (a Text).
+    engine::Ref<engine::Node> buttonUnlockCarCash;
+    engine::Ref<engine::Node> buttonUnlockCarAds;
+    engine::Ref<engine::Node> buttonUnlockCarDiamond;
+    engine::Ref<engine::Node> goCustomizeCar;
+    engine::Ref<engine::Node> goScrollCar;
+    engine::Ref<engine::Node> goCarInfo;
+    engine::Ref<engine::Node> buttonEquip;
+    engine::Ref<engine::Node> buttonEquipped;
+    engine::Ref<engine::Node> buttonPurchase;
+    glm::vec4 currentCarColor{1};
+    /// The displayed car's paint, for the customization panel.
+    std::shared_ptr<engine::Material> currentCarMat;
+
+    /// Shows car `id` and makes its entry current; an index outside the list changes nothing.
+    void ShowSelectedCar(int id);
+    void SetCarInfo(const CarInfoData& carData);
+    /// Unlock buttons for a locked entry; Ready (garage opened from home) or Play otherwise.
+    void UpdateCarFrameState(CarUIFrame* carUIFrame);
+    /// Shows the buttons of the prices above 0 and writes the one label that applies.
+    void SetButtonUnlockCar(int cash, int diamond, int ads);
+    /// 0 = cash, 1 = diamonds, 2 = rewarded ads; for the current entry.
+    void OnClickUnlockCar(int currencyType);
+    void OnClickUnlockCarCash() { OnClickUnlockCar(0); }
+    void OnClickUnlockCarDiamond() { OnClickUnlockCar(1); }
+    void OnClickUnlockCarAds() { OnClickUnlockCar(2); }
+    /// Grants the current entry's car.
+    void UnlockCarInternal(int currencyType);
+    /// Entry `carID` shows unlocked after the car was granted elsewhere (the daily reward).
+    void UnlockCarExternal(int carID);
+    /// Owns every car; refreshes nothing (a developer shortcut).
+    void UnlockAllCar();
+    void OnClickCustomize();
+    void OnClickCustomizeBack();
+    void SetButtonEquipItem(bool isUnlock, bool isEquip);
+    void InitItemCustomize();
+    /// Runs `action` once `delay` seconds of game time have passed (dropped with the garage).
+    void DelayDoFunction(float delay, std::function<void()> action);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void BuildCarModels();
+    void BuildCarList();
+    void Unlock(CarUIFrame& entry, int currencyType);
+    void OnRewardedAdWatched(const engine::Ref<CarUIFrame>& entry);
+    static void SetLabel(engine::Node* button, const std::string& text);
+    engine::Routine CleanUpParts(engine::Ref<engine::Node> car);
+    engine::Routine Delay(float seconds, std::function<void()> action);
+
+    engine::Tween scrollTween_;
+};
+
+}  // namespace game

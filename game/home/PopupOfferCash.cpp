@@ -1,0 +1,23 @@
+#include "game/home/PopupOfferCash.h"
+
+#include "game/ads/AdManager.h"
+#include "game/home/MainMenuManager.h"
+#include "game/profile/SaturatingAdd.h"
+#include "game/profile/UserData.h"
+
+namespace game {
+
+void PopupOfferCash::OnClickGetCash() {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    ads->ShowRewardedAd(
+        [] {
+            UserData* profile = UserData::Current();
+            if (!profile) return;
+            profile->cash = SaturatingAdd(profile->cash, kOfferCash);
+            if (MainMenuManager* menu = MainMenuManager::Instance()) menu->SetCashUI();
+        },
+        kPlacement, nullptr);
+}
+
+}  // namespace game
