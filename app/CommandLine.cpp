@@ -38,6 +38,7 @@ const char* UsageText() {
            "  --events [NAME]       list the recorded analytics events (only NAME) and exit\n"
            "  --capture-dir DIR     developer tool: Space in the garage writes the car pictures,\n"
            "                        A in a level writes its picture, under DIR\n"
+           "  --report-first-frame  print 'first-frame' once the first frame is drawn\n"
            "  --log                 keep the diagnostic log on\n"
            "  --help                this text\n";
 }
@@ -61,6 +62,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--report-first-frame") {
+            cl.reportFirstFrame = true;
         } else if (a == "--frames") {
             if (!need(i, 1)) return std::nullopt;
             long long n = 0;

@@ -202,6 +202,9 @@ int RunGame(const CommandLine& options) {
 
     // Headless runs only simulate: the cameras' culling would be work nobody sees.
     if (options.headless) engine::Renderer::Get()->drawCamerasWithoutGpu = false;
+    // The sounds are made on worker threads while the window opens and the first scene is
+    // built; a scene asking for one waits only for that clip.
+    engine::AudioSynth::MakeAllInBackground();
     if (!options.headless) {
         window = engine::Window::Create(
             LoadWindowConfig(engine::ContentPaths::File("config/window.json")));
@@ -213,7 +216,6 @@ int RunGame(const CommandLine& options) {
         window->onPauseChanged = [&engine](bool paused) { engine.SetApplicationPaused(paused); };
         if (!engine::AudioMixer::Main().OpenDevice())
             std::fprintf(stderr, "korvane: no sound device; running silently\n");
-        engine::AudioSynth::MakeAllInBackground();
     }
 
     if (options.scene == "level") SelectLevel(options);
@@ -262,6 +264,10 @@ int RunGame(const CommandLine& options) {
             last = now;
         }
         engine.Step(dt);
+        if (options.reportFirstFrame && engine.time().frameCount == 1) {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+        }
     }
 
     int status = scriptStatus ? scriptStatus : autoplayStatus;

@@ -2,12 +2,13 @@
 // most 0.3 s of wall time, headless and with a window; the home scene's frame at most 2 ms of
 // CPU.
 //
-// The start-up figure times whole runs of the game (`korvane --frames 1`), so it also counts
-// the quit and the profile save after that first frame: an upper bound on the goal.
+// The start-up figure is the wall time from starting `korvane --report-first-frame` to the line
+// it prints once its first frame is drawn.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -37,7 +38,8 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-/// Wall seconds of one `korvane` run to its first frame and out; negative when it failed.
+/// Wall seconds from starting `korvane` to its "first-frame" line; negative when it failed.
+/// The run is then let finish on its own (its quit and save are not timed).
 double TimeRun(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -50,18 +52,40 @@ double TimeRun(const std::vector<std::string>& args, const std::vector<std::stri
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return -1;
+    }
+    double seconds = -1;
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (seconds < 0 && text.find("first-frame\n") != std::string::npos)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                          .count();
+    }
+    close(out[0]);
     int status = 0;
     if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds;
 }
 
 void StartToFirstFrame(benchmark::State& state, bool window) {
     const std::string data = "/tmp/korvane-home-bench-" + std::to_string(getpid());
-    std::vector<std::string> args = {KORVANE_EXE, "--scene", "home", "--frames", "1",
-                                     "--data-dir", data};
+    std::vector<std::string> args = {KORVANE_EXE,  "--scene",    "home", "--frames", "2",
+                                     "--data-dir", data, "--report-first-frame"};
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
     if (window)
         env.push_back("SDL_VIDEODRIVER=offscreen");

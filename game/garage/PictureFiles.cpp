@@ -1,6 +1,13 @@
 #include "game/garage/PictureFiles.h"
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
@@ -14,6 +21,28 @@ namespace {
 std::map<std::string, std::shared_ptr<engine::Sprite>>& Cache() {
     static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
     return cache;
+}
+
+using TextureFuture = std::shared_future<std::shared_ptr<engine::Texture2D>>;
+
+/// Pictures being read on workers, by path: LoadPicture takes them over.
+std::map<std::string, TextureFuture>& Pending() {
+    static std::map<std::string, TextureFuture> pending;
+    return pending;
+}
+
+/// A path of ours: inside the content folder.
+bool Acceptable(const std::string& relative) {
+    return !relative.empty() && relative.find("..") == std::string::npos;
+}
+
+/// Reads and decodes without logging, so it may run on any thread; null when it cannot.
+std::shared_ptr<engine::Texture2D> ReadQuietly(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    return engine::ImageFile::DecodePng(bytes.data(), bytes.size());
 }
 
 // A dark grey card in the pictures' 16:10 shape, so a list with a missing picture still lines
@@ -49,9 +78,14 @@ std::shared_ptr<engine::Sprite> PictureFiles::LoadPicture(const std::string& rel
     auto& cache = Cache();
     if (auto it = cache.find(relativeToContent); it != cache.end()) return it->second;
     std::shared_ptr<engine::Texture2D> texture;
-    // A path that climbs out of the content folder is not a picture of ours.
-    if (!relativeToContent.empty() && relativeToContent.find("..") == std::string::npos)
+    auto& pending = Pending();
+    if (auto it = pending.find(relativeToContent); it != pending.end()) {
+        texture = it->second.get();
+        pending.erase(it);
+    } else if (Acceptable(relativeToContent)) {
+        // A path that climbs out of the content folder is not a picture of ours.
         texture = engine::ImageFile::ReadPng(engine::ContentPaths::File(relativeToContent));
+    }
     std::shared_ptr<engine::Sprite> sprite;
     if (texture && texture->width() > 0 && texture->height() > 0) {
         sprite = std::make_shared<engine::Sprite>();
@@ -65,7 +99,35 @@ std::shared_ptr<engine::Sprite> PictureFiles::LoadPicture(const std::string& rel
     return sprite;
 }
 
-void PictureFiles::ClearCache() { Cache().clear(); }
+void PictureFiles::Prefetch(const std::vector<std::string>& relativeToContent) {
+    struct Job {
+        std::vector<std::string> files;
+        std::vector<std::promise<std::shared_ptr<engine::Texture2D>>> results;
+        std::atomic<std::size_t> next{0};
+    };
+    auto job = std::make_shared<Job>();
+    for (const std::string& relative : relativeToContent) {
+        if (!Acceptable(relative) || Cache().count(relative) || Pending().count(relative)) continue;
+        job->files.push_back(engine::ContentPaths::File(relative));
+        job->results.emplace_back();
+        Pending().emplace(relative, job->results.back().get_future().share());
+    }
+    if (job->files.empty()) return;
+    const std::size_t workers =
+        std::min<std::size_t>(job->files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    for (std::size_t w = 0; w < workers; ++w)
+        std::thread([job] {
+            for (std::size_t i; (i = job->next.fetch_add(1)) < job->files.size();)
+                job->results[i].set_value(ReadQuietly(job->files[i]));
+        }).detach();
+}
+
+void PictureFiles::ClearCache() {
+    // Pictures still being read are waited for, so no worker outlives what it fills in.
+    for (auto& [path, future] : Pending()) future.wait();
+    Pending().clear();
+    Cache().clear();
+}
 
 std::shared_ptr<engine::Sprite> LoadPicture(const std::string& relativeToContent) {
     return PictureFiles::LoadPicture(relativeToContent);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/profile/GameMode.h"
 
@@ -26,6 +27,9 @@ public:
     /// The picture as a sprite, read once and kept. A missing or broken file is logged once
     /// and gives a neutral grey placeholder (also kept), never null.
     static std::shared_ptr<engine::Sprite> LoadPicture(const std::string& relativeToContent);
+    /// Starts reading these pictures on worker threads; LoadPicture then waits only for one
+    /// still being read. Missing or broken files are reported when they are loaded.
+    static void Prefetch(const std::vector<std::string>& relativeToContent);
     /// Forgets the kept pictures (tests, after writing new files).
     static void ClearCache();
 };

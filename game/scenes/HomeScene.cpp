@@ -35,6 +35,7 @@
 #include "game/home/TrackUIController.h"
 #include "game/level/CourseBuilder.h"
 #include "game/level/LevelTemplate.h"
+#include "game/profile/CarCatalogue.h"
 #include "game/profile/Constants.h"
 #include "game/profile/UserData.h"
 #include "game/scenes/HomeDecorations.h"
@@ -386,6 +387,16 @@ std::vector<std::shared_ptr<engine::Sprite>> LevelPictures(GameMode mode, int co
 
 void BuildHomeScene(engine::Scene&) {
     if (!UserData::current) UserData::Load(false);
+    // The pictures are read on workers while the rest of the scene is built.
+    std::vector<std::string> pictures;
+    for (int i = 1; i <= Constants::MAX_LEVEL_TRACK; ++i)
+        pictures.push_back(PictureFiles::LevelPicture(GameMode::Track, i));
+    for (int i = 1; i <= Constants::MAX_LEVEL_FALL_BREAK; ++i)
+        pictures.push_back(PictureFiles::LevelPicture(GameMode::FallBreak, i));
+    const auto& cars = CarCatalogue::Cars();
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        pictures.push_back(PictureFiles::CarPicture(static_cast<int>(i), cars[i].name));
+    PictureFiles::Prefetch(pictures);
 
     BuildWorld();
     Node* world = Node::Create("World");
