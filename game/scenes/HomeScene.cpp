@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -42,6 +43,7 @@
 #include "game/ui/ButtonLightingEffect.h"
 #include "game/ui/ButtonScaleAnimation.h"
 #include "game/ui/CanvasScalerMatch.h"
+#include "game/ui/TextMirror.h"
 #include "game/ui/UiKit.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
@@ -103,12 +105,13 @@ Node* BuildHomeCamera(const MainMenuManager& menu, GarageCameraController* orbit
 
 /// A currency pill: icon, amount and a "+" that pays out after a rewarded ad.
 engine::Text* CurrencyPill(Node* parent, const std::string& name, glm::vec2 pos,
-                           const char* icon, engine::Button** plus) {
+                           const char* icon, engine::Button** plus, bool withPlus = true) {
     auto* pill = Img(parent, name, {0, 1}, pos, {250, 64}, UiSprites::RoundedRect(32), kPill,
                      true);
     Img(pill->node(), "Icon", {0, 0.5f}, {34, 0}, {56, 56}, UiSprites::Icon(icon), kWhite);
     engine::Text* amount = Label(pill->node(), "Text", {0, 0.5f}, {140, 0}, {120, 56}, "0", 30,
                                  kWhite, TextAnchor::MiddleLeft);
+    if (!withPlus) return amount;
     auto* add = MakeButton(pill->node(), "ButtonAdd", {1, 0.5f}, {-32, 0}, {52, 52}, kGreen, "+",
                            nullptr, 34);
     AdBadge(add->node());
@@ -195,21 +198,21 @@ HomePanel BuildHomePanel(Node* canvas, MainMenuManager* menu) {
 ModeUIFrame* ModeCard(Node* parent, const std::string& name, float x, const std::string& title,
                       const std::string& subtitle, std::shared_ptr<engine::Sprite> picture,
                       glm::vec4 accent, std::shared_ptr<engine::Material> grey) {
-    auto* rim = Img(parent, name, {0.5f, 0.5f}, {x, -10}, {468, 408}, UiSprites::RoundedRect(40),
+    auto* rim = Img(parent, name, {0.5f, 0.5f}, {x, -10}, {452, 408}, UiSprites::RoundedRect(40),
                     accent, true);
     Node* card = rim->node();
-    Img(card, "Face", {0.5f, 0.5f}, {0, 0}, {456, 396}, UiSprites::RoundedRect(34), kCard);
+    Img(card, "Face", {0.5f, 0.5f}, {0, 0}, {440, 396}, UiSprites::RoundedRect(34), kCard);
     auto* frame = card->AddComponent<ModeUIFrame>();
     frame->uiRect = rim->rectTransform();
     frame->alphaGroup = card->AddComponent<engine::AlphaGroup>();
     frame->grayScaleMaterial = std::move(grey);
 
-    auto* shot = Img(card, "Picture", {0.5f, 1}, {0, -128}, {432, 243}, picture, kWhite);
+    auto* shot = Img(card, "Picture", {0.5f, 1}, {0, -128}, {416, 234}, picture, kWhite);
     // A grey copy over the picture while the mode is locked (the card hides it once open).
-    auto* cover = Img(card, "MainImage", {0.5f, 1}, {0, -128}, {432, 243}, picture, kWhite);
+    auto* cover = Img(card, "MainImage", {0.5f, 1}, {0, -128}, {416, 234}, picture, kWhite);
     frame->mainImage = cover;
     (void)shot;
-    auto* banner = Img(card, "Banner", {0.5f, 1}, {0, -232}, {432, 62},
+    auto* banner = Img(card, "Banner", {0.5f, 1}, {0, -226}, {416, 62},
                        UiSprites::LinearGradient({0, 0, 0, 0.75f}, {0, 0, 0, 0}), kWhite);
     Label(banner->node(), "Title", {0.5f, 0.5f}, {0, -2}, {420, 56}, "<b>" + title + "</b>", 40);
     Label(card, "Subtitle", {0.5f, 0}, {0, 112}, {430, 30}, subtitle, 22, kSoftWhite);
@@ -245,7 +248,8 @@ Node* BuildTrackTemplate(Node* parent) {
     auto* rim = Img(parent, "TemplateTrackUI", {0, 0.5f}, {0, 0}, {272, 300},
                     UiSprites::RoundedRect(30), kCardEdge, true);
     Node* n = rim->node();
-    n->transform().SetLocalScale({1, 1, 1});
+    // Pinned by its left edge: a list opened at an entry shows that entry whole at its start.
+    rim->rectTransform()->SetPivot({0, 0.5f});
     Img(n, "Face", {0.5f, 0.5f}, {0, 0}, {262, 290}, UiSprites::RoundedRect(26), kCard);
     auto* entry = n->AddComponent<TrackUIController>();
     entry->uiRect = rim->rectTransform();
@@ -281,7 +285,7 @@ Node* LevelList(Node* parent, const std::string& name, const std::string& title,
                 engine::Text** counter) {
     Node* root = FullScreen(parent, name);
     *listRoot = root;
-    auto* back = Img(root, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, nullptr, {0.03f, 0.05f, 0.12f, 0.97f},
+    auto* back = Img(root, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, nullptr, {0.03f, 0.05f, 0.12f, 1},
                      true);
     back->rectTransform()->Stretch();
     Label(root, "Title", {0.5f, 1}, {0, -60}, {700, 70}, "<b>" + title + "</b>", 50);
@@ -332,10 +336,10 @@ Selection BuildSelection(Node* canvas, MainMenuManager* menu) {
     const std::string trackPicture = PictureFiles::LevelPicture(GameMode::Track, 8);
     const std::string fallPicture = PictureFiles::LevelPicture(GameMode::FallBreak, 2);
     ModeUIFrame* trackCard =
-        ModeCard(modes, "ModeTrack", -250, "STUNT TRACK", "Loops, jumps and sky-high bridges",
+        ModeCard(modes, "ModeTrack", -236, "STUNT TRACK", "Loops, jumps and sky-high bridges",
                  PictureFiles::LoadPicture(trackPicture), kOrange, grey);
     ModeUIFrame* fallCard =
-        ModeCard(modes, "ModeFallBreak", 250, "FALL BREAK", "Smash everything on the way down",
+        ModeCard(modes, "ModeFallBreak", 236, "FALL BREAK", "Smash everything on the way down",
                  PictureFiles::LoadPicture(fallPicture), kRed, grey);
     menu->frameModes = {engine::Ref<ModeUIFrame>(trackCard), engine::Ref<ModeUIFrame>(fallCard)};
     auto* trackButton = trackCard->node()->AddComponent<engine::Button>();
@@ -436,6 +440,17 @@ void BuildHomeScene(engine::Scene&) {
 
     GarageParts garage = BuildGarage(canvasNode, world);
     menu->popupGarage = garage.panel;
+    if (garage.panel) {
+        // The garage shows the same purses under its car card, so a price can be weighed.
+        engine::Button* unused = nullptr;
+        for (auto [name, icon, y, label] :
+             {std::tuple{"Cash", "coin", -425.f, menu->textCash.get()},
+              std::tuple{"Diamond", "diamond", -495.f, menu->textDiamond.get()}}) {
+            engine::Text* copy = CurrencyPill(garage.panel, name, {155, y}, icon, &unused, false);
+            copy->node()->AddComponentWith<TextMirror>(
+                [label = label](TextMirror& m) { m.source = label; });
+        }
+    }
     if (garage.buttonBack) OnClick(garage.buttonBack, menu, &MainMenuManager::OnClickShowHome);
     if (GarageController* g = garage.controller) {
         if (g->buttonReady)

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -69,6 +70,27 @@ TEST_F(PictureLoadTest, MissingBrokenOrOutsidePicturesGiveThePlaceholder) {
         ASSERT_TRUE(sprite && sprite->texture) << path;
         EXPECT_EQ(sprite->texture->width(), 16) << path;
         EXPECT_EQ(sprite->texture->height(), 10) << path;
+    }
+}
+
+TEST_F(PictureLoadTest, PicturesReadAheadOnWorkersLoadTheSameAndFailTheSame) {
+    engine::Texture2D image(24, 12);
+    image.SetPixel(3, 2, {10, 200, 30, 255});
+    ASSERT_TRUE(engine::ImageFile::WritePng(image, (root / "pictures/cars/2_car_2.png").string()));
+    std::ofstream(root / "pictures/cars/3_car_3.png") << "broken";
+    const std::vector<std::string> paths = {"pictures/cars/2_car_2.png", "pictures/cars/3_car_3.png",
+                                            "pictures/cars/4_none.png", "pictures/../x.png"};
+    PictureFiles::Prefetch(paths);
+    PictureFiles::Prefetch(paths);  // asked twice: read once
+    auto good = PictureFiles::LoadPicture("pictures/cars/2_car_2.png");
+    ASSERT_TRUE(good && good->texture);
+    EXPECT_EQ(good->texture->width(), 24);
+    EXPECT_EQ(good->texture->GetPixel(3, 2), glm::u8vec4(10, 200, 30, 255));
+    EXPECT_EQ(PictureFiles::LoadPicture("pictures/cars/2_car_2.png"), good);
+    for (const std::string& path : {paths[1], paths[2], paths[3]}) {
+        auto sprite = PictureFiles::LoadPicture(path);
+        ASSERT_TRUE(sprite && sprite->texture) << path;
+        EXPECT_EQ(sprite->texture->width(), 16) << path << ": the placeholder";
     }
 }
 

@@ -1,0 +1,27 @@
+#include "game/ui/TextMirror.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Prefab.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+void TextMirror::OnEnable() {
+    Copy();
+}
+
+void TextMirror::LateUpdate() {
+    Copy();
+}
+
+void TextMirror::Copy() {
+    engine::Text* from = source.get();
+    auto* to = node()->GetComponent<engine::Text>();
+    if (from && to && to->text != from->text) to->text = from->text;
+}
+
+void TextMirror::RemapRefs(const engine::CloneMap& map) {
+    map.Remap(source);
+}
+
+}  // namespace game
