@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,9 @@ double TimeRun(const std::vector<std::string>& args, const std::vector<std::stri
 }
 
 void StartToFirstFrame(benchmark::State& state, bool window) {
-    const std::string data = "/tmp/korvane-home-bench-" + std::to_string(getpid());
+    const std::string data =
+        (std::filesystem::temp_directory_path() / ("korvane-home-bench-" + std::to_string(getpid())))
+            .string();
     std::vector<std::string> args = {KORVANE_EXE,  "--scene",    "home", "--frames", "2",
                                      "--data-dir", data, "--report-first-frame"};
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
@@ -108,7 +111,8 @@ void StartToFirstFrame(benchmark::State& state, bool window) {
     }
     state.counters["worst_s"] = worst;
     state.counters["goal_s"] = 0.3;
-    std::system(("rm -rf '" + data + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
 }
 
 void BM_StartToFirstFrameHeadless(benchmark::State& state) {
