@@ -12,19 +12,15 @@
 #include "engine/ui/UiTweens.h"
 #include "game/ads/AdManager.h"
 #include "game/analytics/AppEventTracker.h"
+#include "game/garage/GarageController.h"
 #include "game/home/DailyBonusFrame.h"
 #include "game/home/MainMenuManager.h"
 #include "game/profile/SaturatingAdd.h"
 #include "game/profile/UserData.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/ui/UIAnimationBase.h"
+#include "game/ui/UIEntrance.h"
 
-// The garage is built beside the home screen; until its controller exists the garage list
-// simply learns of the car when it is next built from the profile.
-#if __has_include("game/garage/GarageController.h")
-#include "game/garage/GarageController.h"
-#define KORVANE_HAVE_GARAGE_CONTROLLER 1
-#endif
 
 namespace game {
 namespace {
@@ -88,14 +84,7 @@ void DailyRewardPopup::UpdateState() {
 void DailyRewardPopup::Show() {
     node()->SetActive(true);
     UpdateState();
-    if (fadeOutAnimation && fadeOutAnimation->alphaGroup) fadeOutAnimation->alphaGroup->SetAlpha(1);
-    if (OnShow) {
-        auto callback = OnShow;
-        callback();
-    }
-    Block(showBlockDuration);
-    for (auto& animation : showAnimations)
-        if (animation) animation->PlayTween();
+    OpenAnimated(fadeOutAnimation.get(), showAnimations);
     AnimateTiles();
 
     UserData* profile = UserData::Current();
@@ -126,24 +115,12 @@ void DailyRewardPopup::AnimateTiles() {
             if (frames[i] && frames[i]->uiRect)
                 tilePlaces_[i] = frames[i]->uiRect->anchoredPosition();
     }
+    const UIEntrance entrance{frameDuration, frameScale, frameTranslation, ease};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         DailyBonusFrame* frame = frames[i].get();
         if (!frame) continue;
-        const float delay = frameInterval * static_cast<float>(i) + frameDelay;
-        if (auto* group = frame->alphaGroup.get()) {
-            engine::Tweens::Kill(group);
-            group->SetAlpha(0);
-            engine::DOFade(group, 1, frameDuration).SetDelay(delay);
-        }
-        if (auto* rect = frame->uiRect.get()) {
-            engine::Tweens::Kill(rect);
-            engine::Tweens::Kill(rect->node());
-            rect->node()->transform().SetLocalScale({frameScale, frameScale, 1});
-            engine::DOScale(rect->node(), glm::vec3(1), frameDuration).SetDelay(delay).SetEase(ease);
-            const glm::vec2 place = tilePlaces_[i];
-            rect->SetAnchoredPosition(place + frameTranslation);
-            engine::DOAnchorPos(rect, place, frameDuration).SetDelay(delay).SetEase(ease);
-        }
+        entrance.Play(frame->alphaGroup.get(), frame->uiRect.get(), tilePlaces_[i],
+                      frameInterval * static_cast<float>(i) + frameDelay);
     }
 }
 
@@ -187,11 +164,9 @@ void DailyRewardPopup::Grant(int multiplier) {
         menu->SetCashUI();
         menu->SetDiamondUI();
     }
-#ifdef KORVANE_HAVE_GARAGE_CONTROLLER
     if (!carId.empty())
         if (GarageController* garage = GarageController::Instance())
             garage->UnlockCarExternal(carIndex);
-#endif
     profile->tempData.OnReceiveDailyReward();
     showForceAdsOnClose = false;
     Hide();
@@ -218,28 +193,7 @@ void DailyRewardPopup::Hide() {
 }
 
 void DailyRewardPopup::ClosePopup() {
-    if (OnHide) {
-        auto callback = OnHide;
-        callback();
-    }
-    Block(hideBlockDuration);
-    UIAnimationAlphaGroup* fade = fadeOutAnimation.get();
-    if (!fade || !fade->alphaGroup) {
-        node()->SetActive(false);
-        return;
-    }
-    fade->alphaGroup->interactable = true;
-    engine::Tween tween = fade->PlayTween();
-    engine::Ref<DailyRewardPopup> self(this);
-    engine::Ref<engine::AlphaGroup> group(fade->alphaGroup.get());
-    auto done = [self, group] {
-        if (self) self->node()->SetActive(false);
-        if (group) group->interactable = true;
-    };
-    if (tween.IsActive())
-        tween.OnComplete(done);
-    else
-        done();
+    CloseAnimated(fadeOutAnimation.get());
 }
 
 void DailyRewardPopup::RemapRefs(const engine::CloneMap& map) {

@@ -22,6 +22,7 @@
 #include "game/ui/ToggleButton.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/ui/UIAnimationBase.h"
+#include "game/ui/UIEntrance.h"
 
 namespace game {
 
@@ -70,15 +71,7 @@ void ShopUIController::Show() {
         engine::Tweens::Kill(scrollContent.get());
         scrollContent->SetAnchoredPosition({0, 0});
     }
-    node()->SetActive(true);
-    if (fadeOutAnimation && fadeOutAnimation->alphaGroup) fadeOutAnimation->alphaGroup->SetAlpha(1);
-    if (OnShow) {
-        auto callback = OnShow;
-        callback();
-    }
-    Block(showBlockDuration);
-    for (auto& animation : showAnimations)
-        if (animation) animation->PlayTween();
+    OpenAnimated(fadeOutAnimation.get(), showAnimations);
 
     if (cardPlaces_.size() != shopFrames.size()) {
         cardPlaces_.assign(shopFrames.size(), glm::vec2(0));
@@ -86,24 +79,11 @@ void ShopUIController::Show() {
             if (shopFrames[i] && shopFrames[i]->uiRect)
                 cardPlaces_[i] = shopFrames[i]->uiRect->anchoredPosition();
     }
-    for (std::size_t i = 0; i < shopFrames.size(); ++i) {
-        ShopFrame* card = shopFrames[i].get();
-        if (!card) continue;
-        const float delay = card->delay * frameInterval + frameDelay;
-        if (auto* group = card->alphaGroup.get()) {
-            engine::Tweens::Kill(group);
-            group->SetAlpha(0);
-            engine::DOFade(group, 1, frameDuration).SetDelay(delay);
-        }
-        if (auto* rect = card->uiRect.get()) {
-            engine::Tweens::Kill(rect);
-            engine::Tweens::Kill(rect->node());
-            rect->node()->transform().SetLocalScale({frameScale, frameScale, 1});
-            engine::DOScale(rect->node(), glm::vec3(1), frameDuration).SetDelay(delay).SetEase(ease);
-            rect->SetAnchoredPosition(cardPlaces_[i] + frameTranslation);
-            engine::DOAnchorPos(rect, cardPlaces_[i], frameDuration).SetDelay(delay).SetEase(ease);
-        }
-    }
+    const UIEntrance entrance{frameDuration, frameScale, frameTranslation, ease};
+    for (std::size_t i = 0; i < shopFrames.size(); ++i)
+        if (ShopFrame* card = shopFrames[i].get())
+            entrance.Play(card->alphaGroup.get(), card->uiRect.get(), cardPlaces_[i],
+                          card->delay * frameInterval + frameDelay);
 
     if (rewardToggleButton) rewardToggleButton->SetSelected(true);
     if (cashToggleButton) cashToggleButton->SetSelected(false);
@@ -125,28 +105,7 @@ void ShopUIController::Hide() {
 }
 
 void ShopUIController::ClosePanel() {
-    if (OnHide) {
-        auto callback = OnHide;
-        callback();
-    }
-    Block(hideBlockDuration);
-    UIAnimationAlphaGroup* fade = fadeOutAnimation.get();
-    if (!fade || !fade->alphaGroup) {
-        node()->SetActive(false);
-        return;
-    }
-    fade->alphaGroup->interactable = true;
-    engine::Tween tween = fade->PlayTween();
-    engine::Ref<ShopUIController> self(this);
-    engine::Ref<engine::AlphaGroup> group(fade->alphaGroup.get());
-    auto done = [self, group] {
-        if (self) self->node()->SetActive(false);
-        if (group) group->interactable = true;
-    };
-    if (tween.IsActive())
-        tween.OnComplete(done);
-    else
-        done();
+    CloseAnimated(fadeOutAnimation.get());
 }
 
 void ShopUIController::GetFreeRewards() {

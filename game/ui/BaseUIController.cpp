@@ -3,6 +3,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Prefab.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/AlphaGroup.h"
+#include "game/ui/UIAnimationAlphaGroup.h"
+#include "game/ui/UIAnimationBase.h"
 
 namespace game {
 namespace {
@@ -43,6 +46,43 @@ void BaseUIController::Block(float duration) {
     engine::Tweens::DelayedCall(duration, [target] {
         if (target) target->SetActive(false);
     }).SetTarget(blocker.get());
+}
+
+void BaseUIController::OpenAnimated(
+    UIAnimationAlphaGroup* fade, const std::vector<engine::Ref<UIAnimationBase>>& showAnimations) {
+    node()->SetActive(true);
+    if (fade && fade->alphaGroup) fade->alphaGroup->SetAlpha(1);
+    if (OnShow) {
+        auto callback = OnShow;
+        callback();
+    }
+    Block(showBlockDuration);
+    for (const auto& animation : showAnimations)
+        if (animation) animation->PlayTween();
+}
+
+void BaseUIController::CloseAnimated(UIAnimationAlphaGroup* fade) {
+    if (OnHide) {
+        auto callback = OnHide;
+        callback();
+    }
+    Block(hideBlockDuration);
+    if (!fade || !fade->alphaGroup) {
+        node()->SetActive(false);
+        return;
+    }
+    fade->alphaGroup->interactable = true;
+    engine::Tween tween = fade->PlayTween();
+    engine::Ref<BaseUIController> self(this);
+    engine::Ref<engine::AlphaGroup> group(fade->alphaGroup.get());
+    auto done = [self, group] {
+        if (self) self->node()->SetActive(false);
+        if (group) group->interactable = true;
+    };
+    if (tween.IsActive())
+        tween.OnComplete(done);
+    else
+        done();
 }
 
 void BaseUIController::RemapRefs(const engine::CloneMap& map) {

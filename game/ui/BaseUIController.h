@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -10,6 +11,9 @@ class Node;
 }
 
 namespace game {
+
+class UIAnimationAlphaGroup;
+class UIAnimationBase;
 
 /// Base of every show/hide panel: the panel is shown or hidden by its node's active flag, and a
 /// full-screen blocker swallows touches while a transition plays.
@@ -33,6 +37,15 @@ public:
     void Block(float duration);
 
     void RemapRefs(const engine::CloneMap& map) override;
+
+protected:
+    /// The animated panels' opening: active, the fade's group back to opaque, OnShow (kept),
+    /// touches blocked for showBlockDuration, and every show animation played.
+    void OpenAnimated(UIAnimationAlphaGroup* fade,
+                      const std::vector<engine::Ref<UIAnimationBase>>& showAnimations);
+    /// Their closing: OnHide (kept), touches blocked for hideBlockDuration, the fade played and
+    /// the panel put away when it ends (at once without a fade).
+    void CloseAnimated(UIAnimationAlphaGroup* fade);
 };
 
 }  // namespace game
