@@ -10,37 +10,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/EntryEmphasis.h"
 
 namespace game {
-namespace {
-
-float InverseLerp(float a, float b, float v) {
-    if (a == b) return 0;
-    return std::clamp((v - a) / (b - a), 0.0f, 1.0f);
-}
-
-}  // namespace
-
 void ActorUIFrame::SetShown(bool flag, bool animation) {
     if (flag == isShown) return;
     isShown = flag;
     selectedAnimationTween.Kill();
-    const glm::vec3 shownScale(selectedScaleX, selectedScaleY, 1);
-    engine::Transform& t = transform();
-    if (!animation) {
-        t.SetLocalScale(flag ? shownScale : glm::vec3(1));
-        return;
-    }
-    float c = t.localScale().x;
-    if (flag) {
-        selectedAnimationTween =
-            engine::DOScale(node(), shownScale, 0.4f * InverseLerp(selectedScaleX, 1, c))
-                .SetEase(engine::Ease::OutBack);
-    } else {
-        selectedAnimationTween =
-            engine::DOScale(node(), glm::vec3(1), 0.2f * InverseLerp(1, selectedScaleX, c))
-                .SetEase(engine::Ease::OutQuad);
-    }
+    selectedAnimationTween =
+        EmphasizeEntry(node(), flag, animation, {selectedScaleX, selectedScaleY});
 }
 
 void ActorUIFrame::SetLocked(bool flag) {

@@ -10,17 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/EntryEmphasis.h"
 
 namespace game {
-namespace {
-
-float InverseLerp(float a, float b, float v) {
-    if (a == b) return 0;
-    return std::clamp((v - a) / (b - a), 0.0f, 1.0f);
-}
-
-}  // namespace
-
 void CarUIFrame::SetLocked(bool flag) {
     if (flag != isLock) {
         isLock = flag;
@@ -35,24 +27,8 @@ void CarUIFrame::SetShown(bool flag, bool animation) {
     if (flag == isShown) return;
     isShown = flag;
     selectedAnimationTween.Kill();
-    const glm::vec3 shownScale(selectedScaleX, selectedScaleY, 1);
-    engine::Transform& t = transform();
-    if (!animation) {
-        t.SetLocalScale(flag ? shownScale : glm::vec3(1));
-        return;
-    }
-    // The remaining share of the way sets the time, so a reversed emphasis never overshoots
-    // its duration.
-    float c = t.localScale().x;
-    if (flag) {
-        selectedAnimationTween =
-            engine::DOScale(node(), shownScale, 0.4f * InverseLerp(selectedScaleX, 1, c))
-                .SetEase(engine::Ease::OutBack);
-    } else {
-        selectedAnimationTween =
-            engine::DOScale(node(), glm::vec3(1), 0.2f * InverseLerp(1, selectedScaleX, c))
-                .SetEase(engine::Ease::OutQuad);
-    }
+    selectedAnimationTween =
+        EmphasizeEntry(node(), flag, animation, {selectedScaleX, selectedScaleY});
 }
 
 void CarUIFrame::RemapRefs(const engine::CloneMap& map) {
