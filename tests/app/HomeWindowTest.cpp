@@ -2,13 +2,7 @@
 // offscreen driver): the home screen, the mode chooser, the level list, the garage, Play, and
 // the level loading; screenshots are taken on the way and looked at.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,37 +10,9 @@
 #include "engine/render/Texture2D.h"
 #include "tests/support/Subprocess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowRun.h"
 
 namespace {
-
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-int Count(const engine::Texture2D& image, int x0, int y0, int x1, int y1,
-          const std::function<bool(glm::ivec3)>& pick) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            glm::u8vec4 p = image.GetPixel(x, y);
-            n += pick(glm::ivec3(p.r, p.g, p.b));
-        }
-    return n;
-}
-
-std::size_t Colours(const engine::Texture2D& image) {
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            glm::u8vec4 p = image.GetPixel(x, y);
-            colours.insert(p.r << 16 | p.g << 8 | p.b);
-        }
-    return colours.size();
-}
 
 /// Whether the dump lists an active node at `path` on the canvas `canvas`.
 bool ActiveInDump(const std::string& file, const std::string& canvas, const std::string& path) {
@@ -79,19 +45,8 @@ TEST(HomeWindowTest, FromTheHomeScreenThroughTheGarageIntoALevel) {
     }
     std::vector<std::string> game = {KORVANE_EXE, "--data-dir", temp.File("data"), "--script",
                                      script};
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
-    std::string program;
-    std::vector<std::string> args;
-    if (OnPath("xvfb-run")) {
-        program = "xvfb-run";
-        args = {"-a", "-s", "-screen 0 1280x720x24"};
-        args.insert(args.end(), game.begin(), game.end());
-    } else {
-        program = game.front();
-        args.assign(game.begin() + 1, game.end());
-        env.push_back("SDL_VIDEODRIVER=offscreen");
-    }
-    engine::test::Subprocess run(program, args, env);
+    engine::test::WindowRun window(game);
+    engine::test::Subprocess run(window.program, window.args, window.env);
     ASSERT_TRUE(run.started());
     ASSERT_EQ(run.Wait(), 0) << "every click found its button:\n" << run.output();
 
@@ -99,12 +54,12 @@ TEST(HomeWindowTest, FromTheHomeScreenThroughTheGarageIntoALevel) {
         auto image = engine::ImageFile::ReadPng(shot(name));
         ASSERT_TRUE(image) << name;
         ASSERT_EQ(image->width(), 1280) << name;
-        EXPECT_GT(Colours(*image), 400u) << name << " is blank or flat";
+        EXPECT_GT(engine::test::CountColours(*image), 400u) << name << " is blank or flat";
     }
     auto green = [](glm::ivec3 c) { return c.g > 150 && c.r < 110 && c.b < 140; };
     // The home screen's green Play button at the bottom right.
     auto home = engine::ImageFile::ReadPng(shot("home.png"));
-    EXPECT_GT(Count(*home, 880, 410, 1220, 530, green), 20000);
+    EXPECT_GT(engine::test::CountPixels(*home, 880, 410, 1220, 530, green), 20000);
     // The garage shows its Play (the garage came from a level entry), not Ready.
     EXPECT_TRUE(ActiveInDump(shot("garage.json"), "HomeCanvas", "PopupGarage/ButtonPlay"));
     EXPECT_FALSE(ActiveInDump(shot("garage.json"), "HomeCanvas", "PopupGarage/ButtonReady"));
