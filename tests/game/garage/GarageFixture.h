@@ -32,6 +32,7 @@
 #include "services/analytics/AnalyticsService.h"
 #include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
+#include "tests/game/ads/AdGameFixture.h"
 #include "vehicle/core/VehicleManager.h"
 
 namespace garagetest {
@@ -136,23 +137,9 @@ protected:
         return button->GetChild(0)->GetComponent<engine::Text>()->text;
     }
 
-    /// The recorded events of the game as "name param=value ...", without the service's own.
-    static std::vector<std::string> Events() {
-        std::vector<std::string> out;
-        for (const auto& e : services::AnalyticsService::RecordedEvents()) {
-            if (e.name == "session_start" || e.name == "first_open") continue;
-            std::string line = e.name;
-            for (const auto& p : e.parameters) line += " " + p.name() + "=" + p.ToString();
-            out.push_back(line);
-        }
-        return out;
-    }
-    /// Events whose line starts with `prefix`.
+    /// The recorded events as the ad tests read them.
     static std::vector<std::string> EventsStartingWith(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const auto& e : Events())
-            if (e.rfind(prefix, 0) == 0) out.push_back(e);
-        return out;
+        return game::test::AdGame::EventsStartingWith(prefix);
     }
     /// Lets the analytics dependency check answer, so events are recorded.
     void WaitForAnalytics() {
