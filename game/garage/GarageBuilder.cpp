@@ -274,6 +274,7 @@ Node* BuildEntryTemplate(Node* parent, const std::shared_ptr<engine::Material>& 
     Img(lock, "Icon", {1, 1}, {-30, -30}, {44, 44}, UiSprites::Icon("lock"), kWhite);
     auto* button = entry->AddComponent<engine::Button>();
     button->targetGraphic = face;
+    AddClickSound(button);
     frame->img = face;
     frame->imageBG = bg;
     frame->imgCarFrame = picture;

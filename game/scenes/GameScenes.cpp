@@ -1,9 +1,13 @@
 #include "game/scenes/GameScenes.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/analytics/AnalyticsStartup.h"
+#include "game/audio/AudioUtility.h"
+#include "game/audio/OneShotUIAudioHandler.h"
 #include "game/level/LoadingManager.h"
 #include "game/profile/SerializeEventHandler.h"
 #include "game/scenes/GalleryScene.h"
@@ -23,10 +27,24 @@ void BuildPersistentObjects() {
     engine::Node::Create("AnalyticsStartup")->AddComponent<Analytics::AnalyticsStartup>();
 }
 
-/// The game's own scenes also carry the loading overlay; the developer scenes go without.
+/// The interface's one-shot sounds: button clicks and popups.
+void BuildUiSounds() {
+    engine::Node* n = engine::Node::Create("UIAudio");
+    auto* source = n->AddComponent<engine::AudioSource>();
+    AudioUtility::SetAudioGroup(source, AudioGroup::Effect);
+    n->AddComponentWith<OneShotUIAudioHandler>([source](OneShotUIAudioHandler& h) {
+        h.audioSource = source;
+        h.audioClipButtonClick = engine::AudioSynth::Get(engine::SynthClip::UIClick);
+        h.audioClipPopupShop = engine::AudioSynth::Get(engine::SynthClip::PopupWhoosh);
+    });
+}
+
+/// The game's own scenes also carry the loading overlay and the interface's sounds; the
+/// developer scenes go without.
 void BuildGameObjects() {
     BuildPersistentObjects();
     LoadingManager::BuildOverlay();
+    BuildUiSounds();
 }
 
 void BuildHome(engine::Scene& scene) {

@@ -256,6 +256,7 @@ Node* BuildTrackTemplate(Node* parent) {
     entry->alphaGroup = n->AddComponent<engine::AlphaGroup>();
     entry->buttonSelect = n->AddComponent<engine::Button>();
     entry->buttonSelect->targetGraphic = rim;
+    AddClickSound(entry->buttonSelect.get());
     n->AddComponent<ButtonScaleAnimation>()->targetScale = {0.95f, 0.95f};
 
     entry->imageScreenshot =
@@ -345,9 +346,11 @@ Selection BuildSelection(Node* canvas, MainMenuManager* menu) {
     auto* trackButton = trackCard->node()->AddComponent<engine::Button>();
     trackButton->targetGraphic = trackCard->node()->GetComponent<engine::Image>();
     OnClick(trackButton, menu, &MainMenuManager::OnClickTrackMode);
+    AddClickSound(trackButton);
     auto* fallButton = fallCard->node()->AddComponent<engine::Button>();
     fallButton->targetGraphic = fallCard->node()->GetComponent<engine::Image>();
     OnClick(fallButton, menu, &MainMenuManager::OnClickFallMode);
+    AddClickSound(fallButton);
     trackCard->node()->AddComponent<ButtonScaleAnimation>()->targetScale = {0.96f, 0.96f};
     fallCard->node()->AddComponent<ButtonScaleAnimation>()->targetScale = {0.96f, 0.96f};
 

@@ -4,6 +4,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
+#include "game/audio/OneShotUIAudioHandler.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/ui/UIAnimationBase.h"
 
@@ -59,6 +60,7 @@ void BaseUIController::OpenAnimated(
     Block(showBlockDuration);
     for (const auto& animation : showAnimations)
         if (animation) animation->PlayTween();
+    if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get()) sounds->PlayPopupShow();
 }
 
 void BaseUIController::CloseAnimated(UIAnimationAlphaGroup* fade) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSprites.h"
+#include "game/audio/OneShotUIAudioHandler.h"
 #include "game/ui/ButtonScaleAnimation.h"
 
 namespace game::kit {
@@ -82,6 +83,7 @@ engine::Button* MakeButton(Node* parent, const std::string& name, glm::vec2 anch
         {0, 0, 0, 0.18f});
     auto* button = n->AddComponent<engine::Button>();
     button->targetGraphic = face;
+    AddClickSound(button);
     auto* scale = n->AddComponent<ButtonScaleAnimation>();
     scale->targetScale = {0.92f, 0.92f};
     scale->normalScale = {1, 1};
@@ -99,6 +101,14 @@ engine::Button* MakeButton(Node* parent, const std::string& name, glm::vec2 anch
         Label(n, "Label", {0.5f, 0.5f}, {textX, 0}, {size.x - 2 * std::abs(textX) - 12, size.y},
               label, fontSize);
     return button;
+}
+
+void AddClickSound(engine::Button* button) {
+    if (!button) return;
+    button->onClick.Add([] {
+        if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get())
+            sounds->PlayButtonClick();
+    });
 }
 
 RectTransform* RectOf(Node* n) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,8 @@
 #include "vehicle/core/CarController.h"
 #include "services/analytics/AnalyticsService.h"
 #include "game/analytics/AnalyticsStartup.h"
+#include "game/audio/OneShotUIAudioHandler.h"
+#include "game/home/ShopUIController.h"
 #include "game/cameras/GarageCameraController.h"
 #include "game/garage/CarUIFrame.h"
 #include "game/garage/GarageController.h"
@@ -335,6 +338,25 @@ TEST_F(HomeSceneTest, AWonLevelComesBackHomeWithItsRewardShown) {
     EXPECT_EQ(menu()->textCash->text, Utility::Convert(cash + 500));
     EXPECT_EQ(menu()->textTrackUnlocked->text, "2/25") << "the next level is open";
     EXPECT_TRUE(TrackEntry(1)->buttonSelect->interactable);
+}
+
+TEST_F(HomeSceneTest, ButtonsClickAndPopupsWhooshOnTheInterfaceSounds) {
+    StartHome();
+    Settle();
+    OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get();
+    ASSERT_NE(sounds, nullptr);
+    engine::AudioSource* source = sounds->audioSource.get();
+    ASSERT_NE(source, nullptr);
+    source->Stop();
+    std::string error;
+    ASSERT_TRUE(engine::UiTree::ClickPath("PopupHome/ButtonPlay", error)) << error;
+    EXPECT_TRUE(source->isPlaying()) << "the click";
+    Run(1);
+    EXPECT_FALSE(source->isPlaying()) << "a short one-shot";
+    menu()->OnClickBack();
+    Run(0.5);
+    menu()->popupShop->Show();
+    EXPECT_TRUE(source->isPlaying()) << "the popup's whoosh";
 }
 
 TEST_F(HomeSceneTest, BackWalksFromAListToTheModesAndHome) {
