@@ -13,6 +13,7 @@
 #include "app/WindowConfig.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/ui/UiSprites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -202,9 +203,10 @@ int RunGame(const CommandLine& options) {
 
     // Headless runs only simulate: the cameras' culling would be work nobody sees.
     if (options.headless) engine::Renderer::Get()->drawCamerasWithoutGpu = false;
-    // The sounds are made on worker threads while the window opens and the first scene is
-    // built; a scene asking for one waits only for that clip.
+    // The sounds and the icons are made on worker threads while the window opens and the first
+    // scene is built; a scene asking for one waits only for that one.
     engine::AudioSynth::MakeAllInBackground();
+    engine::UiSprites::MakeIconsInBackground();
     if (!options.headless) {
         window = engine::Window::Create(
             LoadWindowConfig(engine::ContentPaths::File("config/window.json")));

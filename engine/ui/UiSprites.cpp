@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
@@ -23,11 +25,25 @@ std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Cache() {
     return cache;
 }
 
+using SpriteFuture = std::shared_future<std::shared_ptr<Sprite>>;
+
+/// Sprites being drawn on workers, by cache name: taken over by the first request.
+std::map<std::string, SpriteFuture, std::less<>>& Pending() {
+    static std::map<std::string, SpriteFuture, std::less<>> pending;
+    return pending;
+}
+
 std::shared_ptr<Sprite> Cached(const std::string& name,
                                const std::function<std::shared_ptr<Sprite>()>& make) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto sprite = make();
+    std::shared_ptr<Sprite> sprite;
+    if (auto it = Pending().find(name); it != Pending().end()) {
+        sprite = it->second.get();
+        Pending().erase(it);
+    } else {
+        sprite = make();
+    }
     cache.emplace(name, sprite);
     return sprite;
 }
@@ -338,7 +354,39 @@ std::shared_ptr<Sprite> UiSprites::Find(std::string_view cacheName) {
     return it == cache.end() ? nullptr : it->second;
 }
 
+void UiSprites::MakeIconsInBackground(int size) {
+    size = std::clamp(size, 8, 1024);
+    // Drawing an icon reads only constants and writes only its own raster, so icons can be
+    // drawn on other threads; the caches are only touched on the main thread.
+    constexpr std::size_t kWorkers = 3;
+    std::vector<std::vector<const IconMaker*>> groups(kWorkers);
+    std::size_t k = 0;
+    for (const auto& icon : kIcons) {
+        std::string key = "icon/" + std::string(icon.name) + "/" + std::to_string(size);
+        if (Cache().count(key) || Pending().count(key)) continue;
+        groups[k++ % kWorkers].push_back(&icon);
+    }
+    for (const auto& group : groups) {
+        if (group.empty()) continue;
+        auto promises =
+            std::make_shared<std::vector<std::promise<std::shared_ptr<Sprite>>>>(group.size());
+        for (std::size_t i = 0; i < group.size(); ++i)
+            Pending().emplace("icon/" + std::string(group[i]->name) + "/" + std::to_string(size),
+                              (*promises)[i].get_future().share());
+        std::thread([promises, group, size] {
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                ShapeRaster r(size, size);
+                group[i]->draw(Pen{{static_cast<float>(size)}, r});
+                (*promises)[i].set_value(FromRaster(r, std::string("icon-") + group[i]->name));
+            }
+        }).detach();
+    }
+}
+
 void UiSprites::ClearCache() {
+    // Icons still being drawn are waited for, so no worker outlives the cache it fills.
+    for (auto& [name, future] : Pending()) future.wait();
+    Pending().clear();
     Cache().clear();
 }
 

@@ -30,6 +30,9 @@ public:
     /// An icon by name (see IconNames); null, logged once, for a name it does not know.
     static std::shared_ptr<Sprite> Icon(std::string_view name, int sizePixels = 128);
     static const std::vector<std::string>& IconNames();
+    /// Starts drawing every icon at `sizePixels` on worker threads (at start-up, while the
+    /// window opens); Icon then waits only for one still being drawn.
+    static void MakeIconsInBackground(int sizePixels = 128);
 
     /// A sprite made earlier, by its cache name ("icon/coin/128", "rounded/16", …); null
     /// when none was made under that name.

@@ -1,12 +1,15 @@
 #include "game/scenes/HomeDecorations.h"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Node.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/level/CourseBuilder.h"
@@ -43,7 +46,33 @@ Node* Box(Node* parent, const std::string& name, glm::vec3 size, glm::vec3 at,
     return n;
 }
 
-/// The deck, its stripes, rails and pillars, in metres along the road's own x.
+/// Boxes gathered into one mesh, so a row of a hundred kerbs is one draw.
+class BoxBatch {
+public:
+    void Add(glm::vec3 size, glm::vec3 at) {
+        auto box = engine::MeshBuilder::Box(size);
+        const auto base = static_cast<std::uint32_t>(mesh_->positions.size());
+        for (const glm::vec3& p : box->positions) mesh_->positions.push_back(p + at);
+        mesh_->normals.insert(mesh_->normals.end(), box->normals.begin(), box->normals.end());
+        mesh_->uvs.insert(mesh_->uvs.end(), box->uvs.begin(), box->uvs.end());
+        for (std::uint32_t i : box->indices) mesh_->indices.push_back(base + i);
+    }
+    Node* Build(Node* parent, const std::string& name,
+                const std::shared_ptr<engine::Material>& material, bool castShadows) {
+        mesh_->MarkDirty();
+        Node* n = Node::Create(name, parent);
+        auto* r = n->AddComponent<engine::MeshRenderer>();
+        r->mesh = mesh_;
+        r->castShadows = castShadows;
+        r->SetSharedMaterial(material);
+        return n;
+    }
+
+private:
+    std::shared_ptr<engine::Mesh> mesh_ = std::make_shared<engine::Mesh>("HomeBoxes");
+};
+
+/// The deck, its stripes, kerbs and pillars, in metres along the road's own x.
 void BuildDeck(Node* deck) {
     const auto asphalt = CourseBuilder::Lit("HomeAsphalt", {0.20f, 0.21f, 0.24f, 1});
     const auto line = CourseBuilder::Lit("HomeLine", {0.95f, 0.95f, 0.92f, 1});
@@ -51,19 +80,24 @@ void BuildDeck(Node* deck) {
     const auto kerbWhite = CourseBuilder::Lit("HomeKerbWhite", {0.94f, 0.94f, 0.94f, 1});
     const auto pillar = CourseBuilder::Lit("HomePillar", {0.72f, 0.70f, 0.68f, 1});
     Box(deck, "Deck", {kDeckLength, 0.6f, kDeckWidth}, {0, kDeckHeight - 0.3f, 0}, asphalt);
+    // The markings lie flat on the deck: they cast no shadow worth drawing.
+    BoxBatch dashes, red, white, pillars;
     for (float x = -kDeckLength / 2 + 4; x < kDeckLength / 2; x += 8)
-        Box(deck, "Dash", {4, 0.02f, 0.25f}, {x, kDeckHeight + 0.01f, 0}, line);
+        dashes.Add({4, 0.02f, 0.25f}, {x, kDeckHeight + 0.01f, 0});
     // Red and white kerbs along both edges, as on a race course.
     int k = 0;
-    for (float x = -kDeckLength / 2 + 1.5f; x < kDeckLength / 2; x += 3, ++k) {
-        const auto& m = (k % 2) ? kerbRed : kerbWhite;
+    for (float x = -kDeckLength / 2 + 1.5f; x < kDeckLength / 2; x += 3, ++k)
         for (float side : {-1.f, 1.f})
-            Box(deck, "Kerb", {3, 0.2f, 0.6f}, {x, kDeckHeight + 0.1f, side * (kDeckWidth / 2 - 0.25f)},
-                m);
+            (k % 2 ? red : white)
+                .Add({3, 0.2f, 0.6f}, {x, kDeckHeight + 0.1f, side * (kDeckWidth / 2 - 0.25f)});
+    dashes.Build(deck, "Dashes", line, false);
+    red.Build(deck, "KerbsRed", kerbRed, false);
+    white.Build(deck, "KerbsWhite", kerbWhite, false);
+    if (kDeckHeight > 1.5f) {
+        for (float x = -kDeckLength / 2 + 10; x < kDeckLength / 2; x += 20)
+            pillars.Add({1.4f, kDeckHeight - 0.6f, 1.4f}, {x, (kDeckHeight - 0.6f) / 2, 0});
+        pillars.Build(deck, "Pillars", pillar, true);
     }
-    for (float x = -kDeckLength / 2 + 10; x < kDeckLength / 2 && kDeckHeight > 1.5f; x += 20)
-        Box(deck, "Pillar", {1.4f, kDeckHeight - 0.6f, 1.4f}, {x, (kDeckHeight - 0.6f) / 2, 0},
-            pillar);
 }
 
 /// A big loop standing beside the road: a ring of tilted slabs.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UiSprites.h"
 
@@ -12,6 +16,22 @@ float Coverage(const engine::Texture2D& t) {
     for (int y = 0; y < t.height(); ++y)
         for (int x = 0; x < t.width(); ++x) sum += t.GetPixel(x, y).a / 255.0;
     return static_cast<float>(sum / (t.width() * t.height()));
+}
+
+TEST(UiSprites, IconsDrawnInTheBackgroundAreTheSameAndKeptOnce) {
+    UiSprites::ClearCache();
+    UiSprites::MakeIconsInBackground(64);
+    UiSprites::MakeIconsInBackground(64);  // a second start finds everything under way
+    std::map<std::string, std::vector<std::uint8_t>> background;
+    for (const auto& name : UiSprites::IconNames()) {
+        auto sprite = UiSprites::Icon(name, 64);
+        ASSERT_TRUE(sprite && sprite->texture) << name;
+        EXPECT_EQ(UiSprites::Icon(name, 64), sprite) << name;
+        background[name] = sprite->texture->pixels();
+    }
+    UiSprites::ClearCache();
+    for (const auto& name : UiSprites::IconNames())
+        EXPECT_EQ(UiSprites::Icon(name, 64)->texture->pixels(), background[name]) << name;
 }
 
 TEST(UiSprites, IconsAreShapesInsideTheirSquare) {
