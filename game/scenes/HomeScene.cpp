@@ -27,7 +27,9 @@
 #include "game/garage/GarageBuilder.h"
 #include "game/garage/GarageController.h"
 #include "game/garage/PictureFiles.h"
+#include "game/home/CarOfferPopup.h"
 #include "game/home/DailyRewardPopup.h"
+#include "game/home/HomeBackKey.h"
 #include "game/home/HomePopups.h"
 #include "game/home/MainMenuManager.h"
 #include "game/home/ModeUIFrame.h"
@@ -471,7 +473,13 @@ void BuildHomeScene(engine::Scene&) {
     menu->popupDailyReward = daily;
     if (daily) daily->dailyRewardButtonWarningObject = home.dailyMarker;
     RateGamePopup* rate = BuildRateGamePopup(canvasNode);
-    BuildCarOffer(canvasNode);
+    CarOfferPopup* carOffer = BuildCarOffer(canvasNode);
+    menuNode->AddComponentWith<HomeBackKey>([&](HomeBackKey& k) {
+        k.menu = menu;
+        k.popupRate = rate;
+        k.popupCarOffer = carOffer;
+        k.blocker = canvasNode->Find("Blocker");
+    });
 
     // The home panel's buttons.
     OnClick(home.play, menu, &MainMenuManager::OnClickPlay);

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -357,6 +358,44 @@ TEST_F(HomeSceneTest, ButtonsClickAndPopupsWhooshOnTheInterfaceSounds) {
     Run(0.5);
     menu()->popupShop->Show();
     EXPECT_TRUE(source->isPlaying()) << "the popup's whoosh";
+}
+
+TEST_F(HomeSceneTest, EscapeStepsBackFromPopupsGarageAndLists) {
+    RemoteConfigControl::interstitialAds_Interval = 1000;  // no interstitial on the way
+    StartHome();
+    Settle();
+    auto escape = [this] {
+        engine::Input::BeginFrame();
+        engine::Input::InjectKey(engine::KeyCode::Escape, true);
+        Step();
+        engine::Input::BeginFrame();
+        engine::Input::InjectKey(engine::KeyCode::Escape, false);
+        Run(1.2);  // the popups' fades and touch blocks are over
+    };
+    // A popup over the home panel closes; then there is nothing to go back from.
+    menu()->popupShop->Show();
+    Run(1.2);
+    escape();
+    EXPECT_FALSE(menu()->popupShop->node()->activeSelf());
+    escape();
+    EXPECT_TRUE(Active(menu()->popupHome));
+
+    // List -> mode chooser -> home.
+    OpenSelection();
+    menu()->OnClickTrackMode();
+    Run(0.6);
+    escape();
+    EXPECT_FALSE(Active(menu()->goScrollTrack));
+    EXPECT_TRUE(Active(menu()->goScrollMode));
+    escape();
+    EXPECT_TRUE(Active(menu()->popupHome));
+    EXPECT_FALSE(Active(menu()->goTrack));
+
+    // The garage opened from home goes home.
+    menu()->OnClickGarage();
+    escape();
+    EXPECT_TRUE(Active(menu()->popupHome));
+    EXPECT_FALSE(Active(menu()->popupGarage));
 }
 
 TEST_F(HomeSceneTest, BackWalksFromAListToTheModesAndHome) {
