@@ -35,6 +35,7 @@
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
 #include "game/scenes/GameScenes.h"
+#include "game/ui/UiKit.h"
 
 namespace game {
 namespace {
@@ -48,10 +49,6 @@ constexpr float kCarHomeSeconds = 6;
 UserData& Profile() {
     if (!UserData::current) UserData::Load(false);
     return *UserData::current;
-}
-
-engine::RectTransform* RectOf(engine::Node* n) {
-    return n ? n->GetComponent<engine::RectTransform>() : nullptr;
 }
 
 /// The entrance of one card or entry: it fades in and settles from a little larger.
@@ -271,8 +268,9 @@ void MainMenuManager::OnClickTrackMode() {
         // The last unlocked entry is brought to the start of the list; a count past the last
         // entry (a hand-edited profile) stops at the last one.
         const int last = std::min<int>(n, static_cast<int>(m->tfTrackUI->childCount())) - 1;
-        engine::RectTransform* entry = RectOf(m->tfTrackUI->GetChild(last));
-        engine::RectTransform* content = RectOf(m->tfTrackUI.get());
+        if (last < 0) return;
+        engine::RectTransform* entry = kit::RectOf(m->tfTrackUI->GetChild(last));
+        engine::RectTransform* content = kit::RectOf(m->tfTrackUI.get());
         if (entry && content) content->SetAnchoredPosition({-entry->anchoredPosition().x, 0});
     });
 }

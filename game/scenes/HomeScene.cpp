@@ -105,15 +105,16 @@ Node* BuildHomeCamera(const MainMenuManager& menu, GarageCameraController* orbit
 
 // ---------------------------------------------------------------- home panel
 
-/// A currency pill: icon, amount and a "+" that pays out after a rewarded ad.
+/// A currency pill: icon, amount and, when `plus` asks for it, a "+" that pays out after a
+/// rewarded ad.
 engine::Text* CurrencyPill(Node* parent, const std::string& name, glm::vec2 pos,
-                           const char* icon, engine::Button** plus, bool withPlus = true) {
+                           const char* icon, engine::Button** plus = nullptr) {
     auto* pill = Img(parent, name, {0, 1}, pos, {250, 64}, UiSprites::RoundedRect(32), kPill,
                      true);
     Img(pill->node(), "Icon", {0, 0.5f}, {34, 0}, {56, 56}, UiSprites::Icon(icon), kWhite);
     engine::Text* amount = Label(pill->node(), "Text", {0, 0.5f}, {140, 0}, {120, 56}, "0", 30,
                                  kWhite, TextAnchor::MiddleLeft);
-    if (!withPlus) return amount;
+    if (!plus) return amount;
     auto* add = MakeButton(pill->node(), "ButtonAdd", {1, 0.5f}, {-32, 0}, {52, 52}, kGreen, "+",
                            nullptr, 34);
     AdBadge(add->node());
@@ -209,11 +210,10 @@ ModeUIFrame* ModeCard(Node* parent, const std::string& name, float x, const std:
     frame->alphaGroup = card->AddComponent<engine::AlphaGroup>();
     frame->grayScaleMaterial = std::move(grey);
 
-    auto* shot = Img(card, "Picture", {0.5f, 1}, {0, -128}, {416, 234}, picture, kWhite);
+    Img(card, "Picture", {0.5f, 1}, {0, -128}, {416, 234}, picture, kWhite);
     // A grey copy over the picture while the mode is locked (the card hides it once open).
     auto* cover = Img(card, "MainImage", {0.5f, 1}, {0, -128}, {416, 234}, picture, kWhite);
     frame->mainImage = cover;
-    (void)shot;
     auto* banner = Img(card, "Banner", {0.5f, 1}, {0, -226}, {416, 62},
                        UiSprites::LinearGradient({0, 0, 0, 0.75f}, {0, 0, 0, 0}), kWhite);
     Label(banner->node(), "Title", {0.5f, 0.5f}, {0, -2}, {420, 56}, "<b>" + title + "</b>", 40);
@@ -447,11 +447,10 @@ void BuildHomeScene(engine::Scene&) {
     menu->popupGarage = garage.panel;
     if (garage.panel) {
         // The garage shows the same purses under its car card, so a price can be weighed.
-        engine::Button* unused = nullptr;
         for (auto [name, icon, y, label] :
              {std::tuple{"Cash", "coin", -425.f, menu->textCash.get()},
               std::tuple{"Diamond", "diamond", -495.f, menu->textDiamond.get()}}) {
-            engine::Text* copy = CurrencyPill(garage.panel, name, {155, y}, icon, &unused, false);
+            engine::Text* copy = CurrencyPill(garage.panel, name, {155, y}, icon);
             copy->node()->AddComponentWith<TextMirror>(
                 [label = label](TextMirror& m) { m.source = label; });
         }
