@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "game/ads/AdsManagerDirect.h"
 #include "game/analytics/AnalyticsStartup.h"
 #include "game/audio/AudioUtility.h"
 #include "game/audio/OneShotUIAudioHandler.h"
@@ -39,10 +40,12 @@ void BuildUiSounds() {
     });
 }
 
-/// The game's own scenes also carry the loading overlay and the interface's sounds; the
-/// developer scenes go without.
+/// The game's own scenes also carry the loading overlay, the interface's sounds and the direct
+/// ad network's manager, which preloads its adverts from the first frame and lives on across
+/// scene loads (a reload's copy removes itself); the developer scenes go without.
 void BuildGameObjects() {
     BuildPersistentObjects();
+    engine::Node::Create("AdsManagerDirect")->AddComponent<AdsManagerDirect>();
     LoadingManager::BuildOverlay();
     BuildUiSounds();
 }

@@ -13,17 +13,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
-#include "vehicle/core/CarController.h"
-#include "services/analytics/AnalyticsService.h"
+#include "game/ads/AdsManagerDirect.h"
 #include "game/analytics/AnalyticsStartup.h"
 #include "game/audio/OneShotUIAudioHandler.h"
-#include "game/home/ShopUIController.h"
 #include "game/cameras/GarageCameraController.h"
 #include "game/garage/CarUIFrame.h"
 #include "game/garage/GarageController.h"
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/MainMenuManager.h"
 #include "game/home/ModeUIFrame.h"
+#include "game/home/ShopUIController.h"
 #include "game/home/TrackUIController.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/GameManager.h"
@@ -33,7 +32,9 @@
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/Utility.h"
 #include "game/scenes/GameScenes.h"
+#include "services/analytics/AnalyticsService.h"
 #include "tests/game/ads/AdGameFixture.h"
+#include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 
 namespace game::test {
@@ -182,7 +183,7 @@ TEST_F(HomeSceneTest, TheDailyRewardOpensByItselfByTheRulesOfTheLoad) {
         const char* what;
         bool returning;  // the home screen was left for a level in this process
         int session;
-        int claims;      // receiveRewardIndex
+        int claims;  // receiveRewardIndex
         bool claimedToday;
         bool opens;
     } cases[] = {
@@ -306,6 +307,25 @@ TEST_F(HomeSceneTest, PlayLoadsTheChosenLevelWithTheChosenCar) {
     EXPECT_EQ(Profile().currentTrackSelected, 1);
     EXPECT_EQ(Profile().currentCarSelected, 0);
     EXPECT_EQ(MainMenuManager::Instance(), nullptr);
+}
+
+TEST_F(HomeSceneTest, TheDirectAdManagerPreloadsFromTheStartAndLivesOnInTheLevel) {
+    StartHome();
+    AdsManagerDirect* first = direct();
+    ASSERT_NE(first, nullptr) << "scene 0 carries the direct manager";
+    const auto loaded = [] { return EventsStartingWith("OnRewardedAdLoaded_Direct").size(); };
+    RunUntil([&] { return loaded() > 0; }, 30);
+    EXPECT_EQ(loaded(), 1u);
+    EXPECT_TRUE(direct()->IsInterReady());
+
+    menu()->OnClickPlayGame();
+    Run(0.7);
+    ASSERT_EQ(engine_->scenes().activeScene()->buildIndex(), kSceneLevel);
+    Step();
+    EXPECT_EQ(direct(), first) << "the level scene's copy removed itself";
+    EXPECT_EQ(engine::FindObjectsOfType<AdsManagerDirect>(true).size(), 1u);
+    EXPECT_TRUE(direct()->IsRewardedReady()) << "what was loaded at home is still there";
+    EXPECT_EQ(loaded(), 1u) << "no second preload";
 }
 
 TEST_F(HomeSceneTest, AWonLevelComesBackHomeWithItsRewardShown) {
