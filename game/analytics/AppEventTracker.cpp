@@ -48,9 +48,8 @@ void LogSteps(std::initializer_list<FunnelStep> ladder, int reached) {
 }
 
 void CountEvent(const char* prefix, int number, const char* kind, int adsCount) {
-    if (!Tracker::IsReady()) return;
-    services::AnalyticsService::LogEvent(std::string(prefix) + std::to_string(number) + kind +
-                                         std::to_string(adsCount));
+    Tracker::LogEvent(
+        std::string(prefix) + std::to_string(number) + kind + std::to_string(adsCount), {});
 }
 
 }  // namespace
@@ -107,21 +106,18 @@ void AppEventTracker::PushEvent_ClickButton(int level, BUTTON_NAME buttonName) {
 }
 
 void AppEventTracker::PushEvent_EntryClick(const std::string& position) {
-    if (!Tracker::IsReady()) return;
     std::vector<services::Parameter> parameters;
     parameters.emplace_back("level", SelectedTrack());
     if (auto mode = SelectedModeName()) parameters.emplace_back("game_mode", *mode);
-    services::AnalyticsService::LogEvent(position + "_click", std::move(parameters));
+    Tracker::LogEvent(position + "_click", std::move(parameters));
 }
 
 void AppEventTracker::PushEvent_UnlockCar(int currencyType, const std::string& carId) {
-    if (!Tracker::IsReady()) return;
     bool garage = isInGarageHome && isInGarageHome();
     const char* currency = currencyType == 0 ? "cash" : currencyType == 1 ? "diamond" : "ads";
     std::string name = std::string("unlock_car_") + currency + (garage ? "_garage" : "_play");
-    services::AnalyticsService::LogEvent(
-        std::move(name),
-        {services::Parameter("car_id", carId), services::Parameter("level", SelectedTrack())});
+    Tracker::LogEvent(std::move(name), {services::Parameter("car_id", carId),
+                                        services::Parameter("level", SelectedTrack())});
 }
 
 void AppEventTracker::PushEventProperty_Level(int value, const std::string& gameMode) {

@@ -14,6 +14,11 @@ void Tracker::LogEvent(const EventRecord& record) {
     if (TrackerController* tracker = TrackerController::Instance()) tracker->LogEvent(record);
 }
 
+void Tracker::LogEvent(std::string name, std::vector<services::Parameter> parameters) {
+    if (TrackerController* tracker = TrackerController::Instance())
+        tracker->LogEvent(std::move(name), std::move(parameters));
+}
+
 void Tracker::SetUserProperties(const EventRecord& record) {
     if (TrackerController* tracker = TrackerController::Instance())
         tracker->SetUserProperties(record);

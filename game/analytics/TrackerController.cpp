@@ -35,15 +35,44 @@ void TrackerController::Start() {
 }
 
 void TrackerController::OnDependencyStatus(services::DependencyStatus status) {
+    if (analyticsIsReady || analyticsIsUnavailable) return;
     if (status == services::DependencyStatus::Available) {
         analyticsIsReady = true;
+        std::deque<Pending> held = std::move(pending_);
+        pending_.clear();
+        for (Pending& item : held) Send(item);
         if (RemoteConfigControl* remote = RemoteConfigControl::Instance())
             remote->InitializeRemoteConfig();
         return;
     }
+    analyticsIsUnavailable = true;
+    pending_.clear();
     engine::Log::Error("Could not resolve all analytics dependencies: ",
                        services::DependencyStatusName(status));
     engine::Log::Info("remote config failed");
+}
+
+void TrackerController::Submit(Pending item) {
+    if (analyticsIsReady) {
+        Send(item);
+        return;
+    }
+    if (analyticsIsUnavailable) return;
+    if (pending_.size() >= kMaxPending) {
+        if (!overflowLogged_)
+            engine::Log::Warning("analytics: more than ", kMaxPending,
+                                 " events before the service was ready; later ones dropped");
+        overflowLogged_ = true;
+        return;
+    }
+    pending_.push_back(std::move(item));
+}
+
+void TrackerController::Send(Pending& item) {
+    if (item.isProperty)
+        services::AnalyticsService::SetUserProperty(std::move(item.name), std::move(item.value));
+    else
+        services::AnalyticsService::LogEvent(std::move(item.name), std::move(item.parameters));
 }
 
 void TrackerController::OnDestroy() {
@@ -60,7 +89,7 @@ void TrackerController::OnApplicationQuit() {
 }
 
 void TrackerController::LogEvent(const EventRecord& record) {
-    if (!analyticsIsReady) return;
+    if (analyticsIsUnavailable) return;
     parameterName.clear();
     parameterValue.clear();
     for (RecordField& field : record.Fields()) {
@@ -73,7 +102,14 @@ void TrackerController::LogEvent(const EventRecord& record) {
     parameters.reserve(parameterValue.size() - 1);
     for (std::size_t j = 1; j < parameterValue.size(); ++j)
         parameters.emplace_back(parameterName[j], parameterValue[j]);
-    services::AnalyticsService::LogEvent(parameterValue[0], std::move(parameters));
+    LogEvent(parameterValue[0], std::move(parameters));
+}
+
+void TrackerController::LogEvent(std::string name, std::vector<services::Parameter> parameters) {
+    Pending item;
+    item.name = std::move(name);
+    item.parameters = std::move(parameters);
+    Submit(std::move(item));
 }
 
 void TrackerController::LogEventML(const std::string& eventName) {
@@ -81,10 +117,14 @@ void TrackerController::LogEventML(const std::string& eventName) {
 }
 
 void TrackerController::SetUserProperties(const EventRecord& record) {
-    if (!analyticsIsReady) return;
+    if (analyticsIsUnavailable) return;
     std::vector<RecordField> fields = record.Fields();
     if (fields.size() < 2 || !fields[0].text) return;
-    services::AnalyticsService::SetUserProperty(*fields[0].text, fields[1].text.value_or(""));
+    Pending item;
+    item.isProperty = true;
+    item.name = *fields[0].text;
+    item.value = fields[1].text.value_or("");
+    Submit(std::move(item));
 }
 
 }  // namespace game::Analytics

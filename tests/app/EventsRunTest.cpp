@@ -77,6 +77,22 @@ TEST_F(EventsRunTest, EachHeadlessStartRecordsItsSessionAndEventsListsIt) {
     EXPECT_TRUE(Events("no_such_event").empty());
 }
 
+TEST_F(EventsRunTest, StartsFromHomeOrStraightIntoALevelRecordTheirEarlyEvents) {
+    ASSERT_EQ(RunKorvane({"--headless", "--seconds", "5", "--data-dir", dir.string()}).status, 0);
+    EXPECT_EQ(Events("OnRewardedAdLoaded_Direct").size(), 1u)
+        << "the direct ad network's manager preloads from the home screen";
+
+    ASSERT_EQ(RunKorvane({"--headless", "--scene", "level", "--level", "3", "--seconds", "5",
+                          "--data-dir", dir.string()})
+                  .status,
+              0);
+    std::vector<std::string> levels = Events("level_status");
+    ASSERT_EQ(levels.size(), 1u) << "the level's start, sent before analytics was known ready";
+    EXPECT_NE(levels[0].find("action_name=_start game_mode=Track level=3"), std::string::npos)
+        << levels[0];
+    EXPECT_EQ(Events("OnRewardedAdLoaded_Direct").size(), 2u) << "and the level preloads too";
+}
+
 TEST_F(EventsRunTest, FetchedValuesAreCachedForTheNextStartEvenWithoutANetwork) {
     services::test::LocalConfigServer server;
     server.SetBody(R"({"levelUnlock_fallBreak": 7, "levelRateData": "4|8"})");

@@ -28,20 +28,50 @@ void PushOneOfEach() {
     AppEventTracker::LogEventML(ML_EVENT_TYPE::start_level_d0_6);
 }
 
-TEST_F(AppEventTrackerTest, BeforeTheDependencyCheckAnswersOnlyMlEventsAreSent) {
+TEST_F(AppEventTrackerTest, BeforeTheDependencyCheckAnswersEventsWaitAndAreSentInOrder) {
     Start(1);
     ASSERT_FALSE(Analytics::Tracker::IsReady()) << "the answer comes in a later frame";
     PushOneOfEach();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"start_level_d0_6"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"start_level_d0_6"}))
+        << "only the ML event goes out at once";
     EXPECT_TRUE(services::AnalyticsService::RecordedUserProperties().empty());
 
     Run(1);
     ASSERT_TRUE(Analytics::Tracker::IsReady());
-    ClearEvents();
-    PushOneOfEach();
-    EXPECT_EQ(Events().size(), 11u) << "all but the user property are events";
+    std::vector<std::string> early = Events();
+    ASSERT_EQ(early.size(), 11u) << "the held ones follow, all but the user property";
+    EXPECT_EQ(early[1].rfind("level_status action_name=_start", 0), 0u) << early[1];
+    EXPECT_EQ(early[4].rfind("click_button", 0), 0u) << early[4];
+    EXPECT_EQ(early[10], "day1_rewardads_1") << "in the order they were pushed";
     EXPECT_EQ(services::AnalyticsService::RecordedUserProperties(),
               (std::vector<std::pair<std::string, std::string>>{{"unlock_level", "2"}}));
+
+    ClearEvents();
+    PushOneOfEach();
+    EXPECT_EQ(Events().size(), 11u) << "once ready, straight through";
+    Run(2);
+    EXPECT_EQ(Events().size(), 11u) << "nothing held was sent twice";
+}
+
+TEST_F(AppEventTrackerTest, HeldEventsAreBoundedAndDroppedWhenTheServiceIsUnavailable) {
+    Start(1);
+    for (std::size_t i = 0; i < Analytics::TrackerController::kMaxPending + 10; ++i)
+        AppEventTracker::PushEvent_EntryClick("retry");
+    EXPECT_EQ(Analytics::TrackerController::Instance()->PendingCount(),
+              Analytics::TrackerController::kMaxPending);
+    Run(1);
+    EXPECT_EQ(Events().size(), Analytics::TrackerController::kMaxPending);
+
+    ResetProcess();
+    ClearEvents();
+    services::AnalyticsApp::SetDependencyStatus(services::DependencyStatus::UnavailableMissing);
+    Start(1);
+    PushOneOfEach();
+    Run(2);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"start_level_d0_6"}))
+        << "held events go when the answer is no";
+    EXPECT_TRUE(services::AnalyticsService::RecordedUserProperties().empty());
+    EXPECT_EQ(Analytics::TrackerController::Instance()->PendingCount(), 0u);
 }
 
 TEST_F(AppEventTrackerTest, RecordsBecomeEventsWithoutTheirAbsentFields) {
