@@ -133,8 +133,9 @@ void TrackCompleteUIController::Show() {
     if (gm && gm->countBonus > 0) {
         if (goBonus) goBonus->SetActive(true);
         if (bonusRoutine_) StopRoutine(bonusRoutine_);
+        // The bonus comes on top of the level's reward: the labels were filled from that
+        // reward and it is what a claim pays, so hitting barrels never lowers the pay.
         bonusRoutine_ = StartRoutine(BonusCount());
-        rewardCash = kBonusBaseCash;
     }
 
     if (blocker) blocker->SetActive(true);
@@ -208,8 +209,13 @@ engine::Routine TrackCompleteUIController::BonusCount() {
                         0.7f);
     }
     bonusCash = kBonusCashPerHit * n;
+    // A reward taken while the count ran had no bonus in it yet: what the count now shows is
+    // paid on top, tripled when the reward was.
+    const int factor = rewardTaken_ ? rewardFactor_ : 1;
+    if (rewardTaken_)
+        if (UserData* p = current ? current : UserData::Current()) p->cash += factor * bonusCash;
     if (textBonus)
-        engine::DOText(textBonus.get(), Digits(bonusCash), 0.5f, true,
+        engine::DOText(textBonus.get(), Digits(factor * bonusCash), 0.5f, true,
                        engine::ScrambleMode::Numerals);
     bonusRoutine_ = 0;
 }
@@ -235,6 +241,7 @@ void TrackCompleteUIController::ShowLevelButtons() {
 void TrackCompleteUIController::OnClickClaim() {
     if (rewardTaken_) return;
     rewardTaken_ = true;
+    rewardFactor_ = 1;
     ShowLevelButtons();
     if (UserData* p = current ? current : UserData::Current()) {
         p->cash += rewardCash + bonusCash;
@@ -250,6 +257,7 @@ void TrackCompleteUIController::X3RewardButtonClicked() {
             TrackCompleteUIController* s = self.get();
             if (!s || s->rewardTaken_) return;
             s->rewardTaken_ = true;
+            s->rewardFactor_ = 3;
             if (s->textCashReward) {
                 std::string tripled =
                     s->textX3Reward ? s->textX3Reward->text : Utility::Convert(3.0 * s->rewardCash);

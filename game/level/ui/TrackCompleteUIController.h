@@ -24,7 +24,8 @@ class UserData;
 
 /// The level-complete screen: the level's cash and diamond reward, the crash-mode bonus count,
 /// claim or triple (rewarded ad), free cash (rewarded ad), then home, replay or next level,
-/// each behind an interstitial.
+/// each behind an interstitial. The cash paid is the level's reward as its label (and the home
+/// screen's level list) shows it, plus the bonus hits' cash once the count has shown it.
 class TrackCompleteUIController : public BaseUIController {
 public:
     TrackCompleteUIController() { fadeInDuration = 0.35f; }
@@ -33,8 +34,6 @@ public:
     static constexpr int kBonusCashPerHit = 20;
     /// Cash of the free-cash side button.
     static constexpr int kFreeCash = 2000;
-    /// Base cash once a bonus count runs.
-    static constexpr int kBonusBaseCash = 500;
 
     /// The reward of level index `index` in `mode` with the scene's base values.
     struct Reward {
@@ -131,6 +130,9 @@ private:
     void GoToNextLevel();
     bool initialized_ = false;
     bool rewardTaken_ = false;
+    /// 1 once claimed, 3 once tripled: what a bonus counted after the reward was taken is
+    /// paid with.
+    int rewardFactor_ = 0;
     engine::RoutineId bonusRoutine_ = 0;
     glm::vec2 x3Place_{0}, rewardPlace_{0}, claimPlace_{0}, imagePlace_{0}, sidePlace_{0};
     glm::vec2 homePlace_{0}, retryPlace_{0}, nextLevelPlace_{0};

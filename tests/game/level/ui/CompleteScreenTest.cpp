@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -287,6 +288,92 @@ TEST_F(RealWinTest, TheRatingPromptOpensOnTheListedLevelsUntilRated) {
             EXPECT_TRUE(profile().rated);
             EXPECT_TRUE(Shown("PopupWin")) << "the win screen stays under the prompt";
         }
+    }
+}
+
+/// The crash mode's bonus hits on the real level scene: the count, and what a claim pays
+/// against what the screen shows.
+class BonusScreenTest : public hudtest::HudFixture {
+protected:
+    /// Loads the level of (mode, index), counts `hits` bonus hits and shows the screen.
+    TrackCompleteUIController* ShowWithBonus(GameMode mode, int index, int hits) {
+        profile().currentModeSelected = mode;
+        profile().currentTrackSelected = index;
+        if (!opened_) {
+            Open(Level::Real);
+            opened_ = true;
+        } else {
+            engine.scenes().LoadScene(1);
+            Run(hudtest::kFrame);
+        }
+        WaitForRewardedAd();
+        game::GameManager::Instance()->countBonus = hits;
+        auto* win = UIManager::Instance()->popupWin.get();
+        win->Show();
+        return win;
+    }
+    static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text : "?"; }
+
+private:
+    bool opened_ = false;
+};
+
+TEST_F(BonusScreenTest, TheCountTicksThroughEveryHitThenShowsTwentyCashEach) {
+    auto* win = ShowWithBonus(GameMode::FallBreak, 1, 6);
+    EXPECT_TRUE(win->goBonus->activeSelf());
+    EXPECT_FALSE(win->textCountBonus->node()->activeSelf()) << "hidden for the first 2 s";
+    Run(1.9);
+    EXPECT_FALSE(win->textCountBonus->node()->activeSelf());
+    std::vector<std::string> ticks;
+    for (int i = 0; i < 60; ++i) {
+        Run(hudtest::kFrame);
+        if (!win->textCountBonus->node()->activeSelf()) continue;
+        if (ticks.empty() || ticks.back() != win->textCountBonus->text)
+            ticks.push_back(win->textCountBonus->text);
+    }
+    EXPECT_EQ(ticks, (std::vector<std::string>{"x1", "x2", "x3", "x4", "x5", "x6"}));
+    EXPECT_EQ(win->bonusCash, 0) << "the cash comes after the count has rested";
+    Run(1.0);
+    EXPECT_EQ(win->bonusCash, 120);
+    Run(0.6);
+    EXPECT_EQ(Text(win->textBonus), "120");
+    EXPECT_EQ(win->textCountBonus->color.a, 0.0f) << "the count has flown into the label";
+}
+
+TEST_F(BonusScreenTest, AClaimPaysWhatTheLabelsShow) {
+    struct Case {
+        GameMode mode;
+        int index, hits;
+        bool triple, early;
+        int cash, diamond;  // paid
+        const char *cashLabel, *bonusLabel;
+    } cases[] = {
+        {GameMode::FallBreak, 1, 6, false, false, 3500 + 120, 35, "3.5K", "120"},
+        {GameMode::FallBreak, 3, 2, true, false, 3 * (4500 + 40), 135, "13.5K", "120"},
+        {GameMode::FallBreak, 0, 0, false, false, 3000, 30, "3K", "0"},
+        {GameMode::Track, 2, 3, false, false, 1500 + 60, 15, "1.5K", "60"},
+        // Claimed before the count is over: the bonus it then shows is paid on top.
+        {GameMode::FallBreak, 2, 5, false, true, 4000 + 100, 40, "4K", "100"},
+        // Tripled by an advert pressed during the count and paid after it.
+        {GameMode::Track, 4, 4, true, true, 3 * (2500 + 80), 75, "7.5K", "240"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + std::to_string(c.index));
+        auto* win = ShowWithBonus(c.mode, c.index, c.hits);
+        Run(c.early ? 2.6 : 4.5);
+        const int cash = profile().cash, diamond = profile().diamond;
+        if (c.triple) {
+            Click("PopupWin/ButtonX3");
+            WatchRewardedAd();
+        } else {
+            Click("PopupWin/ButtonClaim");
+        }
+        if (c.early && !c.triple) EXPECT_EQ(win->bonusCash, 0) << "taken while the count ran";
+        Run(2.0);
+        EXPECT_EQ(profile().cash - cash, c.cash);
+        EXPECT_EQ(profile().diamond - diamond, c.diamond);
+        EXPECT_EQ(Text(win->textCashReward), c.cashLabel);
+        EXPECT_EQ(Text(win->textBonus), c.bonusLabel);
     }
 }
 
