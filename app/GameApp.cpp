@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -13,7 +14,6 @@
 #include "app/WindowConfig.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
-#include "engine/ui/UiSprites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -26,12 +26,14 @@
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/CaptureCarFrame.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/autopilot/Autopilot.h"
 #include "game/profile/UserData.h"
 #include "game/scenes/GameScenes.h"
+#include "services/ads/AdSettings.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
@@ -70,6 +72,23 @@ void OpenPreferences(const CommandLine& options) {
     engine::Prefs::Install(std::move(store));
 }
 
+/// Says on stderr what the settings files held that the game did not take, one line each. The
+/// log is off in the shipped game, and a setting that silently does nothing misleads whoever
+/// wrote it. A file full of junk is cut short rather than flooding the terminal.
+void ReportSettingsProblems(const services::SettingsProblems& problems) {
+    constexpr int kMaxLinesPerFile = 20;
+    std::map<std::string, int> perFile;
+    for (const services::SettingsProblem& p : problems) {
+        int n = ++perFile[p.file];
+        if (n <= kMaxLinesPerFile)
+            std::fprintf(stderr, "korvane: settings %s: %s\n", p.file.c_str(), p.Message().c_str());
+    }
+    for (const auto& [file, n] : perFile)
+        if (n > kMaxLinesPerFile)
+            std::fprintf(stderr, "korvane: settings %s: %d more problems not listed\n",
+                         file.c_str(), n - kMaxLinesPerFile);
+}
+
 /// Opens the local services' database beside the preferences and sets the services up from
 /// their settings; without a usable data folder the services record in memory only.
 void OpenServices(const CommandLine& options) {
@@ -84,9 +103,14 @@ void OpenServices(const CommandLine& options) {
                      dir.c_str());
     else
         services::ServiceDatabase::Install(std::move(db));
-    services::ServiceSettings::Load(engine::ContentPaths::File("config/services.json"),
-                                    options.settings.value_or(""))
-        .Apply();
+    services::ServiceSettings settings = services::ServiceSettings::Load(
+        engine::ContentPaths::File("config/services.json"), options.settings.value_or(""));
+    ReportSettingsProblems(settings.problems());
+    settings.Apply();
+    // Every ad manager reads ads.json again when it is made; the player hears about it once.
+    services::SettingsProblems adProblems;
+    services::AdSettings::Load(adProblems);
+    ReportSettingsProblems(adProblems);
     services::AnalyticsService::StartSession();
 }
 
@@ -208,8 +232,11 @@ int RunGame(const CommandLine& options) {
     engine::AudioSynth::MakeAllInBackground();
     engine::UiSprites::MakeIconsInBackground();
     if (!options.headless) {
-        window = engine::Window::Create(
-            LoadWindowConfig(engine::ContentPaths::File("config/window.json")));
+        services::SettingsProblems windowProblems;
+        engine::WindowSettings windowSettings =
+            LoadWindowConfig(engine::ContentPaths::File("config/window.json"), windowProblems);
+        ReportSettingsProblems(windowProblems);
+        window = engine::Window::Create(windowSettings);
         if (!window)
             std::fprintf(stderr, "korvane: no window could be opened; running without a picture\n");
     }

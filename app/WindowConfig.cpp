@@ -5,14 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
-
 namespace app {
 namespace {
 
 using Json = nlohmann::json;
+using services::SettingsProblem;
+using services::SettingsProblems;
 
-void ReadInt(const Json& doc, const char* key, int lo, int hi, int& out, std::string& problems) {
+void ReadInt(const Json& doc, const char* key, int lo, int hi, int& out,
+             SettingsProblems& problems) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
     if (it->is_number_integer()) {
@@ -22,29 +23,33 @@ void ReadInt(const Json& doc, const char* key, int lo, int hi, int& out, std::st
             return;
         }
     }
-    problems += std::string(problems.empty() ? "" : ", ") + key;
+    services::NoteBadValue(
+        problems, key, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 
-void ReadBool(const Json& doc, const char* key, bool& out, std::string& problems) {
+void ReadBool(const Json& doc, const char* key, bool& out, SettingsProblems& problems) {
     auto it = doc.find(key);
     if (it == doc.end()) return;
     if (it->is_boolean()) {
         out = it->get<bool>();
         return;
     }
-    problems += std::string(problems.empty() ? "" : ", ") + key;
+    services::NoteBadValue(problems, key, "true or false");
 }
 
 }  // namespace
 
-engine::WindowSettings ParseWindowConfig(const std::string& json, std::string& problems) {
+engine::WindowSettings ParseWindowConfig(const std::string& json, SettingsProblems& problems) {
     engine::WindowSettings s;
-    problems.clear();
     Json doc = Json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        problems = "not a JSON object";
+        problems.push_back({SettingsProblem::Kind::Unreadable, "",
+                            "is not a JSON object; the default window is used", ""});
         return s;
     }
+    services::NoteUnknownKeys(
+        doc, {"width", "height", "targetFrameRate", "fullscreen", "resizable", "highDpi", "vsync"},
+        "", problems);
     ReadInt(doc, "width", 320, 7680, s.width, problems);
     ReadInt(doc, "height", 240, 4320, s.height, problems);
     ReadInt(doc, "targetFrameRate", 15, 360, s.targetFrameRate, problems);
@@ -55,18 +60,18 @@ engine::WindowSettings ParseWindowConfig(const std::string& json, std::string& p
     return s;
 }
 
-engine::WindowSettings LoadWindowConfig(const std::string& path) {
+engine::WindowSettings LoadWindowConfig(const std::string& path, SettingsProblems& problems) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        engine::Log::Warning("window settings: cannot read ", path, "; using the defaults");
+        problems.push_back({SettingsProblem::Kind::Unreadable, "",
+                            "cannot be read; the default window is used", path});
         return {};
     }
     std::ostringstream text;
     text << in.rdbuf();
-    std::string problems;
-    engine::WindowSettings s = ParseWindowConfig(text.str(), problems);
-    if (!problems.empty())
-        engine::Log::Warning("window settings in ", path, ": kept the defaults for ", problems);
+    SettingsProblems found;
+    engine::WindowSettings s = ParseWindowConfig(text.str(), found);
+    services::AddFileProblems(path, std::move(found), problems);
     return s;
 }
 

@@ -22,18 +22,21 @@ constexpr double kMaxRevenueUsd = 100;
 
 class Reader {
 public:
-    explicit Reader(std::string& problems) : problems_(problems) {}
+    explicit Reader(SettingsProblems& problems) : problems_(problems) {}
 
-    void Problem(const std::string& path) {
-        problems_ += problems_.empty() ? "" : ", ";
-        problems_ += path;
+    void Problem(const std::string& path, std::string_view mustBe) {
+        NoteBadValue(problems_, path, mustBe);
+    }
+    void Unknown(const Json* obj, std::initializer_list<std::string_view> known,
+                 const std::string& prefix) {
+        if (obj) NoteUnknownKeys(*obj, known, prefix, problems_);
     }
 
     const Json* Section(const Json& doc, const char* key) {
         auto it = doc.find(key);
         if (it == doc.end()) return nullptr;
         if (!it->is_object()) {
-            Problem(key);
+            Problem(key, "an object");
             return nullptr;
         }
         return &*it;
@@ -51,7 +54,7 @@ public:
                 return;
             }
         }
-        Problem(prefix + key);
+        Problem(prefix + key, NumberRange(lo, hi));
     }
 
     void Seed(const Json* obj, const std::string& prefix, const char* key, std::uint32_t& out) {
@@ -75,12 +78,12 @@ public:
                 }
             }
         }
-        Problem(prefix + key);
+        Problem(prefix + key, "a whole number from 0 to 4294967295");
     }
 
     template <class Check>
     void Text(const Json* obj, const std::string& prefix, const char* key, Check valid,
-              std::string& out) {
+              std::string_view mustBe, std::string& out) {
         if (!obj) return;
         auto it = obj->find(key);
         if (it == obj->end()) return;
@@ -91,7 +94,7 @@ public:
                 return;
             }
         }
-        Problem(prefix + key);
+        Problem(prefix + key, mustBe);
     }
 
     void Format(const Json* formats, const char* key, AdFormatSettings& out) {
@@ -100,17 +103,19 @@ public:
         if (it == formats->end()) return;
         std::string prefix = std::string("formats.") + key;
         if (!it->is_object()) {
-            Problem(prefix);
+            Problem(prefix, "an object");
             return;
         }
         const Json* obj = &*it;
         prefix += ".";
+        Unknown(obj, {"countdownSeconds", "closeAfterSeconds", "revenueUsd"}, prefix);
         AdFormatSettings next = out;
         Number(obj, prefix, "countdownSeconds", 0, kMaxSeconds, next.countdownSeconds);
         Number(obj, prefix, "closeAfterSeconds", 0, kMaxSeconds, next.closeAfterSeconds);
         if (next.closeAfterSeconds > next.countdownSeconds) {
             // A close button after the end would never be needed: it appears with the end.
-            Problem(prefix + "closeAfterSeconds");
+            problems_.push_back({SettingsProblem::Kind::BadValue, prefix + "closeAfterSeconds",
+                                 "must not be above countdownSeconds; the countdown is used", ""});
             next.closeAfterSeconds = next.countdownSeconds;
         }
         if (auto r = obj->find("revenueUsd"); r != obj->end()) {
@@ -124,13 +129,16 @@ public:
                     next.revenueMaxUsd = hi;
                 }
             }
-            if (!ok) Problem(prefix + "revenueUsd");
+            if (!ok)
+                Problem(prefix + "revenueUsd",
+                        "[min, max] in dollars with 0 <= min <= max <= " +
+                            std::to_string(static_cast<int>(kMaxRevenueUsd)));
         }
         out = next;
     }
 
 private:
-    std::string& problems_;
+    SettingsProblems& problems_;
 };
 
 bool IsPrintableName(std::string_view s) {
@@ -149,19 +157,17 @@ std::string ReadFile(const std::string& path, bool& ok) {
     return text.str();
 }
 
-AdSettings LoadOver(const std::string& path, const AdSettings& base) {
+AdSettings LoadOver(const std::string& path, const AdSettings& base, SettingsProblems& problems) {
     bool ok = false;
     std::string text = ReadFile(path, ok);
     if (!ok) {
-        engine::Log::WarningOnce("ads.settings.read." + path, "ad settings: cannot read ", path,
-                                 "; keeping the defaults");
+        problems.push_back(
+            {SettingsProblem::Kind::Unreadable, "", "cannot be read; skipped", path});
         return base;
     }
-    std::string problems;
-    AdSettings s = AdSettings::Parse(text, base, problems);
-    if (!problems.empty())
-        engine::Log::WarningOnce("ads.settings.values." + path, "ad settings in ", path,
-                                 ": kept the previous value of ", problems);
+    SettingsProblems found;
+    AdSettings s = AdSettings::Parse(text, base, found);
+    AddFileProblems(path, std::move(found), problems);
     return s;
 }
 
@@ -224,35 +230,49 @@ bool AdSettings::IsValidUnitId(std::string_view unit) {
     return true;
 }
 
-AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base, std::string& problems) {
-    problems.clear();
+AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base,
+                             SettingsProblems& problems) {
     Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
         return depth <= kMaxDepth;
     };
     Json doc = Json::parse(json.begin(), json.end(), depthLimit, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        problems = "not a JSON object";
+        problems.push_back(
+            {SettingsProblem::Kind::Unreadable, "", "is not a JSON object; skipped", ""});
         return base;
     }
     AdSettings s = base;
     Reader r(problems);
+    NoteUnknownKeys(doc, {"mediation", "direct", "network", "formats"}, "", problems);
+    constexpr std::string_view kUnit =
+        "an ad unit id: 1 to 128 printable characters without spaces";
 
     if (const Json* m = r.Section(doc, "mediation")) {
-        r.Text(m, "mediation.", "sdkKey", IsValidSdkKey, s.mediationSdkKey);
-        r.Text(m, "mediation.", "interstitial", IsValidUnitId, s.mediationInterstitialUnit);
-        r.Text(m, "mediation.", "rewarded", IsValidUnitId, s.mediationRewardedUnit);
-        r.Text(m, "mediation.", "banner", IsValidUnitId, s.mediationBannerUnit);
+        r.Unknown(m, {"sdkKey", "interstitial", "rewarded", "banner"}, "mediation.");
+        r.Text(m, "mediation.", "sdkKey", IsValidSdkKey,
+               "86 letters, digits, '-' or '_' (the mediation SDK key)", s.mediationSdkKey);
+        r.Text(m, "mediation.", "interstitial", IsValidUnitId, kUnit, s.mediationInterstitialUnit);
+        r.Text(m, "mediation.", "rewarded", IsValidUnitId, kUnit, s.mediationRewardedUnit);
+        r.Text(m, "mediation.", "banner", IsValidUnitId, kUnit, s.mediationBannerUnit);
     }
     if (const Json* d = r.Section(doc, "direct")) {
+        r.Unknown(d, {"interstitial", "rewarded", "appOpen", "banner"}, "direct.");
         auto unitOrEmpty = [](std::string_view u) { return u.empty() || IsValidUnitId(u); };
-        r.Text(d, "direct.", "interstitial", IsValidUnitId, s.directInterstitialUnit);
-        r.Text(d, "direct.", "rewarded", IsValidUnitId, s.directRewardedUnit);
-        r.Text(d, "direct.", "appOpen", IsValidUnitId, s.directAppOpenUnit);
-        r.Text(d, "direct.", "banner", unitOrEmpty, s.directBannerUnit);
+        r.Text(d, "direct.", "interstitial", IsValidUnitId, kUnit, s.directInterstitialUnit);
+        r.Text(d, "direct.", "rewarded", IsValidUnitId, kUnit, s.directRewardedUnit);
+        r.Text(d, "direct.", "appOpen", IsValidUnitId, kUnit, s.directAppOpenUnit);
+        r.Text(d, "direct.", "banner", unitOrEmpty, std::string(kUnit) + ", or \"\" for none",
+               s.directBannerUnit);
     }
     if (const Json* n = r.Section(doc, "network")) {
         const std::string p = "network.";
-        r.Text(n, p, "name", IsPrintableName, s.networkName);
+        r.Unknown(n,
+                  {"name", "initSeconds", "loadSeconds", "fillRate", "loadErrorRate",
+                   "displayFailureRate", "bannerRefreshSeconds", "bannerRetrySeconds", "seed",
+                   "precision", "headlessClose"},
+                  p);
+        r.Text(n, p, "name", IsPrintableName, "a name of 1 to 64 printable characters",
+               s.networkName);
         r.Number(n, p, "initSeconds", 0, kMaxSeconds, s.initSeconds);
         r.Number(n, p, "loadSeconds", 0, kMaxSeconds, s.loadSeconds);
         r.Number(n, p, "fillRate", 0, 1, s.fillRate);
@@ -264,7 +284,7 @@ AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base, std:
         std::string precision = AdPrecisionName(s.precision);
         r.Text(
             n, p, "precision", [](std::string_view v) { return ParseAdPrecision(v).has_value(); },
-            precision);
+            "\"Unknown\", \"Estimated\", \"PublisherProvided\" or \"Precise\"", precision);
         s.precision = ParseAdPrecision(precision).value_or(s.precision);
         std::string close = s.headlessClose == HeadlessClose::Watch   ? "watch"
                             : s.headlessClose == HeadlessClose::Early ? "early"
@@ -272,12 +292,13 @@ AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base, std:
         r.Text(
             n, p, "headlessClose",
             [](std::string_view v) { return v == "watch" || v == "early" || v == "manual"; },
-            close);
+            "\"watch\", \"early\" or \"manual\"", close);
         s.headlessClose = close == "watch"   ? HeadlessClose::Watch
                           : close == "early" ? HeadlessClose::Early
                                              : HeadlessClose::Manual;
     }
     if (const Json* f = r.Section(doc, "formats")) {
+        r.Unknown(f, {"interstitial", "rewarded", "appOpen", "banner"}, "formats.");
         r.Format(f, "interstitial", s.interstitial);
         r.Format(f, "rewarded", s.rewarded);
         r.Format(f, "appOpen", s.appOpen);
@@ -286,9 +307,19 @@ AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base, std:
     return s;
 }
 
+AdSettings AdSettings::Load(SettingsProblems& problems) {
+    AdSettings s = LoadOver(engine::ContentPaths::File("config/ads.json"), AdSettings{}, problems);
+    if (const char* path = std::getenv(kOverrideEnv); path && *path)
+        s = LoadOver(path, s, problems);
+    return s;
+}
+
 AdSettings AdSettings::Load() {
-    AdSettings s = LoadOver(engine::ContentPaths::File("config/ads.json"), AdSettings{});
-    if (const char* path = std::getenv(kOverrideEnv); path && *path) s = LoadOver(path, s);
+    SettingsProblems problems;
+    AdSettings s = Load(problems);
+    for (const SettingsProblem& p : problems)
+        engine::Log::WarningOnce("ads.settings." + p.file + "." + p.key, "ad settings in ", p.file,
+                                 ": ", p.Message());
     return s;
 }
 

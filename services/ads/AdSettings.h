@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "services/ads/AdTypes.h"
+#include "services/storage/ServiceSettings.h"
 
 namespace services {
 
@@ -80,12 +81,17 @@ struct AdSettings {
     static bool IsValidUnitId(std::string_view unit);
 
     /// Takes every valid value of the JSON object `json` over `base`; each value that is
-    /// missing is kept, each one of the wrong type or out of range is kept and named in
-    /// `problems` (comma separated). Text that is not a JSON object keeps all of `base`.
-    static AdSettings Parse(std::string_view json, const AdSettings& base, std::string& problems);
+    /// missing is kept, each one of the wrong type or out of range is kept and added to
+    /// `problems`, and so is each key nothing reads. Text that is not a JSON object keeps all
+    /// of `base` (one Unreadable problem).
+    static AdSettings Parse(std::string_view json, const AdSettings& base,
+                            SettingsProblems& problems);
     /// content/config/ads.json over the defaults, then the file named by the environment
-    /// variable KORVANE_ADS_SETTINGS (when set) over that. Problems are logged once per file.
+    /// variable KORVANE_ADS_SETTINGS (when set) over that. Every ad manager loads them, so this
+    /// only logs (once per file); the game's start-up reports them with the overload below.
     static AdSettings Load();
+    /// The same, adding each problem with the file it is in to `problems` instead of logging.
+    static AdSettings Load(SettingsProblems& problems);
 
     /// The environment variable naming a settings file that overrides ads.json (tests).
     static constexpr const char* kOverrideEnv = "KORVANE_ADS_SETTINGS";

@@ -8,12 +8,16 @@ namespace {
 
 using Json = nlohmann::json;
 
-void Note(std::string& problems, const std::string& what) {
-    problems += std::string(problems.empty() ? "" : ", ") + what;
+constexpr const char* kSourceForms =
+    "an http:// or https:// URL with a host, a file path or \"\"; no remote source is used";
+
+void BadSource(SettingsProblems& problems) {
+    problems.push_back(
+        {SettingsProblem::Kind::BadValue, "source", std::string("must be ") + kSourceForms, ""});
 }
 
 void ReadSeconds(const Json& section, const char* key, double lo, double hi, double& out,
-                 std::string& problems) {
+                 SettingsProblems& problems) {
     auto it = section.find(key);
     if (it == section.end()) return;
     if (it->is_number()) {
@@ -23,7 +27,7 @@ void ReadSeconds(const Json& section, const char* key, double lo, double hi, dou
             return;
         }
     }
-    Note(problems, key);
+    NoteBadValue(problems, key, NumberRange(lo, hi) + " (seconds)");
 }
 
 std::string Lower(std::string text) {
@@ -59,17 +63,21 @@ std::string HostPort(const std::string& authority) {
 }  // namespace
 
 RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const std::string& baseDir,
-                                                    std::string& problems) {
+                                                    SettingsProblems& problems) {
     RemoteConfigSettings s;
-    problems.clear();
     if (!section.is_object()) return s;
+    // The header names under "headers" are the user's own; only the section's keys are ours.
+    NoteUnknownKeys(
+        section,
+        {"source", "connectTimeoutSeconds", "readTimeoutSeconds", "throttleSeconds", "headers"}, "",
+        problems);
     ReadSeconds(section, "connectTimeoutSeconds", 0.1, 120, s.connectTimeoutSeconds, problems);
     ReadSeconds(section, "readTimeoutSeconds", 0.1, 120, s.readTimeoutSeconds, problems);
     ReadSeconds(section, "throttleSeconds", 0, 86400, s.throttleSeconds, problems);
 
     if (auto it = section.find("headers"); it != section.end()) {
         if (!it->is_object()) {
-            Note(problems, "headers");
+            NoteBadValue(problems, "headers", "an object of header names and their values");
         } else {
             for (const auto& [name, value] : it->items()) {
                 bool nameOk = !name.empty();
@@ -78,7 +86,13 @@ RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const s
                 if (nameOk && value.is_string() && !HasControl(value.get<std::string>()))
                     s.headers[name] = value.get<std::string>();
                 else
-                    Note(problems, "headers." + (nameOk ? name : std::string("?")));
+                    // A name that is not a header name may be a pasted "Name: secret" line.
+                    problems.push_back({SettingsProblem::Kind::BadValue,
+                                        "headers." + (nameOk ? name : std::string("?")),
+                                        "must be a header name (letters, digits and "
+                                        "!#$%&'*+-.^_`|~) with a text value on one line; the "
+                                        "header is not sent",
+                                        ""});
             }
         }
     }
@@ -86,7 +100,7 @@ RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const s
     auto it = section.find("source");
     if (it == section.end()) return s;
     if (!it->is_string()) {
-        Note(problems, "source");
+        BadSource(problems);
         return s;
     }
     std::string source = it->get<std::string>();
@@ -96,7 +110,7 @@ RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const s
         std::string hostPort = HostPort(Authority(source));
         if (hostPort.empty() || HasControl(source) ||
             source.find_first_of(" \t") != std::string::npos) {
-            Note(problems, "source");
+            BadSource(problems);
             return s;
         }
         s.kind = Kind::Http;
@@ -109,11 +123,11 @@ RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const s
     else if (lower.rfind("file:", 0) == 0)
         path = source.substr(5);
     else if (source.find("://") != std::string::npos) {
-        Note(problems, "source");  // a scheme we cannot fetch
+        BadSource(problems);  // a scheme we cannot fetch
         return s;
     }
     if (path.empty()) {
-        Note(problems, "source");
+        BadSource(problems);
         return s;
     }
     std::filesystem::path p(path);

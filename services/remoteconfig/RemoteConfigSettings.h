@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/storage/ServiceSettings.h"
+
 namespace services {
 
 /// Where the remote configuration comes from: the "remoteConfig" object of the services
@@ -26,10 +28,11 @@ struct RemoteConfigSettings {
     std::map<std::string, std::string> headers;
 
     /// Reads the "remoteConfig" object. Values of the wrong type or out of range keep their
-    /// defaults and are named in `problems`; a source that is neither an http(s) URL with a
-    /// host nor a file gives Kind::None. `baseDir` resolves relative file paths.
+    /// defaults and, with keys it does not know, are added to `problems` (keys named within
+    /// the section: "source"); a source that is neither an http(s) URL with a host nor a file
+    /// gives Kind::None. `baseDir` resolves relative file paths.
     static RemoteConfigSettings FromJson(const nlohmann::json& section, const std::string& baseDir,
-                                         std::string& problems);
+                                         SettingsProblems& problems);
 
     /// The source without what may be secret: "https://host:port/path" (no user, password,
     /// query or fragment), "file <path>", or "none".

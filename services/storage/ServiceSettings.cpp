@@ -1,8 +1,10 @@
 #include "services/storage/ServiceSettings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -19,16 +21,24 @@ using Json = nlohmann::json;
 
 // Settings files are a few hundred bytes; anything huge is not ours.
 constexpr std::uintmax_t kMaxSettingsBytes = 1 << 20;
+// A key is named so that its writer finds it; a longer one is junk, not worth a screenful.
+constexpr std::size_t kMaxShownKey = 80;
 
-bool ReadObject(const std::string& path, Json& out) {
+void NoteUnreadable(SettingsProblems& problems, const std::string& path, std::string what) {
+    problems.push_back({SettingsProblem::Kind::Unreadable, "", std::move(what), path});
+}
+
+bool ReadObject(const std::string& path, Json& out, SettingsProblems& problems) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec) {
         Log::Warning("services settings: cannot read ", path, "; using the defaults");
+        NoteUnreadable(problems, path, "cannot be read; skipped");
         return false;
     }
     if (size > kMaxSettingsBytes) {
         Log::Warning("services settings: ", path, " is too large; skipped");
+        NoteUnreadable(problems, path, "is larger than 1 MiB; skipped");
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -37,9 +47,78 @@ bool ReadObject(const std::string& path, Json& out) {
     out = ParseLimitedJson(text.str(), ServiceSettings::kMaxDepth);
     if (out.is_discarded() || !out.is_object()) {
         Log::Warning("services settings: ", path, " is not a JSON object; skipped");
+        NoteUnreadable(problems, path, "is not a JSON object; skipped");
         return false;
     }
     return true;
+}
+
+/// A merge patch's nulls remove keys, which is a request, not a value to check.
+Json WithoutNulls(const Json& patch) {
+    if (!patch.is_object()) return patch;
+    Json out = Json::object();
+    for (const auto& [key, value] : patch.items())
+        if (!value.is_null()) out[key] = WithoutNulls(value);
+    return out;
+}
+
+/// The object `name` of `doc`; null (named in `problems`) when it is there but not an object.
+const Json* SectionOf(const Json& doc, const char* name, SettingsProblems& problems) {
+    auto it = doc.find(name);
+    if (it == doc.end()) return nullptr;
+    if (!it->is_object()) {
+        NoteBadValue(problems, name, "an object");
+        return nullptr;
+    }
+    return &*it;
+}
+
+DependencyStatus ReadAnalytics(const Json& doc, SettingsProblems& problems) {
+    const Json* analytics = SectionOf(doc, "analytics", problems);
+    if (!analytics) return DependencyStatus::Available;
+    NoteUnknownKeys(*analytics, {"dependencyStatus"}, "analytics.", problems);
+    auto it = analytics->find("dependencyStatus");
+    if (it == analytics->end()) return DependencyStatus::Available;
+    std::optional<DependencyStatus> parsed;
+    if (it->is_string()) parsed = ParseDependencyStatus(it->get<std::string>());
+    if (parsed) return *parsed;
+    NoteBadValue(problems, "analytics.dependencyStatus",
+                 "a status name such as \"Available\" or \"UnavailableDisabled\"");
+    return DependencyStatus::Available;
+}
+
+RemoteConfigSettings ReadRemoteConfig(const Json& doc, const std::string& baseDir,
+                                      SettingsProblems& problems) {
+    const Json* section = SectionOf(doc, "remoteConfig", problems);
+    if (!section) return {};
+    SettingsProblems found;
+    RemoteConfigSettings remote = RemoteConfigSettings::FromJson(*section, baseDir, found);
+    for (SettingsProblem& p : found) {
+        p.key = "remoteConfig." + p.key;
+        problems.push_back(std::move(p));
+    }
+    return remote;
+}
+
+AttributionConfig ReadAttribution(const Json& doc, SettingsProblems& problems) {
+    AttributionConfig config;
+    const Json* attribution = SectionOf(doc, "attribution", problems);
+    if (!attribution) return config;
+    NoteUnknownKeys(*attribution, {"appToken", "environment"}, "attribution.", problems);
+    if (auto it = attribution->find("appToken"); it != attribution->end()) {
+        if (it->is_string())
+            config.appToken = it->get<std::string>();
+        else
+            NoteBadValue(problems, "attribution.appToken", "text");
+    }
+    if (auto it = attribution->find("environment"); it != attribution->end()) {
+        std::string env = it->is_string() ? it->get<std::string>() : std::string();
+        if (env == "sandbox" || env == "production")
+            config.environment = env;
+        else
+            NoteBadValue(problems, "attribution.environment", "\"sandbox\" or \"production\"");
+    }
+    return config;
 }
 
 std::string FolderOf(const std::string& file) {
@@ -53,6 +132,61 @@ bool HasSource(const Json& doc) {
 }
 
 }  // namespace
+
+std::string SettingsProblem::Message() const {
+    std::string shown;
+    for (unsigned char c : key.substr(0, kMaxShownKey))
+        shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    if (key.size() > kMaxShownKey) shown += "...";
+    switch (kind) {
+        case Kind::Unreadable:
+            return what;
+        case Kind::UnknownKey:
+            return "unknown key '" + shown + "'; ignored";
+        case Kind::BadValue:
+            return "'" + shown + "' " + what;
+    }
+    return what;
+}
+
+void NoteUnknownKeys(const Json& object, std::initializer_list<std::string_view> known,
+                     std::string_view prefix, SettingsProblems& problems) {
+    if (!object.is_object()) return;
+    for (const auto& [key, value] : object.items()) {
+        bool isKnown = false;
+        for (std::string_view k : known) isKnown = isKnown || k == key;
+        if (!isKnown)
+            problems.push_back(
+                {SettingsProblem::Kind::UnknownKey, std::string(prefix) + key, "", ""});
+    }
+}
+
+void NoteBadValue(SettingsProblems& problems, std::string key, std::string_view mustBe) {
+    problems.push_back({SettingsProblem::Kind::BadValue, std::move(key),
+                        "must be " + std::string(mustBe) + "; the default is kept", ""});
+}
+
+void AddFileProblems(const std::string& file, SettingsProblems found, SettingsProblems& problems) {
+    for (SettingsProblem& p : found) {
+        p.file = file;
+        problems.push_back(std::move(p));
+    }
+}
+
+std::string NumberRange(double lo, double hi) {
+    char text[64];
+    std::snprintf(text, sizeof text, "a number from %g to %g", lo, hi);
+    return text;
+}
+
+std::string ProblemKeys(const SettingsProblems& problems) {
+    std::string keys;
+    for (const SettingsProblem& p : problems) {
+        keys += keys.empty() ? "" : ", ";
+        keys += p.kind == SettingsProblem::Kind::Unreadable ? p.what : p.key;
+    }
+    return keys;
+}
 
 Json ParseLimitedJson(const std::string& text, int maxDepth) {
     int depth = 0;
@@ -80,21 +214,27 @@ Json ParseLimitedJson(const std::string& text, int maxDepth) {
 
 ServiceSettings ServiceSettings::Load(const std::string& baseFile,
                                       const std::string& overrideFile) {
+    SettingsProblems problems;
     Json doc = Json::object();
     std::string baseDir = ".";
     Json base;
-    if (ReadObject(baseFile, base)) {
+    if (ReadObject(baseFile, base, problems)) {
+        AddFileProblems(baseFile, Check(base), problems);
         doc = std::move(base);
         baseDir = FolderOf(baseFile);
     }
     if (!overrideFile.empty()) {
         Json patch;
-        if (ReadObject(overrideFile, patch)) {
+        if (ReadObject(overrideFile, patch, problems)) {
+            // Each file answers for its own keys: a typo in the overlay is named against it.
+            AddFileProblems(overrideFile, Check(WithoutNulls(patch)), problems);
             if (HasSource(patch)) baseDir = FolderOf(overrideFile);
             doc.merge_patch(patch);
         }
     }
-    return FromJson(std::move(doc), baseDir);
+    ServiceSettings s = FromJson(std::move(doc), baseDir);
+    s.problems_ = std::move(problems);
+    return s;
 }
 
 ServiceSettings ServiceSettings::FromJson(Json document, std::string baseDir) {
@@ -110,6 +250,15 @@ ServiceSettings ServiceSettings::FromJson(Json document, std::string baseDir) {
     return s;
 }
 
+SettingsProblems ServiceSettings::Check(const Json& document) {
+    SettingsProblems problems;
+    NoteUnknownKeys(document, {"analytics", "remoteConfig", "attribution"}, "", problems);
+    ReadAnalytics(document, problems);
+    ReadRemoteConfig(document, "", problems);
+    ReadAttribution(document, problems);
+    return problems;
+}
+
 Json ServiceSettings::Section(const std::string& name) const {
     auto it = document_.find(name);
     if (it == document_.end() || !it->is_object()) return Json::object();
@@ -117,47 +266,14 @@ Json ServiceSettings::Section(const std::string& name) const {
 }
 
 void ServiceSettings::Apply() const {
-    Json analytics = Section("analytics");
-    DependencyStatus status = DependencyStatus::Available;
-    if (auto it = analytics.find("dependencyStatus"); it != analytics.end()) {
-        std::optional<DependencyStatus> parsed;
-        if (it->is_string()) parsed = ParseDependencyStatus(it->get<std::string>());
-        if (parsed)
-            status = *parsed;
-        else
-            Log::Warning(
-                "services settings: analytics.dependencyStatus is not a status name;"
-                " Available it is");
-    }
-    AnalyticsApp::SetDependencyStatus(status);
-
-    std::string problems;
-    RemoteConfigSettings remote =
-        RemoteConfigSettings::FromJson(Section("remoteConfig"), sourceBaseDir_, problems);
-    if (!problems.empty())
-        Log::Warning("services settings: remoteConfig kept the defaults for ", problems);
+    SettingsProblems problems;
+    AnalyticsApp::SetDependencyStatus(ReadAnalytics(document_, problems));
+    RemoteConfigSettings remote = ReadRemoteConfig(document_, sourceBaseDir_, problems);
+    AttributionConfig attribution = ReadAttribution(document_, problems);
+    if (!problems.empty()) Log::Warning("services settings: did not take ", ProblemKeys(problems));
     Log::Info("remote config source: ", remote.Describe());
     RemoteConfigService::DefaultInstance().Configure(std::move(remote));
-
-    Json attribution = Section("attribution");
-    AttributionConfig config;
-    problems.clear();
-    if (auto it = attribution.find("appToken"); it != attribution.end()) {
-        if (it->is_string())
-            config.appToken = it->get<std::string>();
-        else
-            problems = "appToken";
-    }
-    if (auto it = attribution.find("environment"); it != attribution.end()) {
-        std::string env = it->is_string() ? it->get<std::string>() : std::string();
-        if (env == "sandbox" || env == "production")
-            config.environment = env;
-        else
-            problems += std::string(problems.empty() ? "" : ", ") + "environment";
-    }
-    if (!problems.empty())
-        Log::Warning("services settings: attribution kept the defaults for ", problems);
-    Attribution::start(std::move(config));
+    Attribution::start(std::move(attribution));
 }
 
 }  // namespace services

@@ -9,6 +9,7 @@
 #include "engine/platform/ContentPaths.h"
 #include "services/ads/AdSettings.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettingsSummary.h"
 #include "tests/support/TempDir.h"
 
 namespace services::test {
@@ -54,9 +55,9 @@ TEST(AdSettings, ReadsEveryValueOfAWellFormedFile) {
                                    "revenueUsd": [0.1, 0.2]},
                   "banner": {"revenueUsd": [0, 0]}}
     })";
-    std::string problems;
+    SettingsProblems problems;
     AdSettings s = AdSettings::Parse(json, AdSettings{}, problems);
-    EXPECT_EQ(problems, "");
+    EXPECT_EQ(ProblemKeys(problems), "");
     EXPECT_EQ(s.mediationSdkKey, kKey);
     EXPECT_EQ(s.mediationInterstitialUnit, "m-inter");
     EXPECT_EQ(s.mediationRewardedUnit, "m-rew");
@@ -144,20 +145,48 @@ TEST(AdSettings, EachBadValueIsNamedAndKeepsWhatWasThere) {
          }},
     };
     for (const Case& c : cases) {
-        std::string problems;
+        SettingsProblems problems;
         AdSettings s = AdSettings::Parse(c.json, base, problems);
-        EXPECT_EQ(problems, c.problem) << c.json;
+        EXPECT_EQ(ProblemKeys(problems), c.problem) << c.json;
         EXPECT_TRUE(c.kept(s)) << c.json;
         // Nothing else moves.
         EXPECT_EQ(s.directBannerUnit, "keep-banner") << c.json;
     }
 }
 
+TEST(AdSettings, KeysNothingReadsAreNamedAndTheValidRestIsTaken) {
+    struct Case {
+        const char* json;
+        const char* problems;
+        std::function<bool(const AdSettings&)> taken;
+    } cases[] = {
+        {R"({"netwrok": {"fillRate": 0.5}, "network": {"loadSeconds": 3}})", "unknown netwrok",
+         [](const AdSettings& s) { return s.loadSeconds == 3 && s.fillRate == 1; }},
+        {R"({"network": {"fillrate": 0.5, "loadSeconds": 3}})", "unknown network.fillrate",
+         [](const AdSettings& s) { return s.loadSeconds == 3 && s.fillRate == 1; }},
+        {R"({"mediation": {"sdkkey": "k", "banner": "m-ban"}})", "unknown mediation.sdkkey",
+         [](const AdSettings& s) { return s.mediationBannerUnit == "m-ban"; }},
+        {R"({"direct": {"app_open": "d/open", "rewarded": "d/rew"}})", "unknown direct.app_open",
+         [](const AdSettings& s) { return s.directRewardedUnit == "d/rew"; }},
+        {R"({"formats": {"video": {}, "rewarded": {"countdown": 9, "countdownSeconds": 12}}})",
+         "unknown formats.video, unknown formats.rewarded.countdown",
+         [](const AdSettings& s) { return s.rewarded.countdownSeconds == 12; }},
+        {R"({"network": {"fillRate": 2, "seed": 7}})", "bad network.fillRate",
+         [](const AdSettings& s) { return s.seed == 7 && s.fillRate == 1; }},
+    };
+    for (const Case& c : cases) {
+        SettingsProblems problems;
+        AdSettings s = AdSettings::Parse(c.json, AdSettings{}, problems);
+        EXPECT_EQ(Summary(problems), c.problems) << c.json;
+        EXPECT_TRUE(c.taken(s)) << c.json;
+    }
+}
+
 TEST(AdSettings, AnEmptyDirectBannerIsAllowedButNoOtherEmptyUnit) {
-    std::string problems;
+    SettingsProblems problems;
     AdSettings s =
         AdSettings::Parse(R"({"direct": {"banner": "", "rewarded": ""}})", AdSettings{}, problems);
-    EXPECT_EQ(problems, "direct.rewarded");
+    EXPECT_EQ(ProblemKeys(problems), "direct.rewarded");
     EXPECT_EQ(s.directBannerUnit, "");
 }
 
@@ -166,23 +195,24 @@ TEST(AdSettings, TextThatIsNotAnObjectKeepsEverything) {
     base.networkName = "Kept";
     const char* inputs[] = {"", "[]", "42", "{", "{\"network\": }", "null"};
     for (const char* text : inputs) {
-        std::string problems;
+        SettingsProblems problems;
         AdSettings s = AdSettings::Parse(text, base, problems);
-        EXPECT_EQ(problems, "not a JSON object") << text;
+        ASSERT_EQ(problems.size(), 1u) << text;
+        EXPECT_EQ(problems[0].kind, SettingsProblem::Kind::Unreadable) << text;
         EXPECT_EQ(s.networkName, "Kept") << text;
     }
     // Nesting far deeper than the file's shape is refused without recursing into it.
     std::string deep = "{\"network\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
-    std::string problems;
+    SettingsProblems problems;
     AdSettings::Parse(deep, base, problems);
     EXPECT_FALSE(problems.empty());
 }
 
-TEST(AdSettings, TheShippedFileNamesEveryUnitAndAValidKey) {
-    std::string problems;
+TEST(AdSettings, TheShippedFileNamesEveryUnitAndAValidKeyAndNothingUnknown) {
+    SettingsProblems problems;
     AdSettings s = AdSettings::Parse(ReadAll(engine::ContentPaths::File("config/ads.json")),
                                      AdSettings{}, problems);
-    EXPECT_EQ(problems, "");
+    EXPECT_EQ(ProblemKeys(problems), "");
     EXPECT_TRUE(AdSettings::IsValidSdkKey(s.mediationSdkKey));
     for (const std::string* unit :
          {&s.mediationInterstitialUnit, &s.mediationRewardedUnit, &s.mediationBannerUnit,
@@ -204,7 +234,7 @@ TEST(AdSettings, TheEnvironmentFileOverridesValueByValue) {
     std::ofstream(path) << R"({"network": {"fillRate": 0, "headlessClose": "early", "seed": "x"}})";
     AdSettings shipped;
     {
-        std::string problems;
+        SettingsProblems problems;
         shipped = AdSettings::Parse(ReadAll(engine::ContentPaths::File("config/ads.json")),
                                     AdSettings{}, problems);
     }
@@ -216,6 +246,31 @@ TEST(AdSettings, TheEnvironmentFileOverridesValueByValue) {
     EXPECT_EQ(s.seed, shipped.seed);
     EXPECT_EQ(s.mediationInterstitialUnit, shipped.mediationInterstitialUnit);
     EXPECT_EQ(log.CountContaining("network.seed"), 1);
+}
+
+TEST(AdSettings, LoadNamesTheFileOfEachProblemAndOnlyThePlainLoadLogs) {
+    engine::test::TempDir dir;
+    std::string path = dir.File("ads-test.json");
+    std::ofstream(path) << R"({"network": {"fillRate": 3, "sdkKey": "x"},
+                               "mediation": {"sdkKey": "SECRET-SHORT-KEY"}})";
+    EnvVar env(AdSettings::kOverrideEnv, path);
+    engine::test::LogCapture log;
+    SettingsProblems problems;
+    AdSettings::Load(problems);
+    EXPECT_EQ(Summary(problems),
+              "bad mediation.sdkKey, unknown network.sdkKey, bad network.fillRate")
+        << "the shipped file adds nothing";
+    for (const SettingsProblem& p : problems) {
+        EXPECT_EQ(p.file, path);
+        EXPECT_EQ(p.Message().find("SECRET"), std::string::npos) << p.Message();
+    }
+    EXPECT_EQ(log.lines().size(), 0u) << "the caller reports these";
+
+    // Every ad manager loads the settings; the log hears of each problem once.
+    AdSettings::Load();
+    AdSettings::Load();
+    EXPECT_EQ(log.CountContaining("network.fillRate"), 1);
+    EXPECT_EQ(log.CountContaining("SECRET"), 0);
 }
 
 TEST(AdSettings, AMissingOverrideFileKeepsTheShippedValues) {

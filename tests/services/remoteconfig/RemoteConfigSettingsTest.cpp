@@ -30,18 +30,19 @@ TEST(RemoteConfigSettingsTest, SourcesAndHowTheyAreDescribed) {
         {"file:", Kind::None, "none", true},
     };
     for (const Case& c : cases) {
-        std::string problems;
+        SettingsProblems problems;
         auto s = RemoteConfigSettings::FromJson({{"source", c.source}}, "base", problems);
         EXPECT_EQ(s.kind, c.kind) << c.source;
         EXPECT_EQ(s.Describe(), c.described) << c.source;
-        EXPECT_EQ(!problems.empty(), c.problem) << c.source << ": " << problems;
+        EXPECT_EQ(!problems.empty(), c.problem) << c.source << ": " << ProblemKeys(problems);
     }
 }
 
-TEST(RemoteConfigSettingsTest, WrongTypesAndRangesKeepTheDefaults) {
-    std::string problems;
+TEST(RemoteConfigSettingsTest, WrongTypesRangesAndUnknownKeysKeepTheDefaults) {
+    SettingsProblems problems;
     auto s = RemoteConfigSettings::FromJson(
-        {{"source", 3},
+        {{"sourse", "https://typo.example.com/"},
+         {"source", 3},
          {"connectTimeoutSeconds", 0},
          {"readTimeoutSeconds", "5"},
          {"throttleSeconds", 1e9},
@@ -54,10 +55,21 @@ TEST(RemoteConfigSettingsTest, WrongTypesAndRangesKeepTheDefaults) {
     EXPECT_DOUBLE_EQ(s.readTimeoutSeconds, defaults.readTimeoutSeconds);
     EXPECT_DOUBLE_EQ(s.throttleSeconds, defaults.throttleSeconds);
     EXPECT_EQ(s.headers, (std::map<std::string, std::string>{{"X-Api-Key", "k"}}));
-    EXPECT_EQ(problems,
-              "connectTimeoutSeconds, readTimeoutSeconds, throttleSeconds, headers.?, "
+    // The header names are the user's own: a good one is not an unknown key.
+    EXPECT_EQ(ProblemKeys(problems),
+              "sourse, connectTimeoutSeconds, readTimeoutSeconds, throttleSeconds, headers.?, "
               "headers.X-Crlf, headers.X-Num, source");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].kind, SettingsProblem::Kind::UnknownKey);
+    for (std::size_t i = 1; i < problems.size(); ++i)
+        EXPECT_EQ(problems[i].kind, SettingsProblem::Kind::BadValue) << problems[i].key;
+    for (const SettingsProblem& p : problems) {
+        // The header values hold keys; the typo's value is a URL that may too.
+        EXPECT_EQ(p.Message().find("a\r\nB"), std::string::npos) << p.Message();
+        EXPECT_EQ(p.Message().find("typo.example.com"), std::string::npos) << p.Message();
+    }
 
+    problems.clear();
     s = RemoteConfigSettings::FromJson("not an object", "", problems);
     EXPECT_EQ(s.kind, Kind::None);
     EXPECT_TRUE(problems.empty());

@@ -368,7 +368,9 @@ TEST_F(BonusScreenTest, AClaimPaysWhatTheLabelsShow) {
         } else {
             Click("PopupWin/ButtonClaim");
         }
-        if (c.early && !c.triple) EXPECT_EQ(win->bonusCash, 0) << "taken while the count ran";
+        if (c.early && !c.triple) {
+            EXPECT_EQ(win->bonusCash, 0) << "taken while the count ran";
+        }
         Run(2.0);
         EXPECT_EQ(profile().cash - cash, c.cash);
         EXPECT_EQ(profile().diamond - diamond, c.diamond);
