@@ -99,18 +99,19 @@ TEST_F(CaptureTest, CaptureWritesTheCarOnAClearBackgroundAtTheOutputSize) {
 }
 
 TEST_F(CaptureTest, SpacePhotographsEveryCarUnderItsEntryName) {
+    const int count = static_cast<int>(garage()->listCarUIFrames.size());
     Press(engine::KeyCode::Space);
-    Run(16 * 0.2 + 0.5);
+    Run(count * 0.2 + 0.5);
     int files = 0;
     for (const auto& f : fs::directory_iterator(dir / "cars")) files += f.is_regular_file();
-    EXPECT_EQ(files, 16);
-    for (int i : {0, 4, 15}) {
+    EXPECT_EQ(files, count);
+    for (int i : {0, 4, count - 1}) {
         const std::string name = std::to_string(i) + "_" + entry(i)->node()->name() + ".png";
         Picture p = Read("cars/" + name);
         EXPECT_EQ(p.width, 320) << name;
         EXPECT_TRUE(p.anyOpaque) << name;
     }
-    EXPECT_EQ(garage()->currentCarSelected.get(), entry(15));
+    EXPECT_EQ(garage()->currentCarSelected.get(), entry(count - 1));
 }
 
 TEST_F(CaptureTest, APressedThreeTimesWritesThreeNumberedLevelPictures) {

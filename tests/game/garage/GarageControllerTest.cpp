@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/garage/GarageUIController.h"
+#include "game/profile/CarCatalogue.h"
 #include "game/profile/CarInfoData.h"
 #include "tests/game/garage/GarageFixture.h"
 #include "vehicle/core/CarController.h"
@@ -30,12 +31,13 @@ TEST_F(GarageTest, StartsShowingTheProfilesCarWithOwnedCarsUnlocked) {
     profile().carData.AddCar("car_1");
     Open();
     GarageController* g = garage();
-    ASSERT_EQ(g->listCars.size(), 16u);
-    ASSERT_EQ(g->listCarUIFrames.size(), 16u);
+    const std::size_t count = game::CarCatalogue::Cars().size();
+    ASSERT_EQ(g->listCars.size(), count);
+    ASSERT_EQ(g->listCarUIFrames.size(), count);
     // The backup entry comes after the cars and is no car entry.
-    EXPECT_EQ(g->tfCarUI->childCount(), 17u);
-    EXPECT_EQ(g->tfCarUI->GetChild(16)->GetComponent<CarUIFrame>(), nullptr);
-    for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(g->tfCarUI->childCount(), count + 1);
+    EXPECT_EQ(g->tfCarUI->GetChild(count)->GetComponent<CarUIFrame>(), nullptr);
+    for (int i = 0; i < static_cast<int>(count); ++i) {
         EXPECT_EQ(g->listCars[i]->activeSelf(), i == 3) << i;
         EXPECT_EQ(entry(i)->index, i);
         EXPECT_EQ(entry(i)->node()->name(), entry(i)->id);
@@ -68,7 +70,8 @@ TEST_F(GarageTest, ShowSelectedCarShowsOneCarItsRatingsAndEmphasisesItsEntry) {
     GarageController* g = garage();
     const int id = IndexOf("Assyri");
     g->ShowSelectedCar(id);
-    for (int i = 0; i < 16; ++i) {
+    const int count = static_cast<int>(g->listCarUIFrames.size());
+    for (int i = 0; i < count; ++i) {
         EXPECT_EQ(g->listCars[i]->activeSelf(), i == id) << i;
         EXPECT_EQ(entry(i)->imageBG->node()->activeSelf(), i == id) << i;
         EXPECT_FLOAT_EQ(entry(i)->transform().localScale().x, i == id ? 1.15f : 1.0f) << i;
@@ -83,7 +86,7 @@ TEST_F(GarageTest, ShowSelectedCarShowsOneCarItsRatingsAndEmphasisesItsEntry) {
     EXPECT_FLOAT_EQ(g->fillBrake->fillAmount(), info->brake / 100.0f);
 
     // An index outside the list changes nothing.
-    g->ShowSelectedCar(16);
+    g->ShowSelectedCar(count);
     g->ShowSelectedCar(-1);
     EXPECT_EQ(g->currentCarSelected.get(), entry(id));
     EXPECT_TRUE(g->listCars[id]->activeSelf());
@@ -98,13 +101,16 @@ TEST_F(GarageTest, PressingAnEntryShowsItsCar) {
 
 TEST_F(GarageTest, TheListScrollsToBringEntryIdMinusTwoLeftAndStopsAtTheEnd) {
     Open();
+    // The left edge stops at the fifth entry from the end, so the last five fill the view.
+    const int last = static_cast<int>(garage()->listCarUIFrames.size()) - 1;
+    const float end = -(last - 4) * 296.0f;
     struct Case {
         int id;
         float x;
     } cases[] = {
         {0, 0}, {1, 0}, {2, 0}, {3, -296}, {6, -4 * 296},
-        // 16 entries: the scroll never passes entry 11 (16 - 5).
-        {13, -11 * 296}, {14, -11 * 296}, {15, -11 * 296},
+        // One entry short of the stop, then at it.
+        {last - 3, -(last - 5) * 296.0f}, {last - 2, end}, {last - 1, end}, {last, end},
     };
     auto* list = garage()->tfCarUI->GetComponent<engine::RectTransform>();
     for (const Case& c : cases) {
@@ -296,10 +302,29 @@ TEST_F(GarageTest, UnlockCarExternalShowsAGiftedCarUnlocked) {
     garage()->UnlockCarExternal(40);  // out of range: nothing
 }
 
+TEST_F(GarageTest, ASaveWithOldModelCodesOwnsThoseCarsInTheGarage) {
+    // Earlier versions stored most cars by model code; the load renames them.
+    engine::Prefs::SetString(game::UserData::kPrefsKey,
+                             R"({"carData":{"carIds":["Uris","C-220","C_070"],)"
+                             R"("selectedCarIds":["C_070","C-220"]}})");
+    ASSERT_TRUE(game::UserData::Load(true));
+    Open();
+    for (const auto& e : garage()->listCarUIFrames) {
+        const bool owned = e->id == "Uris" || e->id == "car_1" || e->id == "car_14";
+        EXPECT_EQ(e->isLock, !owned) << e->id;
+        EXPECT_EQ(e->lockObject->activeSelf(), !owned) << e->id;
+    }
+    LoadingManager::isInGarageHome = true;
+    garage()->ShowSelectedCar(IndexOf("car_14"));
+    EXPECT_EQ(garage()->textCarName->text, "car_14");
+    EXPECT_TRUE(Shown(garage()->buttonReady)) << "an owned car is driven, not bought";
+    EXPECT_FALSE(Shown(garage()->buttonUnlockCarCash));
+}
+
 TEST_F(GarageTest, UnlockAllCarOwnsEveryCarWithoutRefreshing) {
     Open();
     garage()->UnlockAllCar();
-    EXPECT_EQ(profile().carData.carIds.size(), 16u);
+    EXPECT_EQ(profile().carData.carIds.size(), garage()->listCarUIFrames.size());
     EXPECT_TRUE(entry(IndexOf("car_13"))->isLock);
 }
 

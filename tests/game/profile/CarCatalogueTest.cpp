@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -8,20 +9,23 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/CarInfoData.h"
+#include "tests/game/profile/ProfileTestSupport.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 
 namespace game::test {
 namespace {
 
-TEST(CarCatalogueTest, ShippedGarageHasItsSixteenCarsInOrderWithOnePriceEach) {
+TEST(CarCatalogueTest, ShippedGarageHasItsSeventeenCarsInOrderWithOnePriceEach) {
     engine::Engine engine;
     CarCatalogue::Reset();
     const auto& cars = CarCatalogue::Cars();
-    ASSERT_EQ(cars.size(), 16u);
+    ASSERT_EQ(cars.size(), 17u);
     EXPECT_EQ(cars[0].name, "Uris");
+    // The daily reward gives garage indices 9 and 12: new cars go after them, never between.
     EXPECT_EQ(cars[9].name, "Camacho");
     EXPECT_EQ(cars[12].name, "Assyri");
+    EXPECT_EQ(cars[16].name, "car_14");
     EXPECT_EQ(cars[0].priceCash + cars[0].priceDiamond + cars[0].priceAds, 0)
         << "every profile owns the first car";
 
@@ -92,8 +96,41 @@ TEST(CarCatalogueTest, ABuiltCarGetsItsRecordAndItsPaintAsMainMaterial) {
     ASSERT_NE(info->mainMaterial, nullptr);
     EXPECT_EQ(info->mainMaterial, body->GetComponent<engine::MeshRenderer>()->sharedMaterial());
     EXPECT_EQ(CarCatalogue::Attach(*car->node(), 3), info) << "attaching again updates the record";
-    EXPECT_EQ(CarCatalogue::Attach(*car->node(), 16), nullptr);
+    const int count = static_cast<int>(CarCatalogue::Cars().size());
+    EXPECT_EQ(CarCatalogue::Attach(*car->node(), count), nullptr);
     EXPECT_EQ(CarCatalogue::Attach(*car->node(), -1), nullptr);
+}
+
+// The model codes earlier versions of the catalogue stored, each a car the player had then.
+// Each must still name a garage car after the load, and no two the same one, or the save has
+// lost a car.
+constexpr const char* kOldModelCodes[] = {"C-220", "C_010", "C-240", "C-230", "C_075",
+                                          "C-210", "C_155", "C_090", "C_140", "C_190",
+                                          "C_195", "C_150", "C_100", "C_070"};
+
+class OldSaveTest : public ProfileTest {
+protected:
+    void SetUp() override {
+        ProfileTest::SetUp();
+        CarCatalogue::Reset();
+    }
+
+    engine::Engine engine;
+};
+
+TEST_F(OldSaveTest, EveryOldModelCodeLandsOnADifferentCarOfTheCatalogue) {
+    const nlohmann::json stored = {{"carData", {{"carIds", kOldModelCodes}}}};
+    engine::Prefs::SetString(UserData::kPrefsKey, stored.dump());
+    ASSERT_TRUE(UserData::Load(true));
+    const std::vector<std::string>& owned = Profile().carData.carIds;
+    ASSERT_EQ(owned.size(), std::size(kOldModelCodes));
+    std::set<int> cars;
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        SCOPED_TRACE(std::string(kOldModelCodes[i]) + " became " + owned[i]);
+        const int index = CarCatalogue::IndexOf(owned[i]);
+        EXPECT_GE(index, 0) << "no car of the garage";
+        EXPECT_TRUE(cars.insert(index).second) << "the car of another code";
+    }
 }
 
 }  // namespace

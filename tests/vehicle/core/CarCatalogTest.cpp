@@ -18,12 +18,11 @@ bool Mentions(const std::vector<std::string>& problems, const std::string& text)
     return false;
 }
 
-TEST(CarCatalogTest, ShippedCarsAreSixteenInGarageOrderWithSaneTuning) {
+TEST(CarCatalogTest, ShippedCarsAreSeventeenInGarageOrderWithSaneTuning) {
     std::vector<CarTemplate> cars = CarCatalog::Load(CarCatalog::DefaultPath());
-    const std::vector<std::string> ids = {"Uris",   "car_1",  "car_2",   "car_3",
-                                          "car_4",  "car_5",  "car_6",   "car_7",
-                                          "car_8",  "Camacho", "car_9",  "car_10",
-                                          "Assyri", "car_11", "car_12",  "car_13"};
+    const std::vector<std::string> ids = {
+        "Uris",    "car_1", "car_2",  "car_3",  "car_4",  "car_5",  "car_6",  "car_7", "car_8",
+        "Camacho", "car_9", "car_10", "Assyri", "car_11", "car_12", "car_13", "car_14"};
     ASSERT_EQ(cars.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const CarTemplate& c = cars[i];

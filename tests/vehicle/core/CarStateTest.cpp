@@ -197,7 +197,7 @@ TEST(DeterminismTest, TwoIdenticalRunsGiveIdenticalPositions) {
 
 TEST_F(DrivingTest, ManagerSpawnsOnePlayerCarAndItWritesTheDashboard) {
     VehicleManager& m = VehicleManager::Get();
-    ASSERT_EQ(m.templates().size(), 16u);
+    ASSERT_EQ(m.templates().size(), 17u);
     EXPECT_EQ(m.IndexOf("Camacho"), 9);
     EXPECT_EQ(m.SpawnPlayerVehicle(99, {}, engine::math::Identity()), nullptr);
 
