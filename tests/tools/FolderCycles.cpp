@@ -1,7 +1,8 @@
-// folder_cycles ROOT PREFIX: reads every .h and .cpp file under ROOT/PREFIX, takes each
-// `#include "PREFIX/..."` line as an edge from the including file's folder to the included
-// file's folder (a subfolder is a folder of its own) and fails, naming the cycle and the
-// include lines that make it, when the folders include one another in a circle.
+// folder_cycles ROOT PREFIX [--part-of-parent FOLDER]...: reads every .h and .cpp file under
+// ROOT/PREFIX, takes each `#include "PREFIX/..."` line as an edge from the including file's
+// folder to the included file's folder (a subfolder is a folder of its own, unless it is named
+// with --part-of-parent) and fails, naming the cycle and the include lines that make it, when
+// the folders include one another in a circle.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +22,19 @@ struct Graph {
     std::map<std::string, std::map<std::string, std::string>> edges;
 };
 
-std::string FolderOf(const std::string& path) {
+std::string Parent(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+/// Folders that count as part of their parent folder.
+std::vector<std::string> partOfParent;
+
+std::string FolderOf(const std::string& path) {
+    const std::string folder = Parent(path);
+    for (const auto& part : partOfParent)
+        if (folder == part || folder.rfind(part + "/", 0) == 0) return Parent(part);
+    return folder;
 }
 
 Graph Read(const fs::path& root, const std::string& prefix) {
@@ -102,9 +113,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: folder_cycles ROOT PREFIX\n";
+    if (argc < 3 || argc % 2 == 0) {
+        std::cerr << "usage: folder_cycles ROOT PREFIX [--part-of-parent FOLDER]...\n";
         return 2;
+    }
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) != "--part-of-parent") {
+            std::cerr << "folder_cycles: unknown option " << argv[i] << "\n";
+            return 2;
+        }
+        partOfParent.push_back(argv[i + 1]);
     }
     const fs::path root = argv[1];
     const std::string prefix = argv[2];
