@@ -17,8 +17,8 @@
 #include "game/ads/AdManager.h"
 #include "game/analytics/AnalyticsEnums.h"
 #include "game/analytics/AppEventTracker.h"
+#include "game/core/HandOff.h"
 #include "game/garage/CarUIFrame.h"
-#include "game/level/LoadingManager.h"
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/CarInfoData.h"
 #include "game/profile/Purse.h"
@@ -236,8 +236,8 @@ void GarageController::UpdateCarFrameState(CarUIFrame* carUIFrame) {
     SetActive(buttonUnlockCarCash, false);
     SetActive(buttonUnlockCarAds, false);
     SetActive(buttonUnlockCarDiamond, false);
-    SetActive(buttonReady, LoadingManager::isInGarageHome);
-    SetActive(buttonPlay, !LoadingManager::isInGarageHome);
+    SetActive(buttonReady, HandOff::isInGarageHome);
+    SetActive(buttonPlay, !HandOff::isInGarageHome);
 }
 
 void GarageController::SetLabel(engine::Node* button, const std::string& text) {
@@ -270,7 +270,7 @@ void GarageController::OnClickUnlockCar(int currencyType) {
     // a stray call must not hand out a car for nothing.
     if (!entry || !profile || !entry->isLock) return;
     const int level = profile->currentTrackSelected + 1;
-    const bool fromHome = LoadingManager::isInGarageHome;
+    const bool fromHome = HandOff::isInGarageHome;
     switch (currencyType) {
     case kAds: {
         if (entry->costAds <= 0) return;
@@ -330,7 +330,7 @@ void GarageController::OnRewardedAdWatched(const engine::Ref<CarUIFrame>& watche
     if (!entry->isLock) return;
     Unlock(*entry, kAds);
     AppEventTracker::PushEvent_ClickButton(profile->currentTrackSelected + 1,
-                                           LoadingManager::isInGarageHome
+                                           HandOff::isInGarageHome
                                                ? BUTTON_NAME::_unlock_car_ads_garage
                                                : BUTTON_NAME::_unlock_car_ads_play);
 }
