@@ -21,9 +21,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
-#include "game/level/BreakableObstacle.h"
-#include "game/level/C_Fragments.h"
-#include "game/level/FallBreakPropBuilder.h"
+#include "game/level/fallbreak/BreakableObstacle.h"
+#include "game/level/fallbreak/C_Fragments.h"
+#include "game/level/fallbreak/FallBreakPropBuilder.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 

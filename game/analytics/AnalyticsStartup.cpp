@@ -4,15 +4,13 @@
 #include "game/analytics/AppEventTracker.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/analytics/TrackerController.h"
-// The loading overlay keeps the flag of where the player is; builds without the level folder
-// report every car unlock as one in a level.
-#include "game/level/LoadingManager.h"
+#include "game/core/HandOff.h"
 
 namespace game::Analytics {
 
 void AnalyticsStartup::Awake() {
     if (!AppEventTracker::isInGarageHome)
-        AppEventTracker::isInGarageHome = [] { return LoadingManager::isInGarageHome; };
+        AppEventTracker::isInGarageHome = [] { return HandOff::isInGarageHome; };
     if (!cachedValuesLoaded) {
         RemoteConfigControl::LoadCachedData();
         cachedValuesLoaded = true;

@@ -17,12 +17,11 @@
 #include "game/ads/AdManager.h"
 #include "game/analytics/AnalyticsEnums.h"
 #include "game/analytics/AppEventTracker.h"
+#include "game/core/HandOff.h"
 #include "game/garage/CarUIFrame.h"
-#include "game/home/MainMenuManager.h"
-#include "game/home/ShopUIController.h"
-#include "game/level/LoadingManager.h"
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/CarInfoData.h"
+#include "game/profile/Purse.h"
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
 #include "vehicle/core/CarController.h"
@@ -237,8 +236,8 @@ void GarageController::UpdateCarFrameState(CarUIFrame* carUIFrame) {
     SetActive(buttonUnlockCarCash, false);
     SetActive(buttonUnlockCarAds, false);
     SetActive(buttonUnlockCarDiamond, false);
-    SetActive(buttonReady, LoadingManager::isInGarageHome);
-    SetActive(buttonPlay, !LoadingManager::isInGarageHome);
+    SetActive(buttonReady, HandOff::isInGarageHome);
+    SetActive(buttonPlay, !HandOff::isInGarageHome);
 }
 
 void GarageController::SetLabel(engine::Node* button, const std::string& text) {
@@ -271,8 +270,7 @@ void GarageController::OnClickUnlockCar(int currencyType) {
     // a stray call must not hand out a car for nothing.
     if (!entry || !profile || !entry->isLock) return;
     const int level = profile->currentTrackSelected + 1;
-    const bool fromHome = LoadingManager::isInGarageHome;
-    MainMenuManager* menu = MainMenuManager::Instance();
+    const bool fromHome = HandOff::isInGarageHome;
     switch (currencyType) {
     case kAds: {
         if (entry->costAds <= 0) return;
@@ -288,11 +286,11 @@ void GarageController::OnClickUnlockCar(int currencyType) {
     case kDiamond:
         if (entry->costDiamond <= 0) return;
         if (profile->diamond < entry->costDiamond) {
-            if (menu && menu->popupShop) menu->popupShop->Show();
+            Purse::ShortOf().Raise(Purse::Kind::Diamond);
             return;
         }
         profile->diamond -= entry->costDiamond;
-        if (menu) menu->SetDiamondUI();
+        Purse::Changed().Raise(Purse::Kind::Diamond);
         AppEventTracker::PushEvent_ClickButton(
             level, fromHome ? BUTTON_NAME::_unlock_car_diamond_garage
                             : BUTTON_NAME::_unlock_car_diamond_play);
@@ -301,11 +299,11 @@ void GarageController::OnClickUnlockCar(int currencyType) {
     case kCash:
         if (entry->costCash <= 0) return;
         if (profile->cash < entry->costCash) {
-            if (menu && menu->popupOfferCash) menu->popupOfferCash->SetActive(true);
+            Purse::ShortOf().Raise(Purse::Kind::Cash);
             return;
         }
         profile->cash -= entry->costCash;
-        if (menu) menu->SetCashUI();
+        Purse::Changed().Raise(Purse::Kind::Cash);
         AppEventTracker::PushEvent_ClickButton(
             level, fromHome ? BUTTON_NAME::_unlock_car_cash_garage
                             : BUTTON_NAME::_unlock_car_cash_play);
@@ -332,7 +330,7 @@ void GarageController::OnRewardedAdWatched(const engine::Ref<CarUIFrame>& watche
     if (!entry->isLock) return;
     Unlock(*entry, kAds);
     AppEventTracker::PushEvent_ClickButton(profile->currentTrackSelected + 1,
-                                           LoadingManager::isInGarageHome
+                                           HandOff::isInGarageHome
                                                ? BUTTON_NAME::_unlock_car_ads_garage
                                                : BUTTON_NAME::_unlock_car_ads_play);
 }

@@ -14,7 +14,7 @@
 #include "game/analytics/AppEventTracker.h"
 #include "game/garage/GarageController.h"
 #include "game/home/DailyBonusFrame.h"
-#include "game/home/MainMenuManager.h"
+#include "game/profile/Purse.h"
 #include "game/profile/SaturatingAdd.h"
 #include "game/profile/UserData.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
@@ -160,10 +160,8 @@ void DailyRewardPopup::Grant(int multiplier) {
         profile->diamond = SaturatingAdd(profile->diamond, diamond);
     }
     profile->carData.AddCar(carId);
-    if (MainMenuManager* menu = MainMenuManager::Instance()) {
-        menu->SetCashUI();
-        menu->SetDiamondUI();
-    }
+    Purse::Changed().Raise(Purse::Kind::Cash);
+    Purse::Changed().Raise(Purse::Kind::Diamond);
     if (!carId.empty())
         if (GarageController* garage = GarageController::Instance())
             garage->UnlockCarExternal(carIndex);

@@ -18,27 +18,39 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/ads/AdManager.h"
+#include "game/ads/HudAds.h"
 #include "game/analytics/AppEventTracker.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/audio/AudioMaster.h"
 #include "game/audio/SFXClipVariant.h"
 #include "game/cameras/GarageCameraController.h"
+#include "game/core/SceneIndex.h"
 #include "game/garage/CarUIFrame.h"
 #include "game/garage/GarageController.h"
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/ModeUIFrame.h"
+#include "game/home/ShopUIController.h"
 #include "game/home/TrackUIController.h"
 #include "game/level/LoadingManager.h"
-#include "game/level/ui/HudAds.h"
 #include "game/profile/Constants.h"
 #include "game/profile/SaturatingAdd.h"
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
-#include "game/scenes/GameScenes.h"
 #include "game/ui/UiKit.h"
 
 namespace game {
 namespace {
+
+/// The home screen of the moment answers the purse events of the garage and the daily reward.
+[[maybe_unused]] const bool kPurseListeners = [] {
+    Purse::Changed().Add([](Purse::Kind kind) {
+        if (MainMenuManager* m = MainMenuManager::Instance()) m->OnPurseChanged(kind);
+    });
+    Purse::ShortOf().Add([](Purse::Kind kind) {
+        if (MainMenuManager* m = MainMenuManager::Instance()) m->OnPurseShort(kind);
+    });
+    return true;
+}();
 
 constexpr glm::vec4 kUnlockedTint{1, 1, 1, 1};
 constexpr glm::vec4 kLockedTint{0.3f, 0.3f, 0.3f, 1};
@@ -105,6 +117,16 @@ void MainMenuManager::Awake() {
 
 void MainMenuManager::OnDestroy() {
     if (instance.get() == this) instance = {};
+}
+
+void MainMenuManager::OnPurseChanged(Purse::Kind kind) {
+    if (kind == Purse::Kind::Cash) SetCashUI();
+    if (kind == Purse::Kind::Diamond) SetDiamondUI();
+}
+
+void MainMenuManager::OnPurseShort(Purse::Kind kind) {
+    if (kind == Purse::Kind::Diamond && popupShop) popupShop->Show();
+    if (kind == Purse::Kind::Cash && popupOfferCash) popupOfferCash->SetActive(true);
 }
 
 void MainMenuManager::StartLoadingWait() {

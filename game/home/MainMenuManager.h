@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/profile/GameMode.h"
+#include "game/profile/Purse.h"
 
 namespace engine {
 class AlphaGroup;
@@ -110,6 +111,11 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    /// The purse events' answers: the labels show the purse again, the shop or the cash
+    /// offer opens.
+    void OnPurseChanged(Purse::Kind kind);
+    void OnPurseShort(Purse::Kind kind);
 
 private:
     void ReturnHome();

@@ -14,11 +14,9 @@
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarController.h"
 
-#include "game/home/RateGamePopup.h"
-#include "game/level/ui/TrackCompleteUIController.h"
-#include "game/level/ui/UIManager.h"
 #include "game/analytics/AppEventTracker.h"
 #include "game/analytics/RemoteConfigControl.h"
+#include "game/level/LevelScreen.h"
 
 namespace game {
 namespace {
@@ -37,7 +35,7 @@ bool RateLevelsContain(int level) {
 }
 
 bool LosePopupShowing() {
-    if (UIManager* ui = UIManager::Instance()) return ui->IsLosePopupShowing();
+    if (LevelScreen* ui = LevelScreen::Current()) return ui->IsLosePopupShowing();
     return false;
 }
 
@@ -49,7 +47,7 @@ void CarVolumeWin::OnTriggerEnter(engine::Collider& other) {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->isGameEnd || LosePopupShowing()) return;
 
-    if (UIManager* ui = UIManager::Instance()) ui->HideRepairHintsForFinish();
+    if (LevelScreen* ui = LevelScreen::Current()) ui->HideRepairHintsForFinish();
     if (vehicle::CarController* car = GameManager::PlayerCar()) car->canControl = false;
     gm->isGameEnd = true;
     gm->isWin = true;
@@ -76,7 +74,8 @@ void CarVolumeWin::Decide() {
     } else {
         // Not a win after all: the lose popup refuses to open over a win.
         gm->isWin = false;
-        if (UIManager* ui = UIManager::Instance()) ui->ShowPopupLose(UIManager::kTitleLowScore);
+        if (LevelScreen* ui = LevelScreen::Current())
+            ui->ShowPopupLose(LevelScreen::kTitleLowScore);
     }
 }
 
@@ -109,8 +108,8 @@ void CarVolumeWin::CompleteWin() {
         controls->SetTopButtonsVisible(false);
         controls->SetGaugesVisible(false);
     }
-    UIManager* ui = UIManager::Instance();
-    if (ui && ui->popupWin) ui->popupWin->Show();
+    LevelScreen* ui = LevelScreen::Current();
+    if (ui) ui->ShowPopupWin();
     if (!UserData::current) UserData::Load(false);
     UserData& p = *UserData::current;
     const int i = p.currentTrackSelected;
@@ -123,7 +122,7 @@ void CarVolumeWin::CompleteWin() {
     } else if (p.currentModeSelected == GameMode::Track) {
         if (p.numTrackUnlocked <= Constants::MAX_LEVEL_TRACK - 1 && p.numTrackUnlocked == i + 1) {
             if (!p.rated && RateLevelsContain(p.numTrackUnlocked)) {
-                if (ui && ui->popupRate) ui->popupRate->Show();
+                if (ui) ui->ShowPopupRate();
             }
             p.numTrackUnlocked += 1;
             AppEventTracker::PushEventProperty_Level(p.numTrackUnlocked, "Track");

@@ -37,7 +37,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/analytics/AppEventTracker.h"
-#include "game/level/ui/UIManager.h"
+#include "game/level/LevelScreen.h"
 
 namespace game {
 namespace {
@@ -132,10 +132,10 @@ void GameManager::LoadMap() {
                 if (engine::Node* root = levelRoot_.get())
                     if (auto* c = root->GetComponentInChildren<FallBreakLevelController>(true))
                         required = c->scoreRequire;
-                if (UIManager* ui = UIManager::Instance()) {
+                if (LevelScreen* ui = LevelScreen::Current()) {
                     ui->scoreFallBreakRequire = required;
                     if (ui->textScoreRequire)
-                        ui->textScoreRequire->text = "Reach " + UIManager::FormatScore(required);
+                        ui->textScoreRequire->text = "Reach " + LevelScreen::FormatScore(required);
                     if (ui->goRepair) ui->goRepair->SetActive(false);
                     if (ui->goScore) ui->goScore->SetActive(true);
                 }

@@ -20,7 +20,7 @@
 #include "game/level/TrackController.h"
 #include "game/profile/FallBreakLevelController.h"
 
-#include "game/level/FallBreakPropBuilder.h"
+#include "game/level/fallbreak/FallBreakPropBuilder.h"
 
 namespace game {
 namespace {

@@ -38,11 +38,7 @@ const char* const LoadingManager::kHints[3] = {
 };
 
 void LoadingManager::ResetHandOff() {
-    isIngame = false;
-    checkpointIndex = -1;
-    isUseNextCheckpoint = false;
-    isInGarageHome = false;
-    isPlayOver = false;
+    HandOff::Reset();
 }
 
 void LoadingManager::Awake() {

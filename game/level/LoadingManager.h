@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "game/core/HandOff.h"
 #include "game/profile/SingletonComponent.h"
 
 namespace engine {
@@ -14,23 +15,18 @@ class Text;
 
 namespace game {
 
-/// The loading overlay kept for the whole run, and the hand-off flags that tell a freshly
-/// loaded level scene how it was reached. At start it switches the log off, sets the frame rate
-/// and quality level and picks a hint. It also shows short toast messages (ShowMessage) on its
-/// canvas. The flags are process-wide (static), so they survive every scene load.
+/// The loading overlay kept for the whole run, and the old names of the hand-off flags
+/// (HandOff) that tell a freshly loaded level scene how it was reached. At start it switches the
+/// log off, sets the frame rate and quality level and picks a hint. It also shows short toast
+/// messages (ShowMessage) on its canvas.
 class LoadingManager : public SingletonComponent<LoadingManager> {
 public:
-    // ---- hand-off flags (memory only) ----
-    /// The next level load is a restart from inside the level (retry, checkpoint, restart).
-    static inline bool isIngame = false;
-    /// Order of the last checkpoint reached in the current level; -1 = none.
-    static inline int checkpointIndex = -1;
-    /// This level load comes from the next-checkpoint action (read and cleared by the HUD).
-    static inline bool isUseNextCheckpoint = false;
-    /// The garage was opened from the home panel rather than on the way to play.
-    static inline bool isInGarageHome = false;
-    /// Cleared by the home screen when it has loaded.
-    static inline bool isPlayOver = false;
+    // ---- hand-off flags: the names callers know for HandOff's ----
+    static inline bool& isIngame = HandOff::isIngame;
+    static inline int& checkpointIndex = HandOff::checkpointIndex;
+    static inline bool& isUseNextCheckpoint = HandOff::isUseNextCheckpoint;
+    static inline bool& isInGarageHome = HandOff::isInGarageHome;
+    static inline bool& isPlayOver = HandOff::isPlayOver;
     /// All five flags back to their defaults (tests).
     static void ResetHandOff();
 

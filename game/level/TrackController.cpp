@@ -4,7 +4,7 @@
 #include "game/level/CarVolumeCheckPoint.h"
 #include "game/level/LoadingManager.h"
 
-#include "game/level/ui/UIManager.h"
+#include "game/level/LevelScreen.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ void TrackController::OnCheckPointActivated(CarVolumeCheckPoint* cp, vehicle::Ca
         if (cp->order < current->order) return;
     currentCheckPoint = cp;
     LoadingManager::checkpointIndex = cp->order;
-    if (UIManager* ui = UIManager::Instance()) ui->ShowCheckPointNotification();
+    if (LevelScreen* ui = LevelScreen::Current()) ui->ShowCheckPointNotification();
 }
 
 CarVolumeCheckPoint* TrackController::CheckpointAt(int order) {

@@ -6,9 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
-#include "game/cameras/LevelIntro.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelTemplate.h"
+#include "game/level/ui/LevelIntro.h"
 #include "game/level/ui/UIManager.h"
 #include "vehicle/core/CarController.h"
 

@@ -8,19 +8,20 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "game/ads/HudAds.h"
 #include "game/analytics/AppEventTracker.h"
 #include "game/cameras/ChaseCameraController.h"
-#include "game/cameras/LevelIntro.h"
+#include "game/home/RateGamePopup.h"
 #include "game/level/GameManager.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/TrackController.h"
 #include "game/level/ui/CarDamageRules.h"
-#include "game/level/ui/HudAds.h"
+#include "game/level/ui/LevelIntro.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
 #include "game/level/ui/TrackPauseUIController.h"
@@ -44,6 +45,7 @@ void LoadScene(int buildIndex) {
 
 void UIManager::Awake() {
     instance = this;
+    current = this;
     // The hand-off flags must be read before the level intro's start clears them.
     SetupNextCheckpointButton();
     LoadingManager::isUseNextCheckpoint = false;
@@ -74,6 +76,7 @@ void UIManager::Update() {
 void UIManager::OnDestroy() {
     if (showCheckPointTween.IsActive()) showCheckPointTween.Kill();
     if (instance == this) instance.reset();
+    if (current.get() == this) current.reset();
 }
 
 void UIManager::WatchPlayerCar() {
@@ -217,6 +220,14 @@ void UIManager::OnClickRepairCar() {
 
 // ---------------------------------------------------------------- losing
 
+void UIManager::ShowPopupWin() {
+    if (popupWin) popupWin->Show();
+}
+
+void UIManager::ShowPopupRate() {
+    if (popupRate) popupRate->Show();
+}
+
 bool UIManager::IsLosePopupShowing() const {
     return popupLose && popupLose->IsShowing();
 }
@@ -331,22 +342,6 @@ void UIManager::OnClickRestart() {
 }
 
 // ---------------------------------------------------------------- score
-
-std::string UIManager::FormatScore(int value) {
-    long long v = value;
-    bool negative = v < 0;
-    unsigned long long magnitude =
-        negative ? static_cast<unsigned long long>(-v) : static_cast<unsigned long long>(v);
-    std::string digits = std::to_string(magnitude);
-    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-    std::string out;
-    int lead = static_cast<int>(digits.size()) % 3;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (static_cast<int>(i) - lead) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
 
 void UIManager::UpdateTextScore() {
     GameManager* gm = GameManager::Instance();

@@ -7,9 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
+#include "game/ads/HudAds.h"
 #include "game/analytics/AppEventTracker.h"
 #include "game/level/LoadingManager.h"
-#include "game/level/ui/HudAds.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/profile/UserData.h"
 

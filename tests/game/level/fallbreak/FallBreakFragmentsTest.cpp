@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/physics/Layers.h"
-#include "game/level/C_Fragments.h"
-#include "game/level/ExplosionController.h"
+#include "game/level/fallbreak/C_Fragments.h"
+#include "game/level/fallbreak/ExplosionController.h"
 #include "tests/game/level/fallbreak/FallBreakFixture.h"
 
 namespace game::test {

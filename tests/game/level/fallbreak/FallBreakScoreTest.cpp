@@ -1,7 +1,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
-#include "game/level/FallBreakScore.h"
+#include "game/level/fallbreak/FallBreakScore.h"
 #include "tests/game/level/fallbreak/FallBreakFixture.h"
 #include "vehicle/core/CarDamage.h"
 

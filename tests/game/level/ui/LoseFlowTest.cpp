@@ -2,7 +2,7 @@
 
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Text.h"
-#include "game/cameras/LevelIntro.h"
+#include "game/level/ui/LevelIntro.h"
 #include "game/level/ui/UIManager.h"
 #include "tests/game/level/ui/HudFixture.h"
 

@@ -8,7 +8,7 @@ namespace game {
 
 /// The crash mode's damage score: every damaging hit of the player's car (one that dents its
 /// body) adds a whole number drawn from [kHitScoreMin, kHitScoreMax) to
-/// UIManager::scoreDamage and refreshes the score display, which also decides
+/// LevelScreen::scoreDamage and refreshes the score display, which also decides
 /// GameManager::isFallBreakWin. Hits count in both modes and after the finish volume. The car's
 /// damage rules (CarDamageRules) call AddDamagingHit once per damaging hit.
 class FallBreakScore {
@@ -18,8 +18,8 @@ public:
 
     /// One hit's worth, from `random` (the process generator by default).
     static int DrawHitScore(engine::Random* random = nullptr);
-    /// Adds one hit's worth to UIManager::Instance's score and calls UpdateTextScore; nothing
-    /// without a UIManager. Returns the amount added (0 without a UIManager).
+    /// Adds one hit's worth to LevelScreen::Current's score and calls UpdateTextScore; nothing
+    /// without a screen. Returns the amount added (0 without a screen).
     static int AddDamagingHit(engine::Random* random = nullptr);
 };
 

@@ -1,9 +1,9 @@
-#include "game/level/C_Obstable.h"
+#include "game/level/fallbreak/C_Obstable.h"
 
 #include "engine/core/Node.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/level/MeteoriteController.h"
+#include "game/level/fallbreak/MeteoriteController.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 namespace game {
 

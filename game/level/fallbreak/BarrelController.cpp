@@ -1,4 +1,4 @@
-#include "game/level/BarrelController.h"
+#include "game/level/fallbreak/BarrelController.h"
 
 #include <glm/glm.hpp>
 
@@ -12,7 +12,7 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/GameManager.h"
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 #include <algorithm>
 #include <array>

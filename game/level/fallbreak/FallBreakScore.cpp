@@ -1,9 +1,9 @@
-#include "game/level/FallBreakScore.h"
+#include "game/level/fallbreak/FallBreakScore.h"
 
 #include <cstdint>
 
 #include "engine/core/Random.h"
-#include "game/level/ui/UIManager.h"
+#include "game/level/LevelScreen.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ int FallBreakScore::DrawHitScore(engine::Random* random) {
 }
 
 int FallBreakScore::AddDamagingHit(engine::Random* random) {
-    UIManager* ui = UIManager::Instance();
+    LevelScreen* ui = LevelScreen::Current();
     if (!ui) return 0;
     int add = DrawHitScore(random);
     // Saturate rather than overflow on an absurdly long run.

@@ -1,4 +1,4 @@
-#include "game/level/FallBreakPropBuilder.h"
+#include "game/level/fallbreak/FallBreakPropBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +28,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/AudioGroup.h"
 #include "game/audio/AudioUtility.h"
-#include "game/level/BarrelController.h"
-#include "game/level/BreakableObstacle.h"
-#include "game/level/C_Fragments.h"
-#include "game/level/C_Obstable.h"
-#include "game/level/EnemyController.h"
-#include "game/level/ExplosionController.h"
-#include "game/level/MeteoriteController.h"
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/BarrelController.h"
+#include "game/level/fallbreak/BreakableObstacle.h"
+#include "game/level/fallbreak/C_Fragments.h"
+#include "game/level/fallbreak/C_Obstable.h"
+#include "game/level/fallbreak/EnemyController.h"
+#include "game/level/fallbreak/ExplosionController.h"
+#include "game/level/fallbreak/MeteoriteController.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 namespace game {
 namespace {

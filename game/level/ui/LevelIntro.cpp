@@ -1,4 +1,4 @@
-#include "game/cameras/LevelIntro.h"
+#include "game/level/ui/LevelIntro.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Prefab.h"

@@ -1,4 +1,4 @@
-#include "game/level/C_Fragments.h"
+#include "game/level/fallbreak/C_Fragments.h"
 
 #include <algorithm>
 #include <cstdint>

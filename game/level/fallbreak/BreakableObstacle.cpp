@@ -1,4 +1,4 @@
-#include "game/level/BreakableObstacle.h"
+#include "game/level/fallbreak/BreakableObstacle.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 namespace game {
 

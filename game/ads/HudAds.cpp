@@ -1,4 +1,4 @@
-#include "game/level/ui/HudAds.h"
+#include "game/ads/HudAds.h"
 
 #include "engine/core/Log.h"
 #include "game/ads/AdManager.h"

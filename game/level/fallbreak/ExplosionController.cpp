@@ -1,4 +1,4 @@
-#include "game/level/ExplosionController.h"
+#include "game/level/fallbreak/ExplosionController.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
-#include "game/level/fallbreak_Effects.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 
 namespace game {
 

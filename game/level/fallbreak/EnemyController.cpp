@@ -1,4 +1,4 @@
-#include "game/level/EnemyController.h"
+#include "game/level/fallbreak/EnemyController.h"
 
 #include <cmath>
 
@@ -14,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/level/GameManager.h"
-#include "game/level/fallbreak_Effects.h"
-#include "game/level/ui/UIManager.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/fallbreak/fallbreak_Effects.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 
@@ -77,7 +77,7 @@ void EnemyController::OnTriggerEnter(engine::Collider& other) {
     }
     limp_ = true;
 
-    if (UIManager* ui = UIManager::Instance()) {
+    if (LevelScreen* ui = LevelScreen::Current()) {
         if (engine::Text* text = ui->textFatality.get();
             text && !text->node()->activeInHierarchy()) {
             text->node()->SetActive(true);

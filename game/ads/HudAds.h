@@ -5,9 +5,10 @@
 
 namespace game {
 
-/// The level screens' one way to the ad manager, so the screens read as the ad pattern does:
-/// an interstitial whose closed callback carries the navigation, or a rewarded ad that grants
-/// only on payout. Without an ad manager the closed callback runs at once and no reward pays.
+/// The screens' one way to the ad manager (the level's screens and the home screen), so they
+/// read as the ad pattern does: an interstitial whose closed callback carries the navigation,
+/// or a rewarded ad that grants only on payout. Without an ad manager the closed callback runs
+/// at once and no reward pays.
 class HudAds {
 public:
     static void Interstitial(std::function<void()> closed, std::function<void()> succeeded,
