@@ -1,23 +1,29 @@
 #include "vehicle/core/CarSettingsReader.h"
 
-#include <cmath>
+#include <optional>
 
-#include "vehicle/core/JsonFieldReader.h"
+#include "engine/core/JsonFields.h"
 
 namespace vehicle {
 
 namespace {
 
+using engine::JsonFields;
+
 bool ReadNumber(const nlohmann::json& v, float min, float max, float& out) {
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d < min || d > max) return false;
-    out = static_cast<float>(d);
+    std::optional<double> d = JsonFields::Number(v);
+    if (!d || *d < min || *d > max) return false;
+    out = static_cast<float>(*d);
     return true;
 }
 
+// A nested section; one that is there but not an object is noted as such.
+JsonFields Section(const JsonFields& r, const char* key) {
+    return r.Child(key, "not an object");
+}
+
 // Points as [rpm, torque] pairs or {"rpm": .., "torque": ..} objects, rising in rpm.
-void ReadTorqueCurve(const JsonFieldReader& r, std::vector<TorquePoint>& out) {
+void ReadTorqueCurve(const JsonFields& r, std::vector<TorquePoint>& out) {
     const nlohmann::json* v = r.Find("torqueCurve");
     if (!v) return;
     std::vector<TorquePoint> curve;
@@ -44,7 +50,7 @@ void ReadTorqueCurve(const JsonFieldReader& r, std::vector<TorquePoint>& out) {
 }
 
 // Forward ratios, first gear first, each lower than the one before.
-void ReadRatios(const JsonFieldReader& r, std::vector<float>& out) {
+void ReadRatios(const JsonFields& r, std::vector<float>& out) {
     const nlohmann::json* v = r.Find("ratios");
     if (!v) return;
     std::vector<float> ratios;
@@ -67,7 +73,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
                                     std::vector<std::string>& problems) {
     CarSettings s;
     const CarSettings d;
-    JsonFieldReader root(physics, path, problems);
+    JsonFields root(physics, path, problems);
     if (!physics.is_null() && !root.isObject()) {
         problems.push_back(path + " (not an object)");
         return s;
@@ -76,7 +82,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
     root.Read("mass", s.mass, 50, 20000);
     root.Read("centerOfMass", s.centerOfMass, -3, 3);
     {
-        JsonFieldReader c = root.Child("collider");
+        JsonFields c = Section(root, "collider");
         int shape = static_cast<int>(s.chassisShape);
         c.ReadChoice("shape", shape, {"box", "mesh"});
         s.chassisShape = static_cast<ChassisShape>(shape);
@@ -88,7 +94,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         s.drive = static_cast<DriveType>(drive);
     }
     {
-        JsonFieldReader e = root.Child("engine");
+        JsonFields e = Section(root, "engine");
         ReadTorqueCurve(e, s.torqueCurve);
         e.Read("idleRpm", s.idleRpm, 300, 5000);
         e.Read("maxRpm", s.maxRpm, 1500, 25000);
@@ -99,7 +105,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         }
     }
     {
-        JsonFieldReader g = root.Child("gearbox");
+        JsonFields g = Section(root, "gearbox");
         ReadRatios(g, s.gearRatios);
         g.Read("reverse", s.reverseRatio, 0.2f, 10);
         g.Read("finalDrive", s.finalDrive, 0.5f, 12);
@@ -119,20 +125,20 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         }
     }
     {
-        JsonFieldReader b = root.Child("brakes");
+        JsonFields b = Section(root, "brakes");
         b.Read("torque", s.brakeTorque, 0, 50000);
         b.Read("bias", s.brakeBias, 0, 1);
         b.Read("handbrake", s.handbrakeTorque, 0, 50000);
     }
     {
-        JsonFieldReader st = root.Child("steering");
+        JsonFields st = Section(root, "steering");
         st.Read("maxAngle", s.maxSteerAngle, 1, 60);
         st.Read("speedSensitivity", s.steerSpeedSensitivity, 0, 0.95f);
         st.Read("referenceKmh", s.steerReferenceKmh, 10, 500);
         st.Read("speed", s.steerSpeed, 10, 2000);
     }
     {
-        JsonFieldReader su = root.Child("suspension");
+        JsonFields su = Section(root, "suspension");
         su.Read("travel", s.suspensionTravel, 0.02f, 1.5f);
         su.Read("stiffness", s.springStiffness, 1000, 1000000);
         su.Read("damping", s.damperStiffness, 0, 200000);
@@ -140,7 +146,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         su.Read("antiRollRear", s.antiRollRear, 0, 200000);
     }
     {
-        JsonFieldReader t = root.Child("tyres");
+        JsonFields t = Section(root, "tyres");
         t.Read("wheelMass", s.wheelMass, 1, 500);
         t.Read("longitudinalGrip", s.longitudinalGrip, 0.05f, 5);
         t.Read("lateralGrip", s.lateralGrip, 0.05f, 5);
@@ -150,7 +156,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         t.Read("rollingResistance", s.rollingResistance, 0, 0.5f);
     }
     {
-        JsonFieldReader a = root.Child("aero");
+        JsonFields a = Section(root, "aero");
         a.Read("downforce", s.downforce, 0, 100);
         a.Read("drag", s.airDrag, 0, 20);
         a.Read("topSpeedKmh", s.topSpeedKmh, 10, 600);
@@ -159,7 +165,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         a.Read("airDamping", s.airPitchRollDamping, 0, 20);
     }
     {
-        JsonFieldReader dm = root.Child("damage");
+        JsonFields dm = Section(root, "damage");
         dm.Read("threshold", s.damageThreshold, 0, 100);
         dm.Read("radius", s.deformRadius, 0.05f, 5);
         dm.Read("perSpeed", s.deformPerSpeed, 0, 1);
