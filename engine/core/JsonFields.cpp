@@ -17,16 +17,6 @@ const Json& EmptyObject() {
     return empty;
 }
 
-std::string NumberRange(double lo, double hi) {
-    char text[64];
-    std::snprintf(text, sizeof text, "a number from %g to %g", lo, hi);
-    return text;
-}
-
-std::string WholeRange(std::int64_t lo, std::int64_t hi) {
-    return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-}
-
 bool InRange(double v, double lo, double hi) {
     // NaN fails both comparisons; an infinity fails one of them whenever the bounds are finite.
     return std::isfinite(v) && v >= lo && v <= hi;
@@ -72,6 +62,23 @@ Json JsonFields::Parse(std::string_view text, int maxDepth) {
     // everything that walks it afterwards; refuse it before parsing.
     if (NestsDeeperThan(text, maxDepth)) return Json(Json::value_t::discarded);
     return Json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+Json JsonFields::ParseDroppingDeeper(std::string_view text, int maxDepth) {
+    Json::parser_callback_t depthLimit = [maxDepth](int depth, Json::parse_event_t, Json&) {
+        return depth <= maxDepth;
+    };
+    return Json::parse(text.begin(), text.end(), depthLimit, false);
+}
+
+std::string JsonFields::NumberRange(double lo, double hi) {
+    char text[64];
+    std::snprintf(text, sizeof text, "a number from %g to %g", lo, hi);
+    return text;
+}
+
+std::string JsonFields::WholeNumberRange(std::int64_t lo, std::int64_t hi) {
+    return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
 
 std::optional<double> JsonFields::Number(const Json& value) {
@@ -186,7 +193,7 @@ void JsonFields::NoteUnknownKeys(std::initializer_list<std::string_view> known) 
 bool JsonFields::Read(const char* key, int& out, int min, int max) const {
     const Json* v = Find(key);
     if (!v) return false;
-    if (!ToInt(*v, out, min, max)) return Refuse(key, WholeRange(min, max));
+    if (!ToInt(*v, out, min, max)) return Refuse(key, WholeNumberRange(min, max));
     return true;
 }
 
@@ -195,7 +202,7 @@ bool JsonFields::ReadInteger(const char* key, std::int64_t& out, std::int64_t mi
     const Json* v = Find(key);
     if (!v) return false;
     std::optional<std::int64_t> n = Integer(*v);
-    if (!n || *n < min || *n > max) return Refuse(key, WholeRange(min, max));
+    if (!n || *n < min || *n > max) return Refuse(key, WholeNumberRange(min, max));
     out = *n;
     return true;
 }
@@ -319,6 +326,22 @@ JsonFields JsonFields::Child(const char* key, std::string_view note) const {
     const Json* v = Find(key);
     if (v && !v->is_object()) Note(key, sink_ ? std::string_view("an object") : note);
     return Nested(v ? *v : EmptyObject(), PathOf(key));
+}
+
+const Json* JsonFields::Object(const char* key) const {
+    const Json* v = Find(key);
+    if (!v) return nullptr;
+    if (!v->is_object()) {
+        Refuse(key, "an object");
+        return nullptr;
+    }
+    return v;
+}
+
+std::optional<JsonFields> JsonFields::Section(const char* key) const {
+    const Json* v = Object(key);
+    if (!v) return std::nullopt;
+    return Nested(*v, PathOf(key));
 }
 
 std::vector<JsonFields> JsonFields::Elements(const char* key) const {

@@ -45,6 +45,9 @@ public:
     /// Parses without throwing. The result is discarded (is_discarded()) when the text is not
     /// JSON or nests deeper than `maxDepth`.
     static nlohmann::json Parse(std::string_view text, int maxDepth = kMaxDepth);
+    /// Parses without throwing; arrays and objects nested deeper than `maxDepth` are dropped
+    /// from their parents and the rest is kept. Discarded when the text is not JSON.
+    static nlohmann::json ParseDroppingDeeper(std::string_view text, int maxDepth);
     /// True when arrays and objects in `text` nest deeper than `maxDepth` (brackets inside
     /// strings do not count). Does not check that the text is JSON.
     static bool NestsDeeperThan(std::string_view text, int maxDepth);
@@ -55,6 +58,11 @@ public:
     static std::optional<std::int64_t> Integer(const nlohmann::json& value);
     /// A number as it can be stored in an int: integral (7.0 too), finite and in [min, max].
     static bool ToInt(const nlohmann::json& value, int& out, int min = INT_MIN, int max = INT_MAX);
+
+    /// "a number from LO to HI", the bounds written as briefly as they allow.
+    static std::string NumberRange(double lo, double hi);
+    /// "a whole number from LO to HI".
+    static std::string WholeNumberRange(std::int64_t lo, std::int64_t hi);
 
     /// "a, b, c": the problems' paths for one log line; past `most` of them, ", ..." ends it.
     static std::string Joined(const std::vector<std::string>& paths,
@@ -124,6 +132,11 @@ public:
     /// A reader over the nested object `key`; one that reads nothing when it is absent or is
     /// not an object (the latter noted, with ` (note)` after the path when a note is given).
     JsonFields Child(const char* key, std::string_view note = {}) const;
+    /// The nested object `key`; null when it is absent or is not an object (the latter noted).
+    const nlohmann::json* Object(const char* key) const;
+    /// A reader over the nested object `key`; none when it is absent or is not an object (the
+    /// latter noted).
+    std::optional<JsonFields> Section(const char* key) const;
     /// Readers over the object elements of the array `key`, in order; other elements are
     /// skipped and noted. Empty when the key is absent or not an array (the latter noted).
     std::vector<JsonFields> Elements(const char* key) const;
