@@ -45,8 +45,8 @@ public:
     /// Parses without throwing. The result is discarded (is_discarded()) when the text is not
     /// JSON or nests deeper than `maxDepth`.
     static nlohmann::json Parse(std::string_view text, int maxDepth = kMaxDepth);
-    /// Parses without throwing; arrays and objects nested deeper than `maxDepth` are dropped
-    /// from their parents and the rest is kept. Discarded when the text is not JSON.
+    /// Parses without throwing; a value inside more than `maxDepth` arrays and objects is
+    /// dropped from its parent and the rest is kept. Discarded when the text is not JSON.
     static nlohmann::json ParseDroppingDeeper(std::string_view text, int maxDepth);
     /// True when arrays and objects in `text` nest deeper than `maxDepth` (brackets inside
     /// strings do not count). Does not check that the text is JSON.
