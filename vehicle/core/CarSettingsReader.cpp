@@ -67,6 +67,58 @@ void ReadRatios(const JsonFields& r, std::vector<float>& out) {
     out = std::move(ratios);
 }
 
+/// The sections that hold plain numbers only, in the order they are read: section, key,
+/// the setting it goes to and its range.
+struct NumberField {
+    const char* section;
+    const char* key;
+    float CarSettings::*setting;
+    float min, max;
+};
+constexpr NumberField kNumberFields[] = {
+    {"brakes", "torque", &CarSettings::brakeTorque, 0, 50000},
+    {"brakes", "bias", &CarSettings::brakeBias, 0, 1},
+    {"brakes", "handbrake", &CarSettings::handbrakeTorque, 0, 50000},
+    {"steering", "maxAngle", &CarSettings::maxSteerAngle, 1, 60},
+    {"steering", "speedSensitivity", &CarSettings::steerSpeedSensitivity, 0, 0.95f},
+    {"steering", "referenceKmh", &CarSettings::steerReferenceKmh, 10, 500},
+    {"steering", "speed", &CarSettings::steerSpeed, 10, 2000},
+    {"suspension", "travel", &CarSettings::suspensionTravel, 0.02f, 1.5f},
+    {"suspension", "stiffness", &CarSettings::springStiffness, 1000, 1000000},
+    {"suspension", "damping", &CarSettings::damperStiffness, 0, 200000},
+    {"suspension", "antiRollFront", &CarSettings::antiRollFront, 0, 200000},
+    {"suspension", "antiRollRear", &CarSettings::antiRollRear, 0, 200000},
+    {"tyres", "wheelMass", &CarSettings::wheelMass, 1, 500},
+    {"tyres", "longitudinalGrip", &CarSettings::longitudinalGrip, 0.05f, 5},
+    {"tyres", "lateralGrip", &CarSettings::lateralGrip, 0.05f, 5},
+    {"tyres", "peakSlipRatio", &CarSettings::peakSlipRatio, 0.01f, 1},
+    {"tyres", "peakSlipAngle", &CarSettings::peakSlipAngle, 0.5f, 45},
+    {"tyres", "slidingGrip", &CarSettings::slidingGrip, 0.05f, 1},
+    {"tyres", "rollingResistance", &CarSettings::rollingResistance, 0, 0.5f},
+    {"aero", "downforce", &CarSettings::downforce, 0, 100},
+    {"aero", "drag", &CarSettings::airDrag, 0, 20},
+    {"aero", "topSpeedKmh", &CarSettings::topSpeedKmh, 10, 600},
+    {"aero", "bodyDrag", &CarSettings::drag, 0, 10},
+    {"aero", "angularDrag", &CarSettings::angularDrag, 0, 20},
+    {"aero", "airDamping", &CarSettings::airPitchRollDamping, 0, 20},
+    {"damage", "threshold", &CarSettings::damageThreshold, 0, 100},
+    {"damage", "radius", &CarSettings::deformRadius, 0.05f, 5},
+    {"damage", "perSpeed", &CarSettings::deformPerSpeed, 0, 1},
+    {"damage", "max", &CarSettings::maxDeformation, 0, 2},
+    {"damage", "wheelStrength", &CarSettings::wheelStrength, 0, 100000},
+    {"damage", "partStrength", &CarSettings::partStrength, 0, 100000},
+};
+
+// Each section is looked up once, so that one that is not an object is noted once.
+void ReadNumberFields(const JsonFields& root, CarSettings& s) {
+    std::optional<JsonFields> section;
+    for (const NumberField& f : kNumberFields) {
+        if (!section || section->path() != root.PathOf(f.section))
+            section = Section(root, f.section);
+        section->Read(f.key, s.*f.setting, f.min, f.max);
+    }
+}
+
 }  // namespace
 
 CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::string& path,
@@ -124,55 +176,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
             s.shiftDownRpm = s.idleRpm + (d.shiftDownRpm - d.idleRpm) / dspan * span;
         }
     }
-    {
-        JsonFields b = Section(root, "brakes");
-        b.Read("torque", s.brakeTorque, 0, 50000);
-        b.Read("bias", s.brakeBias, 0, 1);
-        b.Read("handbrake", s.handbrakeTorque, 0, 50000);
-    }
-    {
-        JsonFields st = Section(root, "steering");
-        st.Read("maxAngle", s.maxSteerAngle, 1, 60);
-        st.Read("speedSensitivity", s.steerSpeedSensitivity, 0, 0.95f);
-        st.Read("referenceKmh", s.steerReferenceKmh, 10, 500);
-        st.Read("speed", s.steerSpeed, 10, 2000);
-    }
-    {
-        JsonFields su = Section(root, "suspension");
-        su.Read("travel", s.suspensionTravel, 0.02f, 1.5f);
-        su.Read("stiffness", s.springStiffness, 1000, 1000000);
-        su.Read("damping", s.damperStiffness, 0, 200000);
-        su.Read("antiRollFront", s.antiRollFront, 0, 200000);
-        su.Read("antiRollRear", s.antiRollRear, 0, 200000);
-    }
-    {
-        JsonFields t = Section(root, "tyres");
-        t.Read("wheelMass", s.wheelMass, 1, 500);
-        t.Read("longitudinalGrip", s.longitudinalGrip, 0.05f, 5);
-        t.Read("lateralGrip", s.lateralGrip, 0.05f, 5);
-        t.Read("peakSlipRatio", s.peakSlipRatio, 0.01f, 1);
-        t.Read("peakSlipAngle", s.peakSlipAngle, 0.5f, 45);
-        t.Read("slidingGrip", s.slidingGrip, 0.05f, 1);
-        t.Read("rollingResistance", s.rollingResistance, 0, 0.5f);
-    }
-    {
-        JsonFields a = Section(root, "aero");
-        a.Read("downforce", s.downforce, 0, 100);
-        a.Read("drag", s.airDrag, 0, 20);
-        a.Read("topSpeedKmh", s.topSpeedKmh, 10, 600);
-        a.Read("bodyDrag", s.drag, 0, 10);
-        a.Read("angularDrag", s.angularDrag, 0, 20);
-        a.Read("airDamping", s.airPitchRollDamping, 0, 20);
-    }
-    {
-        JsonFields dm = Section(root, "damage");
-        dm.Read("threshold", s.damageThreshold, 0, 100);
-        dm.Read("radius", s.deformRadius, 0.05f, 5);
-        dm.Read("perSpeed", s.deformPerSpeed, 0, 1);
-        dm.Read("max", s.maxDeformation, 0, 2);
-        dm.Read("wheelStrength", s.wheelStrength, 0, 100000);
-        dm.Read("partStrength", s.partStrength, 0, 100000);
-    }
+    ReadNumberFields(root, s);
     return s;
 }
 
