@@ -116,8 +116,7 @@ bool JsonFields::ToInt(const Json& value, int& out, int min, int max) {
 
 std::string JsonFields::Joined(const std::vector<std::string>& paths, std::size_t most) {
     std::string all;
-    for (std::size_t i = 0; i < paths.size() && i < most; ++i)
-        all += (i ? ", " : "") + paths[i];
+    for (std::size_t i = 0; i < paths.size() && i < most; ++i) all += (i ? ", " : "") + paths[i];
     if (paths.size() > most) all += ", ...";
     return all;
 }

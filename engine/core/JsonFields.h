@@ -105,8 +105,7 @@ public:
     bool Read(const char* key, bool& out) const;
     bool Read(const char* key, std::string& out) const;
     /// An integer written as one (7.0 is refused), within [min, max].
-    bool ReadInteger(const char* key, std::int64_t& out, std::int64_t min,
-                     std::int64_t max) const;
+    bool ReadInteger(const char* key, std::int64_t& out, std::int64_t min, std::int64_t max) const;
     /// A string for which `valid` holds.
     bool ReadText(const char* key, std::string& out,
                   const std::function<bool(std::string_view)>& valid,

@@ -334,8 +334,7 @@ void ReadCheckpoints(Reader& r, const json& j, LevelTemplate& level) {
 /// The finish, the out-of-bounds zone, the finish area and the slowdowns.
 void ReadVolumes(Reader& r, const json& j, LevelTemplate& level) {
     if (auto it = j.find("finish"); it != j.end()) ReadVolume(r, *it, level.finish, 3, "finish");
-    if (auto it = j.find("outZone"); it != j.end())
-        ReadVolume(r, *it, level.outZone, 0, "outZone");
+    if (auto it = j.find("outZone"); it != j.end()) ReadVolume(r, *it, level.outZone, 0, "outZone");
     if (auto it = j.find("finishArea"); it != j.end())
         ReadVolume(r, *it, level.finishArea, 3, "finishArea");
     if (const json* list = r.Array(j, "slowdowns", "")) {
@@ -426,9 +425,9 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
     ReadProps(r, j, *level);
 
-    engine::JsonFields::WarnOnce("level " + source,
-                                 "level " + source + ": bad values kept at their defaults: ",
-                                 r.problems());
+    engine::JsonFields::WarnOnce(
+        "level " + source,
+        "level " + source + ": bad values kept at their defaults: ", r.problems());
     return level;
 }
 

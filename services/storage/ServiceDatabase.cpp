@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/SqliteFile.h"
 #include "engine/platform/WallClock.h"
+#include "engine/prefs/SqliteFile.h"
 
 namespace services {
 namespace {

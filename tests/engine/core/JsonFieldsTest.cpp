@@ -57,10 +57,8 @@ TEST(JsonFieldsTest, StrictIntegersRefuseFractionsWrittenAsFloatsAndHugeUnsigned
         const char* json;
         bool taken;
     } cases[] = {
-        {R"({"v": 4294967295})", true},
-        {R"({"v": 4294967296})", false},
-        {R"({"v": 7.0})", false},
-        {R"({"v": 18446744073709551615})", false},
+        {R"({"v": 4294967295})", true}, {R"({"v": 4294967296})", false},
+        {R"({"v": 7.0})", false},       {R"({"v": 18446744073709551615})", false},
         {R"({"v": -1})", false},
     };
     for (const auto& c : cases) {
@@ -153,9 +151,9 @@ TEST(JsonFieldsTest, ProblemsAreNamedByTheirPathThroughObjectsListsAndVectors) {
     car.Note("tint", "not a colour");
     EXPECT_EQ(ratios, std::vector<float>{2});
     EXPECT_EQ(flags, (std::vector<bool>{true, false}));
-    EXPECT_EQ(problems, (std::vector<std::string>{"car.gears[1]", "car.gears[2].r", "car.pos",
-                                                  "car.flags[1]", "look (not an object)",
-                                                  "car.tint (not a colour)"}));
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"car.gears[1]", "car.gears[2].r", "car.pos", "car.flags[1]",
+                                        "look (not an object)", "car.tint (not a colour)"}));
 
     std::vector<std::string> dotted;
     JsonFields level(doc, "", dotted);
