@@ -1,9 +1,12 @@
 #include "app/WindowConfig.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonFields.h"
 
 namespace app {
 namespace {
@@ -12,29 +15,10 @@ using Json = nlohmann::json;
 using services::SettingsProblem;
 using services::SettingsProblems;
 
-void ReadInt(const Json& doc, const char* key, int lo, int hi, int& out,
-             SettingsProblems& problems) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (it->is_number_integer()) {
-        auto v = it->get<long long>();
-        if (v >= lo && v <= hi) {
-            out = static_cast<int>(v);
-            return;
-        }
-    }
-    services::NoteBadValue(
-        problems, key, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-}
-
-void ReadBool(const Json& doc, const char* key, bool& out, SettingsProblems& problems) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (it->is_boolean()) {
-        out = it->get<bool>();
-        return;
-    }
-    services::NoteBadValue(problems, key, "true or false");
+void ReadInt(const engine::JsonFields& fields, const char* key, int lo, int hi, int& out) {
+    // Written as a whole number: 1280.0 is refused, as it always was here.
+    std::int64_t v = 0;
+    if (fields.ReadInteger(key, v, lo, hi)) out = static_cast<int>(v);
 }
 
 }  // namespace
@@ -47,16 +31,17 @@ engine::WindowSettings ParseWindowConfig(const std::string& json, SettingsProble
                             "is not a JSON object; the default window is used", ""});
         return s;
     }
-    services::NoteUnknownKeys(
-        doc, {"width", "height", "targetFrameRate", "fullscreen", "resizable", "highDpi", "vsync"},
-        "", problems);
-    ReadInt(doc, "width", 320, 7680, s.width, problems);
-    ReadInt(doc, "height", 240, 4320, s.height, problems);
-    ReadInt(doc, "targetFrameRate", 15, 360, s.targetFrameRate, problems);
-    ReadBool(doc, "fullscreen", s.fullscreen, problems);
-    ReadBool(doc, "resizable", s.resizable, problems);
-    ReadBool(doc, "highDpi", s.highDpi, problems);
-    ReadBool(doc, "vsync", s.vsync, problems);
+    engine::JsonProblemSink sink = services::SettingsSink(problems);
+    engine::JsonFields fields(doc, "", sink);
+    fields.NoteUnknownKeys(
+        {"width", "height", "targetFrameRate", "fullscreen", "resizable", "highDpi", "vsync"});
+    ReadInt(fields, "width", 320, 7680, s.width);
+    ReadInt(fields, "height", 240, 4320, s.height);
+    ReadInt(fields, "targetFrameRate", 15, 360, s.targetFrameRate);
+    fields.Read("fullscreen", s.fullscreen);
+    fields.Read("resizable", s.resizable);
+    fields.Read("highDpi", s.highDpi);
+    fields.Read("vsync", s.vsync);
     return s;
 }
 

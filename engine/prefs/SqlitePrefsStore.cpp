@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/DataPaths.h"
+#include "engine/prefs/SqliteFile.h"
 
 namespace engine {
 namespace {
@@ -18,36 +18,9 @@ namespace {
 // Long enough to ride out another process's checkpoint, short enough not to stall a frame.
 constexpr int kBusyTimeoutMs = 100;
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-struct DatabaseDeleter {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-
-// A file that holds something other than our preferences is kept aside for inspection; any
-// other failure (no permission, locked, I/O) leaves the file alone.
-bool MeansBroken(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string Describe(sqlite3* db, int rc) {
-    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return text + " (code " + std::to_string(rc) + ")";
-}
-
-/// Runs a statement to its end and resets it; the result code of the step.
-int StepToEnd(sqlite3_stmt* s) {
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc;
-}
+using sqlite::Describe;
+using sqlite::Statement;
+using sqlite::StepToEnd;
 
 std::string ColumnBytes(sqlite3_stmt* s, int column) {
     const void* data = sqlite3_column_blob(s, column);
@@ -93,7 +66,7 @@ std::optional<MemoryPrefsStore::Value> ReadValue(sqlite3_stmt* s) {
 
 struct SqlitePrefsStore::Connection {
     // Declared first so that it is closed after the statements are finalized.
-    std::unique_ptr<sqlite3, DatabaseDeleter> db;
+    sqlite::Database db;
     Statement begin, commit, rollback, upsert, erase, eraseAll, selectAll;
 };
 
@@ -151,15 +124,10 @@ bool QueryText(Attempt& a, const char* sql, std::string& out) {
 // Everything that decides whether the file is ours runs before anything is written to it or
 // its journal, so that a file moved aside is kept exactly as it was found.
 bool Connect(const std::string& path, Attempt& a) {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     a.connection = std::make_unique<SqlitePrefsStore::Connection>();
-    a.connection->db.reset(raw);
-    if (rc != SQLITE_OK) return Fail(a, raw, rc);
-    sqlite3* db = raw;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    int rc = sqlite::OpenFile(path, 0, kBusyTimeoutMs, a.connection->db);
+    sqlite3* db = a.connection->db.get();
+    if (rc != SQLITE_OK) return Fail(a, db, rc);
     // Closing would otherwise checkpoint a journal found beside the file into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -176,12 +144,11 @@ bool Connect(const std::string& path, Attempt& a) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     std::string mode;
-    if (!QueryText(a, "PRAGMA journal_mode=WAL", mode)) return false;
+    rc = sqlite::UseWal(db, "FULL", mode);
+    if (rc != SQLITE_OK) return Fail(a, db, rc);
     // Without WAL (a file system without shared memory) the rollback journal with FULL sync
     // is still atomic, only slower.
     if (mode != "wal") Log::Warning("prefs: ", path, " runs in journal mode ", mode);
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(a, db, rc);
 
     if (table.empty()) {
         rc = sqlite3_exec(db,
@@ -219,14 +186,20 @@ bool Connect(const std::string& path, Attempt& a) {
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path) {
     Attempt a;
-    if (!Connect(path, a) && MeansBroken(a.rc)) {
-        std::string aside;
-        if (!DataPaths::MoveDatabaseAside(path, aside)) return nullptr;
-        Log::Warning("prefs: ", path, " is not a usable preferences database (", a.error,
-                     "); kept as ", aside, ", starting fresh");
-        a = Attempt();
-        Connect(path, a);
-    }
+    bool asideFailed = false;
+    sqlite::ConnectKeepingBrokenAside(
+        path,
+        [&] {
+            a = Attempt();
+            Connect(path, a);
+            return a.rc;
+        },
+        [&](const std::string& aside) {
+            Log::Warning("prefs: ", path, " is not a usable preferences database (", a.error,
+                         "); kept as ", aside, ", starting fresh");
+        },
+        asideFailed);
+    if (asideFailed) return nullptr;
     if (!a.connection) {
         Log::Error("prefs: cannot open ", path, ": ", a.error);
         return nullptr;

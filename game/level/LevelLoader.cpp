@@ -6,12 +6,12 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
 #include "engine/spline/TrackPath.h"
 #include "engine/tween/Ease.h"
 #include "game/level/CourseBuilder.h"
-#include "game/profile/JsonReader.h"
 
 namespace game {
 namespace {
@@ -32,8 +32,9 @@ struct Marker {
     float heading = 90;
 };
 
-/// Checks one level file's values one by one; each problem is noted by its path, and the
-/// loader logs them once per file.
+/// Checks one level file's values one by one with the engine's checked reader; each problem
+/// is noted by its path ("pieces[2].kind", ".par" at the top), and the loader logs them once
+/// per file.
 class Reader {
 public:
     explicit Reader(std::string source) : source_(std::move(source)) {}
@@ -41,56 +42,36 @@ public:
     void Note(const std::string& path) { problems_.push_back(path); }
     const std::vector<std::string>& problems() const { return problems_; }
 
+    /// The fields of `j`, named under `path`.
+    engine::JsonFields Fields(const json& j, const std::string& path) {
+        engine::JsonFields fields(j, path, problems_);
+        fields.DotAtRoot();
+        return fields;
+    }
+
     bool Float(const json& j, const char* key, float& out, float lo, float hi,
                const std::string& path) {
-        auto it = j.find(key);
-        if (it == j.end()) return false;
-        if (!it->is_number()) return Bad(path + "." + key);
-        double v = it->get<double>();
-        if (!std::isfinite(v) || v < lo || v > hi) return Bad(path + "." + key);
-        out = static_cast<float>(v);
-        return true;
+        return Fields(j, path).Read(key, out, lo, hi);
     }
 
     bool Int(const json& j, const char* key, int& out, int lo, int hi, const std::string& path) {
-        auto it = j.find(key);
-        if (it == j.end()) return false;
-        int v = 0;
-        if (!JsonReader::ToInt(*it, v, lo, hi)) return Bad(path + "." + key);
-        out = v;
-        return true;
+        return Fields(j, path).Read(key, out, lo, hi);
     }
 
     bool String(const json& j, const char* key, std::string& out, const std::string& path) {
-        auto it = j.find(key);
-        if (it == j.end()) return false;
-        if (!it->is_string()) return Bad(path + "." + key);
-        out = it->get<std::string>();
-        return true;
+        return Fields(j, path).Read(key, out);
     }
 
     /// An array of `n` finite numbers within [lo, hi].
     template <int N>
     bool Vec(const json& v, glm::vec<N, float>& out, float lo, float hi, const std::string& path) {
-        if (!v.is_array() || v.size() != static_cast<std::size_t>(N)) return Bad(path);
-        glm::vec<N, float> r;
-        for (int i = 0; i < N; ++i) {
-            const json& e = v[static_cast<std::size_t>(i)];
-            if (!e.is_number()) return Bad(path);
-            double d = e.get<double>();
-            if (!std::isfinite(d) || d < lo || d > hi) return Bad(path);
-            r[i] = static_cast<float>(d);
-        }
-        out = r;
-        return true;
+        return Fields(v, path).ReadVec<N>(v, out, lo, hi, path);
     }
 
     template <int N>
     bool Vec(const json& j, const char* key, glm::vec<N, float>& out, float lo, float hi,
              const std::string& path) {
-        auto it = j.find(key);
-        if (it == j.end()) return false;
-        return Vec<N>(*it, out, lo, hi, path + "." + key);
+        return Fields(j, path).Read<N>(key, out, lo, hi);
     }
 
     bool Colour(const json& j, const char* key, glm::vec4& out, const std::string& path) {
@@ -117,20 +98,31 @@ public:
         auto it = j.find(key);
         if (it == j.end()) return nullptr;
         if (!it->is_array() || it->size() > kMaxListLength) {
-            Bad(path + "." + key);
+            Note(path + "." + key);
             return nullptr;
         }
         return &*it;
+    }
+
+    /// Calls `read(element, path, index)` for each object in the top-level array `key`; any
+    /// other element is noted and skipped.
+    template <class Read>
+    void EachObject(const json& j, const char* key, Read read) {
+        const json* list = Array(j, key, "");
+        if (!list) return;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            std::string path = std::string(key) + "[" + std::to_string(i) + "]";
+            if ((*list)[i].is_object())
+                read((*list)[i], path, i);
+            else
+                Note(path);
+        }
     }
 
     std::map<std::string, Marker> markers;
     std::map<std::string, Marker> pieceEnds;
 
 private:
-    bool Bad(const std::string& path) {
-        problems_.push_back(path);
-        return false;
-    }
     std::string source_;
     std::vector<std::string> problems_;
 };
@@ -189,15 +181,7 @@ bool ReadPieceKind(const std::string& name, CoursePiece::Kind& out) {
 }
 
 void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
-    const json* list = r.Array(j, "pieces", "");
-    if (!list) return;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const json& p = (*list)[i];
-        std::string path = "pieces[" + std::to_string(i) + "]";
-        if (!p.is_object()) {
-            r.Note(path);
-            continue;
-        }
+    r.EachObject(j, "pieces", [&](const json& p, const std::string& path, std::size_t i) {
         CoursePiece piece;
         piece.name = "Piece" + std::to_string(i + 1);
         r.String(p, "name", piece.name, path);
@@ -247,11 +231,11 @@ void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
         }
         if (piece.steps.empty()) {
             r.Note(path + ".steps");
-            continue;
+            return;
         }
         r.pieceEnds[piece.name] = {cursor.position(), cursor.heading()};
         level.pieces.push_back(std::move(piece));
-    }
+    });
 }
 
 /// A place given as [x, y, z], {"position": [..]} or {"marker": name}; `lift` is added to a
@@ -316,6 +300,103 @@ void ReadSky(Reader& r, const json& j, SkyLook& sky) {
     r.Colour(s, "ground", sky.ground, "sky");
 }
 
+void ReadBlocks(Reader& r, const json& j, LevelTemplate& level) {
+    r.EachObject(j, "blocks", [&](const json& b, const std::string& path, std::size_t i) {
+        BlockPiece block;
+        block.name = "Block" + std::to_string(i + 1);
+        r.String(b, "name", block.name, path);
+        r.Size(b, "size", block.size, path);
+        r.Position(b, "position", block.position, path);
+        r.Float(b, "yaw", block.yaw, -3600, 3600, path);
+        r.Colour(b, "colour", block.colour, path);
+        r.Float(b, "mass", block.mass, 0, 100000, path);
+        if (block.size.x <= 0 || block.size.y <= 0 || block.size.z <= 0) {
+            r.Note(path + ".size");
+            return;
+        }
+        level.blocks.push_back(block);
+    });
+}
+
+void ReadCheckpoints(Reader& r, const json& j, LevelTemplate& level) {
+    const json* list = r.Array(j, "checkpoints", "");
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        CheckpointPlace cp;
+        std::string path = "checkpoints[" + std::to_string(i) + "]";
+        if (!ReadPlace(r, (*list)[i], cp.position, &cp.yaw, CourseBuilder::kDropHeight, path))
+            continue;
+        if ((*list)[i].is_object()) r.Size((*list)[i], "size", cp.size, path);
+        level.checkpoints.push_back(cp);
+    }
+}
+
+/// The finish, the out-of-bounds zone, the finish area and the slowdowns.
+void ReadVolumes(Reader& r, const json& j, LevelTemplate& level) {
+    if (auto it = j.find("finish"); it != j.end()) ReadVolume(r, *it, level.finish, 3, "finish");
+    if (auto it = j.find("outZone"); it != j.end()) ReadVolume(r, *it, level.outZone, 0, "outZone");
+    if (auto it = j.find("finishArea"); it != j.end())
+        ReadVolume(r, *it, level.finishArea, 3, "finishArea");
+    if (const json* list = r.Array(j, "slowdowns", "")) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            VolumeBox v;
+            std::string path = "slowdowns[" + std::to_string(i) + "]";
+            ReadVolume(r, (*list)[i], v, 3, path);
+            level.slowdowns.push_back(v);
+        }
+    }
+}
+
+void ReadIntro(Reader& r, const json& j, LevelTemplate& level) {
+    r.EachObject(j, "intro", [&](const json& p, const std::string& path, std::size_t) {
+        IntroLeg point;
+        r.Position(p, "from", point.from, path);
+        r.Position(p, "fromLookAt", point.fromLookAt, path);
+        r.Position(p, "to", point.to, path);
+        r.Position(p, "toLookAt", point.toLookAt, path);
+        r.Float(p, "translateDuration", point.translateDuration, 0, 60, path);
+        r.Float(p, "rotateDuration", point.rotateDuration, 0, 60, path);
+        r.Float(p, "endDelayTime", point.endDelayTime, 0, 60, path);
+        point.easePosition = ReadEase(r, p, "easePosition", path);
+        point.easeRotation = ReadEase(r, p, "easeRotation", path);
+        level.introPoints.push_back(point);
+    });
+}
+
+void ReadScenery(Reader& r, const json& j, LevelTemplate& level) {
+    r.EachObject(j, "scenery", [&](const json& s, const std::string& path, std::size_t) {
+        SceneryItem item;
+        std::string kind = "tree";
+        r.String(s, "kind", kind, path);
+        if (kind == "tree")
+            item.kind = SceneryItem::Kind::Tree;
+        else if (kind == "rock")
+            item.kind = SceneryItem::Kind::Rock;
+        else if (kind == "tower")
+            item.kind = SceneryItem::Kind::Tower;
+        else {
+            r.Note(path + ".kind");
+            return;
+        }
+        if (!r.Position(s, "position", item.position, path)) return;
+        r.Float(s, "scale", item.scale, 0.05f, 50, path);
+        level.scenery.push_back(item);
+    });
+}
+
+/// The props are kept as they are for their builders, which check their own fields.
+void ReadProps(Reader& r, const json& j, LevelTemplate& level) {
+    const json* list = r.Array(j, "props", "");
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& p = (*list)[i];
+        if (p.is_object() && p.contains("type") && p["type"].is_string())
+            level.props.push_back(p);
+        else
+            r.Note("props[" + std::to_string(i) + "]");
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mode, int index,
@@ -331,135 +412,28 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     level->name = GameModeName(mode) + " " + std::to_string(index + 1);
     r.String(j, "name", level->name, "");
     ReadPieces(r, j, *level);
-
     if (auto it = j.find("spawn"); it != j.end())
         ReadPlace(r, *it, level->spawn, nullptr, CourseBuilder::kDropHeight, "spawn");
-
-    if (const json* list = r.Array(j, "blocks", "")) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const json& b = (*list)[i];
-            std::string path = "blocks[" + std::to_string(i) + "]";
-            if (!b.is_object()) {
-                r.Note(path);
-                continue;
-            }
-            BlockPiece block;
-            block.name = "Block" + std::to_string(i + 1);
-            r.String(b, "name", block.name, path);
-            r.Size(b, "size", block.size, path);
-            r.Position(b, "position", block.position, path);
-            r.Float(b, "yaw", block.yaw, -3600, 3600, path);
-            r.Colour(b, "colour", block.colour, path);
-            r.Float(b, "mass", block.mass, 0, 100000, path);
-            if (block.size.x <= 0 || block.size.y <= 0 || block.size.z <= 0) {
-                r.Note(path + ".size");
-                continue;
-            }
-            level->blocks.push_back(block);
-        }
-    }
-
-    if (const json* list = r.Array(j, "checkpoints", "")) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            CheckpointPlace cp;
-            std::string path = "checkpoints[" + std::to_string(i) + "]";
-            if (!ReadPlace(r, (*list)[i], cp.position, &cp.yaw, CourseBuilder::kDropHeight, path))
-                continue;
-            if ((*list)[i].is_object()) r.Size((*list)[i], "size", cp.size, path);
-            level->checkpoints.push_back(cp);
-        }
-    }
-
-    if (auto it = j.find("finish"); it != j.end()) ReadVolume(r, *it, level->finish, 3, "finish");
-    if (auto it = j.find("outZone"); it != j.end())
-        ReadVolume(r, *it, level->outZone, 0, "outZone");
-    if (auto it = j.find("finishArea"); it != j.end())
-        ReadVolume(r, *it, level->finishArea, 3, "finishArea");
-    if (const json* list = r.Array(j, "slowdowns", "")) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            VolumeBox v;
-            std::string path = "slowdowns[" + std::to_string(i) + "]";
-            ReadVolume(r, (*list)[i], v, 3, path);
-            level->slowdowns.push_back(v);
-        }
-    }
-
-    if (const json* list = r.Array(j, "intro", "")) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const json& p = (*list)[i];
-            std::string path = "intro[" + std::to_string(i) + "]";
-            if (!p.is_object()) {
-                r.Note(path);
-                continue;
-            }
-            IntroLeg point;
-            r.Position(p, "from", point.from, path);
-            r.Position(p, "fromLookAt", point.fromLookAt, path);
-            r.Position(p, "to", point.to, path);
-            r.Position(p, "toLookAt", point.toLookAt, path);
-            r.Float(p, "translateDuration", point.translateDuration, 0, 60, path);
-            r.Float(p, "rotateDuration", point.rotateDuration, 0, 60, path);
-            r.Float(p, "endDelayTime", point.endDelayTime, 0, 60, path);
-            point.easePosition = ReadEase(r, p, "easePosition", path);
-            point.easeRotation = ReadEase(r, p, "easeRotation", path);
-            level->introPoints.push_back(point);
-        }
-    }
-
+    ReadBlocks(r, j, *level);
+    ReadCheckpoints(r, j, *level);
+    ReadVolumes(r, j, *level);
+    ReadIntro(r, j, *level);
     ReadSky(r, j, level->sky);
     r.Float(j, "groundHeight", level->groundHeight, -kMaxCoordinate, kMaxCoordinate, "");
-
-    if (const json* list = r.Array(j, "scenery", "")) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const json& s = (*list)[i];
-            std::string path = "scenery[" + std::to_string(i) + "]";
-            if (!s.is_object()) {
-                r.Note(path);
-                continue;
-            }
-            SceneryItem item;
-            std::string kind = "tree";
-            r.String(s, "kind", kind, path);
-            if (kind == "tree")
-                item.kind = SceneryItem::Kind::Tree;
-            else if (kind == "rock")
-                item.kind = SceneryItem::Kind::Rock;
-            else if (kind == "tower")
-                item.kind = SceneryItem::Kind::Tower;
-            else {
-                r.Note(path + ".kind");
-                continue;
-            }
-            if (!r.Position(s, "position", item.position, path)) continue;
-            r.Float(s, "scale", item.scale, 0.05f, 50, path);
-            level->scenery.push_back(item);
-        }
-    }
-
+    ReadScenery(r, j, *level);
     r.Float(j, "par", level->par, 1, kMaxPar, "");
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
-    if (const json* list = r.Array(j, "props", "")) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const json& p = (*list)[i];
-            if (p.is_object() && p.contains("type") && p["type"].is_string())
-                level->props.push_back(p);
-            else
-                r.Note("props[" + std::to_string(i) + "]");
-        }
-    }
+    ReadProps(r, j, *level);
 
-    if (!r.problems().empty()) {
-        std::string all;
-        for (const auto& p : r.problems()) all += (all.empty() ? "" : ", ") + p;
-        engine::Log::WarningOnce("level " + source, "level ", source,
-                                 ": bad values kept at their defaults: ", all);
-    }
+    engine::JsonFields::WarnOnce(
+        "level " + source,
+        "level " + source + ": bad values kept at their defaults: ", r.problems());
     return level;
 }
 
 std::shared_ptr<LevelTemplate> LevelLoader::Parse(const std::string& text, GameMode mode, int index,
                                                   const std::string& source) {
-    json j = JsonReader::Parse(text);
+    json j = engine::JsonFields::Parse(text);
     if (j.is_discarded()) {
         engine::Log::WarningOnce("level " + source, "level ", source,
                                  ": not readable JSON (or nested too deep)");

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace game {
+#include "game/profile/JsonReader.h"
 
-class JsonReader;
+namespace game {
 
 /// The drivers the player owns.
 class ActorData {

@@ -6,11 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/profile/JsonReader.h"
 #include "game/profile/RewardedAdCounter.h"
 
 namespace game {
-
-class JsonReader;
 
 /// Ad counters of the profile.
 class AdsData {

@@ -7,10 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/profile/CarItemData.h"
+#include "game/profile/JsonReader.h"
 
 namespace game {
-
-class JsonReader;
 
 /// The cars the player owns.
 class CarData {

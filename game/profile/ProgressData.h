@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace game {
+#include "game/profile/JsonReader.h"
 
-class JsonReader;
+namespace game {
 
 /// Progress record; kept in the document, not changed by the game.
 class ProgressData {

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace game {
+#include "game/profile/JsonReader.h"
 
-class JsonReader;
+namespace game {
 
 /// Progress of one offer that unlocks after a number of rewarded ads (keyed by car id).
 struct RewardedAdCounter {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace game {
+#include "game/profile/JsonReader.h"
 
-class JsonReader;
+namespace game {
 
 /// Daily-reward state and one-time flags.
 class TempData {

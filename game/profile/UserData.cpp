@@ -75,12 +75,8 @@ std::optional<engine::CalendarTime> ParseInvariantDateTime(std::string_view text
 
 void LogProblems(const std::vector<std::string>& problems) {
     if (problems.empty()) return;
-    std::string names;
-    for (std::size_t i = 0; i < problems.size() && i < kProblemsListed; ++i)
-        names += (i ? ", " : "") + problems[i];
-    if (problems.size() > kProblemsListed) names += ", ...";
-    engine::Log::Warning("user_data: ", problems.size(),
-                         " unreadable values kept their defaults: ", names);
+    engine::Log::Warning("user_data: ", problems.size(), " unreadable values kept their defaults: ",
+                         JsonReader::Joined(problems, kProblemsListed));
 }
 
 }  // namespace

@@ -12,12 +12,11 @@
 #include "game/profile/CarData.h"
 #include "game/profile/CarItemData.h"
 #include "game/profile/GameMode.h"
+#include "game/profile/JsonReader.h"
 #include "game/profile/ProgressData.h"
 #include "game/profile/TempData.h"
 
 namespace game {
-
-class JsonReader;
 
 /// Everything the game remembers about the player between runs. One instance, `current`, is
 /// read once per run and changed in place by the whole game; it is stored as one JSON

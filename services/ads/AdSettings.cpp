@@ -1,12 +1,13 @@
 #include "services/ads/AdSettings.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
 
@@ -20,125 +21,53 @@ constexpr int kMaxDepth = 6;
 constexpr double kMaxSeconds = 3600;
 constexpr double kMaxRevenueUsd = 100;
 
+/// The checked reader with what the ads' settings need on top: the seed and a format's
+/// section with its countdown and revenue checks.
 class Reader {
 public:
-    explicit Reader(SettingsProblems& problems) : problems_(problems) {}
+    explicit Reader(SettingsProblems& problems)
+        : problems_(problems), sink_(SettingsSink(problems)) {}
 
-    void Problem(const std::string& path, std::string_view mustBe) {
-        NoteBadValue(problems_, path, mustBe);
-    }
-    void Unknown(const Json* obj, std::initializer_list<std::string_view> known,
-                 const std::string& prefix) {
-        if (obj) NoteUnknownKeys(*obj, known, prefix, problems_);
-    }
+    engine::JsonFields Top(const Json& doc) const { return engine::JsonFields(doc, "", sink_); }
 
-    const Json* Section(const Json& doc, const char* key) {
-        auto it = doc.find(key);
-        if (it == doc.end()) return nullptr;
-        if (!it->is_object()) {
-            Problem(key, "an object");
-            return nullptr;
-        }
-        return &*it;
+    void Seed(const engine::JsonFields& f, const char* key, std::uint32_t& out) const {
+        std::int64_t v = 0;
+        if (f.ReadInteger(key, v, 0, 0xFFFFFFFFll)) out = static_cast<std::uint32_t>(v);
     }
 
-    void Number(const Json* obj, const std::string& prefix, const char* key, double lo, double hi,
-                double& out) {
-        if (!obj) return;
-        auto it = obj->find(key);
-        if (it == obj->end()) return;
-        if (it->is_number()) {
-            double v = it->get<double>();
-            if (std::isfinite(v) && v >= lo && v <= hi) {
-                out = v;
-                return;
-            }
-        }
-        Problem(prefix + key, NumberRange(lo, hi));
-    }
-
-    void Seed(const Json* obj, const std::string& prefix, const char* key, std::uint32_t& out) {
-        if (!obj) return;
-        auto it = obj->find(key);
-        if (it == obj->end()) return;
-        if (it->is_number_unsigned() || it->is_number_integer()) {
-            // Read through the widest type first: a value outside the range is refused, not
-            // wrapped.
-            if (it->is_number_unsigned()) {
-                auto v = it->get<std::uint64_t>();
-                if (v <= 0xFFFFFFFFull) {
-                    out = static_cast<std::uint32_t>(v);
-                    return;
-                }
-            } else {
-                auto v = it->get<std::int64_t>();
-                if (v >= 0 && v <= 0xFFFFFFFFll) {
-                    out = static_cast<std::uint32_t>(v);
-                    return;
-                }
-            }
-        }
-        Problem(prefix + key, "a whole number from 0 to 4294967295");
-    }
-
-    template <class Check>
-    void Text(const Json* obj, const std::string& prefix, const char* key, Check valid,
-              std::string_view mustBe, std::string& out) {
-        if (!obj) return;
-        auto it = obj->find(key);
-        if (it == obj->end()) return;
-        if (it->is_string()) {
-            const auto& s = it->get_ref<const std::string&>();
-            if (valid(s)) {
-                out = s;
-                return;
-            }
-        }
-        Problem(prefix + key, mustBe);
-    }
-
-    void Format(const Json* formats, const char* key, AdFormatSettings& out) {
-        if (!formats) return;
-        auto it = formats->find(key);
-        if (it == formats->end()) return;
-        std::string prefix = std::string("formats.") + key;
-        if (!it->is_object()) {
-            Problem(prefix, "an object");
-            return;
-        }
-        const Json* obj = &*it;
-        prefix += ".";
-        Unknown(obj, {"countdownSeconds", "closeAfterSeconds", "revenueUsd"}, prefix);
+    void Format(const engine::JsonFields& formats, const char* key, AdFormatSettings& out) {
+        std::optional<engine::JsonFields> f = formats.Section(key);
+        if (!f) return;
+        const std::string prefix = f->path() + ".";
+        f->NoteUnknownKeys({"countdownSeconds", "closeAfterSeconds", "revenueUsd"});
         AdFormatSettings next = out;
-        Number(obj, prefix, "countdownSeconds", 0, kMaxSeconds, next.countdownSeconds);
-        Number(obj, prefix, "closeAfterSeconds", 0, kMaxSeconds, next.closeAfterSeconds);
+        f->Read("countdownSeconds", next.countdownSeconds, 0, kMaxSeconds);
+        f->Read("closeAfterSeconds", next.closeAfterSeconds, 0, kMaxSeconds);
         if (next.closeAfterSeconds > next.countdownSeconds) {
             // A close button after the end would never be needed: it appears with the end.
             problems_.push_back({SettingsProblem::Kind::BadValue, prefix + "closeAfterSeconds",
                                  "must not be above countdownSeconds; the countdown is used", ""});
             next.closeAfterSeconds = next.countdownSeconds;
         }
-        if (auto r = obj->find("revenueUsd"); r != obj->end()) {
-            bool ok = r->is_array() && r->size() == 2 && (*r)[0].is_number() && (*r)[1].is_number();
+        if (const Json* r = f->Find("revenueUsd")) {
+            bool ok = r->is_array() && r->size() == 2;
+            std::optional<double> lo = ok ? engine::JsonFields::Number((*r)[0]) : std::nullopt;
+            std::optional<double> hi = ok ? engine::JsonFields::Number((*r)[1]) : std::nullopt;
+            ok = lo && hi && *lo >= 0 && *lo <= *hi && *hi <= kMaxRevenueUsd;
             if (ok) {
-                double lo = (*r)[0].get<double>(), hi = (*r)[1].get<double>();
-                ok = std::isfinite(lo) && std::isfinite(hi) && lo >= 0 && lo <= hi &&
-                     hi <= kMaxRevenueUsd;
-                if (ok) {
-                    next.revenueMinUsd = lo;
-                    next.revenueMaxUsd = hi;
-                }
+                next.revenueMinUsd = *lo;
+                next.revenueMaxUsd = *hi;
+            } else {
+                f->Note("revenueUsd", "[min, max] in dollars with 0 <= min <= max <= " +
+                                          std::to_string(static_cast<int>(kMaxRevenueUsd)));
             }
-            if (!ok)
-                Problem(prefix + "revenueUsd",
-                        "[min, max] in dollars with 0 <= min <= max <= " +
-                            std::to_string(static_cast<int>(kMaxRevenueUsd)));
         }
         out = next;
     }
 
 private:
     SettingsProblems& problems_;
+    engine::JsonProblemSink sink_;
 };
 
 bool IsPrintableName(std::string_view s) {
@@ -232,10 +161,7 @@ bool AdSettings::IsValidUnitId(std::string_view unit) {
 
 AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base,
                              SettingsProblems& problems) {
-    Json::parser_callback_t depthLimit = [](int depth, Json::parse_event_t, Json&) {
-        return depth <= kMaxDepth;
-    };
-    Json doc = Json::parse(json.begin(), json.end(), depthLimit, false);
+    Json doc = engine::JsonFields::ParseDroppingDeeper(json, kMaxDepth);
     if (doc.is_discarded() || !doc.is_object()) {
         problems.push_back(
             {SettingsProblem::Kind::Unreadable, "", "is not a JSON object; skipped", ""});
@@ -243,66 +169,65 @@ AdSettings AdSettings::Parse(std::string_view json, const AdSettings& base,
     }
     AdSettings s = base;
     Reader r(problems);
-    NoteUnknownKeys(doc, {"mediation", "direct", "network", "formats"}, "", problems);
+    engine::JsonFields top = r.Top(doc);
+    top.NoteUnknownKeys({"mediation", "direct", "network", "formats"});
     constexpr std::string_view kUnit =
         "an ad unit id: 1 to 128 printable characters without spaces";
 
-    if (const Json* m = r.Section(doc, "mediation")) {
-        r.Unknown(m, {"sdkKey", "interstitial", "rewarded", "banner"}, "mediation.");
-        r.Text(m, "mediation.", "sdkKey", IsValidSdkKey,
-               "86 letters, digits, '-' or '_' (the mediation SDK key)", s.mediationSdkKey);
-        r.Text(m, "mediation.", "interstitial", IsValidUnitId, kUnit, s.mediationInterstitialUnit);
-        r.Text(m, "mediation.", "rewarded", IsValidUnitId, kUnit, s.mediationRewardedUnit);
-        r.Text(m, "mediation.", "banner", IsValidUnitId, kUnit, s.mediationBannerUnit);
+    if (std::optional<engine::JsonFields> m = top.Section("mediation")) {
+        m->NoteUnknownKeys({"sdkKey", "interstitial", "rewarded", "banner"});
+        m->ReadText("sdkKey", s.mediationSdkKey, IsValidSdkKey,
+                    "86 letters, digits, '-' or '_' (the mediation SDK key)");
+        m->ReadText("interstitial", s.mediationInterstitialUnit, IsValidUnitId, kUnit);
+        m->ReadText("rewarded", s.mediationRewardedUnit, IsValidUnitId, kUnit);
+        m->ReadText("banner", s.mediationBannerUnit, IsValidUnitId, kUnit);
     }
-    if (const Json* d = r.Section(doc, "direct")) {
-        r.Unknown(d, {"interstitial", "rewarded", "appOpen", "banner"}, "direct.");
+    if (std::optional<engine::JsonFields> d = top.Section("direct")) {
+        d->NoteUnknownKeys({"interstitial", "rewarded", "appOpen", "banner"});
         auto unitOrEmpty = [](std::string_view u) { return u.empty() || IsValidUnitId(u); };
-        r.Text(d, "direct.", "interstitial", IsValidUnitId, kUnit, s.directInterstitialUnit);
-        r.Text(d, "direct.", "rewarded", IsValidUnitId, kUnit, s.directRewardedUnit);
-        r.Text(d, "direct.", "appOpen", IsValidUnitId, kUnit, s.directAppOpenUnit);
-        r.Text(d, "direct.", "banner", unitOrEmpty, std::string(kUnit) + ", or \"\" for none",
-               s.directBannerUnit);
+        d->ReadText("interstitial", s.directInterstitialUnit, IsValidUnitId, kUnit);
+        d->ReadText("rewarded", s.directRewardedUnit, IsValidUnitId, kUnit);
+        d->ReadText("appOpen", s.directAppOpenUnit, IsValidUnitId, kUnit);
+        d->ReadText("banner", s.directBannerUnit, unitOrEmpty,
+                    std::string(kUnit) + ", or \"\" for none");
     }
-    if (const Json* n = r.Section(doc, "network")) {
-        const std::string p = "network.";
-        r.Unknown(n,
-                  {"name", "initSeconds", "loadSeconds", "fillRate", "loadErrorRate",
-                   "displayFailureRate", "bannerRefreshSeconds", "bannerRetrySeconds", "seed",
-                   "precision", "headlessClose"},
-                  p);
-        r.Text(n, p, "name", IsPrintableName, "a name of 1 to 64 printable characters",
-               s.networkName);
-        r.Number(n, p, "initSeconds", 0, kMaxSeconds, s.initSeconds);
-        r.Number(n, p, "loadSeconds", 0, kMaxSeconds, s.loadSeconds);
-        r.Number(n, p, "fillRate", 0, 1, s.fillRate);
-        r.Number(n, p, "loadErrorRate", 0, 1, s.loadErrorRate);
-        r.Number(n, p, "displayFailureRate", 0, 1, s.displayFailureRate);
-        r.Number(n, p, "bannerRefreshSeconds", 1, kMaxSeconds, s.bannerRefreshSeconds);
-        r.Number(n, p, "bannerRetrySeconds", 0, kMaxSeconds, s.bannerRetrySeconds);
-        r.Seed(n, p, "seed", s.seed);
+    if (std::optional<engine::JsonFields> n = top.Section("network")) {
+        n->NoteUnknownKeys({"name", "initSeconds", "loadSeconds", "fillRate", "loadErrorRate",
+                            "displayFailureRate", "bannerRefreshSeconds", "bannerRetrySeconds",
+                            "seed", "precision", "headlessClose"});
+        n->ReadText("name", s.networkName, IsPrintableName,
+                    "a name of 1 to 64 printable characters");
+        n->Read("initSeconds", s.initSeconds, 0, kMaxSeconds);
+        n->Read("loadSeconds", s.loadSeconds, 0, kMaxSeconds);
+        n->Read("fillRate", s.fillRate, 0, 1);
+        n->Read("loadErrorRate", s.loadErrorRate, 0, 1);
+        n->Read("displayFailureRate", s.displayFailureRate, 0, 1);
+        n->Read("bannerRefreshSeconds", s.bannerRefreshSeconds, 1, kMaxSeconds);
+        n->Read("bannerRetrySeconds", s.bannerRetrySeconds, 0, kMaxSeconds);
+        r.Seed(*n, "seed", s.seed);
         std::string precision = AdPrecisionName(s.precision);
-        r.Text(
-            n, p, "precision", [](std::string_view v) { return ParseAdPrecision(v).has_value(); },
-            "\"Unknown\", \"Estimated\", \"PublisherProvided\" or \"Precise\"", precision);
+        n->ReadText(
+            "precision", precision,
+            [](std::string_view v) { return ParseAdPrecision(v).has_value(); },
+            "\"Unknown\", \"Estimated\", \"PublisherProvided\" or \"Precise\"");
         s.precision = ParseAdPrecision(precision).value_or(s.precision);
         std::string close = s.headlessClose == HeadlessClose::Watch   ? "watch"
                             : s.headlessClose == HeadlessClose::Early ? "early"
                                                                       : "manual";
-        r.Text(
-            n, p, "headlessClose",
+        n->ReadText(
+            "headlessClose", close,
             [](std::string_view v) { return v == "watch" || v == "early" || v == "manual"; },
-            "\"watch\", \"early\" or \"manual\"", close);
+            "\"watch\", \"early\" or \"manual\"");
         s.headlessClose = close == "watch"   ? HeadlessClose::Watch
                           : close == "early" ? HeadlessClose::Early
                                              : HeadlessClose::Manual;
     }
-    if (const Json* f = r.Section(doc, "formats")) {
-        r.Unknown(f, {"interstitial", "rewarded", "appOpen", "banner"}, "formats.");
-        r.Format(f, "interstitial", s.interstitial);
-        r.Format(f, "rewarded", s.rewarded);
-        r.Format(f, "appOpen", s.appOpen);
-        r.Format(f, "banner", s.banner);
+    if (std::optional<engine::JsonFields> f = top.Section("formats")) {
+        f->NoteUnknownKeys({"interstitial", "rewarded", "appOpen", "banner"});
+        r.Format(*f, "interstitial", s.interstitial);
+        r.Format(*f, "rewarded", s.rewarded);
+        r.Format(*f, "appOpen", s.appOpen);
+        r.Format(*f, "banner", s.banner);
     }
     return s;
 }

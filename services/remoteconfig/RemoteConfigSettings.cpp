@@ -16,18 +16,9 @@ void BadSource(SettingsProblems& problems) {
         {SettingsProblem::Kind::BadValue, "source", std::string("must be ") + kSourceForms, ""});
 }
 
-void ReadSeconds(const Json& section, const char* key, double lo, double hi, double& out,
-                 SettingsProblems& problems) {
-    auto it = section.find(key);
-    if (it == section.end()) return;
-    if (it->is_number()) {
-        double v = it->get<double>();
-        if (v >= lo && v <= hi) {
-            out = v;
-            return;
-        }
-    }
-    NoteBadValue(problems, key, NumberRange(lo, hi) + " (seconds)");
+void ReadSeconds(const engine::JsonFields& section, const char* key, double lo, double hi,
+                 double& out) {
+    section.Read(key, out, lo, hi, NumberRange(lo, hi) + " (seconds)");
 }
 
 std::string Lower(std::string text) {
@@ -71,9 +62,11 @@ RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const s
         section,
         {"source", "connectTimeoutSeconds", "readTimeoutSeconds", "throttleSeconds", "headers"}, "",
         problems);
-    ReadSeconds(section, "connectTimeoutSeconds", 0.1, 120, s.connectTimeoutSeconds, problems);
-    ReadSeconds(section, "readTimeoutSeconds", 0.1, 120, s.readTimeoutSeconds, problems);
-    ReadSeconds(section, "throttleSeconds", 0, 86400, s.throttleSeconds, problems);
+    engine::JsonProblemSink sink = SettingsSink(problems);
+    engine::JsonFields fields(section, "", sink);
+    ReadSeconds(fields, "connectTimeoutSeconds", 0.1, 120, s.connectTimeoutSeconds);
+    ReadSeconds(fields, "readTimeoutSeconds", 0.1, 120, s.readTimeoutSeconds);
+    ReadSeconds(fields, "throttleSeconds", 0, 86400, s.throttleSeconds);
 
     if (auto it = section.find("headers"); it != section.end()) {
         if (!it->is_object()) {

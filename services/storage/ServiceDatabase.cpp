@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/DataPaths.h"
 #include "engine/platform/WallClock.h"
+#include "engine/prefs/SqliteFile.h"
 
 namespace services {
 namespace {
@@ -33,25 +33,10 @@ constexpr auto kMaxRetryDelay = std::chrono::milliseconds(5000);
 // How long the worker lets rows gather before it writes them; what a kill can lose at most.
 constexpr auto kGatherTime = std::chrono::milliseconds(2);
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-struct DatabaseDeleter {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
-
-bool MeansBroken(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string Describe(sqlite3* db, int rc) {
-    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return text + " (code " + std::to_string(rc) + ")";
-}
+using engine::sqlite::Database;
+using engine::sqlite::Describe;
+using engine::sqlite::Statement;
+using engine::sqlite::StepToEnd;
 
 int BindText(sqlite3_stmt* s, int index, const std::string& text) {
     return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -62,15 +47,6 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
     int size = sqlite3_column_bytes(s, column);
     return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
                 : std::string();
-}
-
-int StepToEnd(sqlite3_stmt* s) {
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc;
 }
 
 constexpr const char* kSchema =
@@ -128,30 +104,17 @@ bool ParametersFromJson(const std::string& text, std::vector<Parameter>& out) {
     return true;
 }
 
-/// Keeps a file that is not a usable database under another name, so a fresh one starts.
-bool MoveAside(const std::string& path) {
-    std::string aside;
-    if (!engine::DataPaths::MoveDatabaseAside(path, aside)) return false;
-    Log::Warning("services db: ", path, " was not a usable database; kept as ", aside);
-    return true;
-}
-
 /// Opens `path` and makes sure the schema is there; the result code of the first failure.
 int OpenConnection(const std::string& path, int busyTimeoutMs, Database& out) {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Database db(raw);
+    Database db;
+    int rc = engine::sqlite::OpenFile(path, SQLITE_OPEN_NOMUTEX, busyTimeoutMs, db);
     if (rc != SQLITE_OK) return rc;
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
-    sqlite3_extended_result_codes(db.get(), 1);
     // The journal mode query reads the file header, so a file that is no database fails here.
-    for (const char* pragma :
-         {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;", "PRAGMA foreign_keys=OFF;"}) {
-        rc = sqlite3_exec(db.get(), pragma, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
-    }
+    std::string mode;
+    rc = engine::sqlite::UseWal(db.get(), "NORMAL", mode);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_exec(db.get(), "PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
     rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     out = std::move(db);
@@ -427,9 +390,13 @@ std::unique_ptr<ServiceDatabase> ServiceDatabase::Open(const std::string& path) 
 std::unique_ptr<ServiceDatabase> ServiceDatabase::Open(const std::string& path,
                                                        const Options& options) {
     Database db;
-    int rc = OpenConnection(path, options.busyTimeoutMs, db);
-    if (rc != SQLITE_OK && MeansBroken(rc) && MoveAside(path))
-        rc = OpenConnection(path, options.busyTimeoutMs, db);
+    bool asideFailed = false;
+    int rc = engine::sqlite::ConnectKeepingBrokenAside(
+        path, [&] { return OpenConnection(path, options.busyTimeoutMs, db); },
+        [&](const std::string& aside) {
+            Log::Warning("services db: ", path, " was not a usable database; kept as ", aside);
+        },
+        asideFailed);
     if (rc != SQLITE_OK) {
         Log::Error("services db: cannot open ", path, ": ", Describe(nullptr, rc));
         return nullptr;

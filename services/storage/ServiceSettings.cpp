@@ -1,6 +1,5 @@
 #include "services/storage/ServiceSettings.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,27 +63,22 @@ Json WithoutNulls(const Json& patch) {
 
 /// The object `name` of `doc`; null (named in `problems`) when it is there but not an object.
 const Json* SectionOf(const Json& doc, const char* name, SettingsProblems& problems) {
-    auto it = doc.find(name);
-    if (it == doc.end()) return nullptr;
-    if (!it->is_object()) {
-        NoteBadValue(problems, name, "an object");
-        return nullptr;
-    }
-    return &*it;
+    engine::JsonProblemSink sink = SettingsSink(problems);
+    return engine::JsonFields(doc, "", sink).Object(name);
 }
 
 DependencyStatus ReadAnalytics(const Json& doc, SettingsProblems& problems) {
-    const Json* analytics = SectionOf(doc, "analytics", problems);
+    engine::JsonProblemSink sink = SettingsSink(problems);
+    std::optional<engine::JsonFields> analytics =
+        engine::JsonFields(doc, "", sink).Section("analytics");
     if (!analytics) return DependencyStatus::Available;
-    NoteUnknownKeys(*analytics, {"dependencyStatus"}, "analytics.", problems);
-    auto it = analytics->find("dependencyStatus");
-    if (it == analytics->end()) return DependencyStatus::Available;
-    std::optional<DependencyStatus> parsed;
-    if (it->is_string()) parsed = ParseDependencyStatus(it->get<std::string>());
-    if (parsed) return *parsed;
-    NoteBadValue(problems, "analytics.dependencyStatus",
-                 "a status name such as \"Available\" or \"UnavailableDisabled\"");
-    return DependencyStatus::Available;
+    analytics->NoteUnknownKeys({"dependencyStatus"});
+    std::string name;
+    analytics->ReadText(
+        "dependencyStatus", name,
+        [](std::string_view s) { return ParseDependencyStatus(std::string(s)).has_value(); },
+        "a status name such as \"Available\" or \"UnavailableDisabled\"");
+    return ParseDependencyStatus(name).value_or(DependencyStatus::Available);
 }
 
 RemoteConfigSettings ReadRemoteConfig(const Json& doc, const std::string& baseDir,
@@ -102,22 +96,16 @@ RemoteConfigSettings ReadRemoteConfig(const Json& doc, const std::string& baseDi
 
 AttributionConfig ReadAttribution(const Json& doc, SettingsProblems& problems) {
     AttributionConfig config;
-    const Json* attribution = SectionOf(doc, "attribution", problems);
+    engine::JsonProblemSink sink = SettingsSink(problems);
+    std::optional<engine::JsonFields> attribution =
+        engine::JsonFields(doc, "", sink).Section("attribution");
     if (!attribution) return config;
-    NoteUnknownKeys(*attribution, {"appToken", "environment"}, "attribution.", problems);
-    if (auto it = attribution->find("appToken"); it != attribution->end()) {
-        if (it->is_string())
-            config.appToken = it->get<std::string>();
-        else
-            NoteBadValue(problems, "attribution.appToken", "text");
-    }
-    if (auto it = attribution->find("environment"); it != attribution->end()) {
-        std::string env = it->is_string() ? it->get<std::string>() : std::string();
-        if (env == "sandbox" || env == "production")
-            config.environment = env;
-        else
-            NoteBadValue(problems, "attribution.environment", "\"sandbox\" or \"production\"");
-    }
+    attribution->NoteUnknownKeys({"appToken", "environment"});
+    attribution->Read("appToken", config.appToken);
+    attribution->ReadText(
+        "environment", config.environment,
+        [](std::string_view env) { return env == "sandbox" || env == "production"; },
+        "\"sandbox\" or \"production\"");
     return config;
 }
 
@@ -149,16 +137,21 @@ std::string SettingsProblem::Message() const {
     return what;
 }
 
+engine::JsonProblemSink SettingsSink(SettingsProblems& problems) {
+    return [&problems](engine::JsonProblem p) {
+        if (p.kind == engine::JsonProblem::Kind::UnknownKey)
+            problems.push_back({SettingsProblem::Kind::UnknownKey, std::move(p.path), "", ""});
+        else
+            NoteBadValue(problems, std::move(p.path), p.mustBe);
+    };
+}
+
 void NoteUnknownKeys(const Json& object, std::initializer_list<std::string_view> known,
                      std::string_view prefix, SettingsProblems& problems) {
-    if (!object.is_object()) return;
-    for (const auto& [key, value] : object.items()) {
-        bool isKnown = false;
-        for (std::string_view k : known) isKnown = isKnown || k == key;
-        if (!isKnown)
-            problems.push_back(
-                {SettingsProblem::Kind::UnknownKey, std::string(prefix) + key, "", ""});
-    }
+    // The reader joins the object's path and a key with a dot; the prefix ends with it.
+    if (!prefix.empty() && prefix.back() == '.') prefix.remove_suffix(1);
+    engine::JsonProblemSink sink = SettingsSink(problems);
+    engine::JsonFields(object, std::string(prefix), sink).NoteUnknownKeys(known);
 }
 
 void NoteBadValue(SettingsProblems& problems, std::string key, std::string_view mustBe) {
@@ -174,9 +167,7 @@ void AddFileProblems(const std::string& file, SettingsProblems found, SettingsPr
 }
 
 std::string NumberRange(double lo, double hi) {
-    char text[64];
-    std::snprintf(text, sizeof text, "a number from %g to %g", lo, hi);
-    return text;
+    return engine::JsonFields::NumberRange(lo, hi);
 }
 
 std::string ProblemKeys(const SettingsProblems& problems) {
@@ -189,27 +180,7 @@ std::string ProblemKeys(const SettingsProblems& problems) {
 }
 
 Json ParseLimitedJson(const std::string& text, int maxDepth) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return Json(Json::value_t::discarded);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return Json::parse(text, nullptr, false);
+    return engine::JsonFields::Parse(text, maxDepth);
 }
 
 ServiceSettings ServiceSettings::Load(const std::string& baseFile,

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFields.h"
+
 namespace services {
 
 /// One thing a settings file held that the game did not take. It names keys, never values: a
@@ -31,6 +33,9 @@ struct SettingsProblem {
 };
 using SettingsProblems = std::vector<SettingsProblem>;
 
+/// A checked reader's problems (engine::JsonFields) as settings problems in `problems`, which
+/// must outlive the sink.
+engine::JsonProblemSink SettingsSink(SettingsProblems& problems);
 /// Notes each key of `object` that is not in `known` as unknown, named `prefix` + key (the
 /// prefix ends with its dot: "remoteConfig."). Anything but an object has no keys to note.
 void NoteUnknownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known,

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
 #include "vehicle/core/CarSettingsReader.h"
@@ -13,15 +14,6 @@ namespace {
 
 // A garage never holds this many cars; a longer list is a broken file.
 constexpr std::size_t kMaxCars = 256;
-
-std::string Joined(const std::vector<std::string>& items, std::size_t from) {
-    std::string out;
-    for (std::size_t i = from; i < items.size(); ++i) {
-        if (i > from) out += ", ";
-        out += items[i];
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -83,10 +75,8 @@ std::vector<CarTemplate> CarCatalog::Load(const std::string& path) {
     text << in.rdbuf();
     std::vector<std::string> problems;
     std::vector<CarTemplate> cars = Parse(text.str(), problems);
-    if (!problems.empty()) {
-        engine::Log::WarningOnce("cars.json problems:" + path, "cars in ", path,
-                                 ": kept the defaults for ", Joined(problems, 0));
-    }
+    engine::JsonFields::WarnOnce("cars.json problems:" + path,
+                                 "cars in " + path + ": kept the defaults for ", problems);
     return cars;
 }
 

@@ -1,23 +1,29 @@
 #include "vehicle/core/CarSettingsReader.h"
 
-#include <cmath>
+#include <optional>
 
-#include "vehicle/core/JsonFieldReader.h"
+#include "engine/core/JsonFields.h"
 
 namespace vehicle {
 
 namespace {
 
+using engine::JsonFields;
+
 bool ReadNumber(const nlohmann::json& v, float min, float max, float& out) {
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || d < min || d > max) return false;
-    out = static_cast<float>(d);
+    std::optional<double> d = JsonFields::Number(v);
+    if (!d || *d < min || *d > max) return false;
+    out = static_cast<float>(*d);
     return true;
 }
 
+// A nested section; one that is there but not an object is noted as such.
+JsonFields Section(const JsonFields& r, const char* key) {
+    return r.Child(key, "not an object");
+}
+
 // Points as [rpm, torque] pairs or {"rpm": .., "torque": ..} objects, rising in rpm.
-void ReadTorqueCurve(const JsonFieldReader& r, std::vector<TorquePoint>& out) {
+void ReadTorqueCurve(const JsonFields& r, std::vector<TorquePoint>& out) {
     const nlohmann::json* v = r.Find("torqueCurve");
     if (!v) return;
     std::vector<TorquePoint> curve;
@@ -44,7 +50,7 @@ void ReadTorqueCurve(const JsonFieldReader& r, std::vector<TorquePoint>& out) {
 }
 
 // Forward ratios, first gear first, each lower than the one before.
-void ReadRatios(const JsonFieldReader& r, std::vector<float>& out) {
+void ReadRatios(const JsonFields& r, std::vector<float>& out) {
     const nlohmann::json* v = r.Find("ratios");
     if (!v) return;
     std::vector<float> ratios;
@@ -61,13 +67,65 @@ void ReadRatios(const JsonFieldReader& r, std::vector<float>& out) {
     out = std::move(ratios);
 }
 
+/// The sections that hold plain numbers only, in the order they are read: section, key,
+/// the setting it goes to and its range.
+struct NumberField {
+    const char* section;
+    const char* key;
+    float CarSettings::*setting;
+    float min, max;
+};
+constexpr NumberField kNumberFields[] = {
+    {"brakes", "torque", &CarSettings::brakeTorque, 0, 50000},
+    {"brakes", "bias", &CarSettings::brakeBias, 0, 1},
+    {"brakes", "handbrake", &CarSettings::handbrakeTorque, 0, 50000},
+    {"steering", "maxAngle", &CarSettings::maxSteerAngle, 1, 60},
+    {"steering", "speedSensitivity", &CarSettings::steerSpeedSensitivity, 0, 0.95f},
+    {"steering", "referenceKmh", &CarSettings::steerReferenceKmh, 10, 500},
+    {"steering", "speed", &CarSettings::steerSpeed, 10, 2000},
+    {"suspension", "travel", &CarSettings::suspensionTravel, 0.02f, 1.5f},
+    {"suspension", "stiffness", &CarSettings::springStiffness, 1000, 1000000},
+    {"suspension", "damping", &CarSettings::damperStiffness, 0, 200000},
+    {"suspension", "antiRollFront", &CarSettings::antiRollFront, 0, 200000},
+    {"suspension", "antiRollRear", &CarSettings::antiRollRear, 0, 200000},
+    {"tyres", "wheelMass", &CarSettings::wheelMass, 1, 500},
+    {"tyres", "longitudinalGrip", &CarSettings::longitudinalGrip, 0.05f, 5},
+    {"tyres", "lateralGrip", &CarSettings::lateralGrip, 0.05f, 5},
+    {"tyres", "peakSlipRatio", &CarSettings::peakSlipRatio, 0.01f, 1},
+    {"tyres", "peakSlipAngle", &CarSettings::peakSlipAngle, 0.5f, 45},
+    {"tyres", "slidingGrip", &CarSettings::slidingGrip, 0.05f, 1},
+    {"tyres", "rollingResistance", &CarSettings::rollingResistance, 0, 0.5f},
+    {"aero", "downforce", &CarSettings::downforce, 0, 100},
+    {"aero", "drag", &CarSettings::airDrag, 0, 20},
+    {"aero", "topSpeedKmh", &CarSettings::topSpeedKmh, 10, 600},
+    {"aero", "bodyDrag", &CarSettings::drag, 0, 10},
+    {"aero", "angularDrag", &CarSettings::angularDrag, 0, 20},
+    {"aero", "airDamping", &CarSettings::airPitchRollDamping, 0, 20},
+    {"damage", "threshold", &CarSettings::damageThreshold, 0, 100},
+    {"damage", "radius", &CarSettings::deformRadius, 0.05f, 5},
+    {"damage", "perSpeed", &CarSettings::deformPerSpeed, 0, 1},
+    {"damage", "max", &CarSettings::maxDeformation, 0, 2},
+    {"damage", "wheelStrength", &CarSettings::wheelStrength, 0, 100000},
+    {"damage", "partStrength", &CarSettings::partStrength, 0, 100000},
+};
+
+// Each section is looked up once, so that one that is not an object is noted once.
+void ReadNumberFields(const JsonFields& root, CarSettings& s) {
+    std::optional<JsonFields> section;
+    for (const NumberField& f : kNumberFields) {
+        if (!section || section->path() != root.PathOf(f.section))
+            section = Section(root, f.section);
+        section->Read(f.key, s.*f.setting, f.min, f.max);
+    }
+}
+
 }  // namespace
 
 CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::string& path,
                                     std::vector<std::string>& problems) {
     CarSettings s;
     const CarSettings d;
-    JsonFieldReader root(physics, path, problems);
+    JsonFields root(physics, path, problems);
     if (!physics.is_null() && !root.isObject()) {
         problems.push_back(path + " (not an object)");
         return s;
@@ -76,7 +134,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
     root.Read("mass", s.mass, 50, 20000);
     root.Read("centerOfMass", s.centerOfMass, -3, 3);
     {
-        JsonFieldReader c = root.Child("collider");
+        JsonFields c = Section(root, "collider");
         int shape = static_cast<int>(s.chassisShape);
         c.ReadChoice("shape", shape, {"box", "mesh"});
         s.chassisShape = static_cast<ChassisShape>(shape);
@@ -88,7 +146,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         s.drive = static_cast<DriveType>(drive);
     }
     {
-        JsonFieldReader e = root.Child("engine");
+        JsonFields e = Section(root, "engine");
         ReadTorqueCurve(e, s.torqueCurve);
         e.Read("idleRpm", s.idleRpm, 300, 5000);
         e.Read("maxRpm", s.maxRpm, 1500, 25000);
@@ -99,7 +157,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
         }
     }
     {
-        JsonFieldReader g = root.Child("gearbox");
+        JsonFields g = Section(root, "gearbox");
         ReadRatios(g, s.gearRatios);
         g.Read("reverse", s.reverseRatio, 0.2f, 10);
         g.Read("finalDrive", s.finalDrive, 0.5f, 12);
@@ -118,55 +176,7 @@ CarSettings CarSettingsReader::Read(const nlohmann::json& physics, const std::st
             s.shiftDownRpm = s.idleRpm + (d.shiftDownRpm - d.idleRpm) / dspan * span;
         }
     }
-    {
-        JsonFieldReader b = root.Child("brakes");
-        b.Read("torque", s.brakeTorque, 0, 50000);
-        b.Read("bias", s.brakeBias, 0, 1);
-        b.Read("handbrake", s.handbrakeTorque, 0, 50000);
-    }
-    {
-        JsonFieldReader st = root.Child("steering");
-        st.Read("maxAngle", s.maxSteerAngle, 1, 60);
-        st.Read("speedSensitivity", s.steerSpeedSensitivity, 0, 0.95f);
-        st.Read("referenceKmh", s.steerReferenceKmh, 10, 500);
-        st.Read("speed", s.steerSpeed, 10, 2000);
-    }
-    {
-        JsonFieldReader su = root.Child("suspension");
-        su.Read("travel", s.suspensionTravel, 0.02f, 1.5f);
-        su.Read("stiffness", s.springStiffness, 1000, 1000000);
-        su.Read("damping", s.damperStiffness, 0, 200000);
-        su.Read("antiRollFront", s.antiRollFront, 0, 200000);
-        su.Read("antiRollRear", s.antiRollRear, 0, 200000);
-    }
-    {
-        JsonFieldReader t = root.Child("tyres");
-        t.Read("wheelMass", s.wheelMass, 1, 500);
-        t.Read("longitudinalGrip", s.longitudinalGrip, 0.05f, 5);
-        t.Read("lateralGrip", s.lateralGrip, 0.05f, 5);
-        t.Read("peakSlipRatio", s.peakSlipRatio, 0.01f, 1);
-        t.Read("peakSlipAngle", s.peakSlipAngle, 0.5f, 45);
-        t.Read("slidingGrip", s.slidingGrip, 0.05f, 1);
-        t.Read("rollingResistance", s.rollingResistance, 0, 0.5f);
-    }
-    {
-        JsonFieldReader a = root.Child("aero");
-        a.Read("downforce", s.downforce, 0, 100);
-        a.Read("drag", s.airDrag, 0, 20);
-        a.Read("topSpeedKmh", s.topSpeedKmh, 10, 600);
-        a.Read("bodyDrag", s.drag, 0, 10);
-        a.Read("angularDrag", s.angularDrag, 0, 20);
-        a.Read("airDamping", s.airPitchRollDamping, 0, 20);
-    }
-    {
-        JsonFieldReader dm = root.Child("damage");
-        dm.Read("threshold", s.damageThreshold, 0, 100);
-        dm.Read("radius", s.deformRadius, 0.05f, 5);
-        dm.Read("perSpeed", s.deformPerSpeed, 0, 1);
-        dm.Read("max", s.maxDeformation, 0, 2);
-        dm.Read("wheelStrength", s.wheelStrength, 0, 100000);
-        dm.Read("partStrength", s.partStrength, 0, 100000);
-    }
+    ReadNumberFields(root, s);
     return s;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/render/Material.h"
@@ -18,9 +20,8 @@ namespace {
 float Number(const nlohmann::json& look, const char* key, float fallback, float lo, float hi) {
     if (!look.is_object()) return fallback;
     auto it = look.find(key);
-    if (it == look.end() || !it->is_number()) return fallback;
-    double v = it->get<double>();
-    return std::isfinite(v) && v >= lo && v <= hi ? static_cast<float>(v) : fallback;
+    std::optional<double> v = it == look.end() ? std::nullopt : engine::JsonFields::Number(*it);
+    return v && *v >= lo && *v <= hi ? static_cast<float>(*v) : fallback;
 }
 
 glm::vec4 Colour(const nlohmann::json& look, const char* key, glm::vec4 fallback) {

@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 
 namespace vehicle {
@@ -16,20 +19,6 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kStyleNames[] = {"sedan", "coupe", "hatch", "muscle", "pickup",
                                             "van",   "buggy", "sport", "suv",    "rally"};
-
-/// Collects the keys that were rejected, for one log line.
-class Problems {
-public:
-    void Add(const char* key) {
-        if (!text_.empty()) text_ += ", ";
-        text_ += key;
-    }
-    bool empty() const { return text_.empty(); }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
 
 struct Range {
     float lo, hi;
@@ -43,29 +32,18 @@ float Clamp(float v, Range r, float fallback) {
     return std::clamp(v, r.lo, r.hi);
 }
 
-void ReadSize(const Json& doc, const char* key, Range range, float& out, Problems& problems) {
-    const float lo = range.lo, hi = range.hi;
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (it->is_number()) {
-        double v = it->get<double>();
-        if (std::isfinite(v) && v >= lo && v <= hi) {
-            out = static_cast<float>(v);
-            return;
-        }
-    }
-    problems.Add(key);
+void ReadSize(const engine::JsonFields& r, const char* key, Range range, float& out) {
+    r.Read(key, out, range.lo, range.hi);
 }
 
-void ReadColor(const Json& doc, const char* key, glm::vec4& out, Problems& problems) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (it->is_string())
-        if (auto c = ParseHexColor(it->get_ref<const std::string&>())) {
-            out = *c;
-            return;
-        }
-    problems.Add(key);
+bool ReadColor(const engine::JsonFields& r, const char* key, glm::vec4& out) {
+    std::string text;
+    if (!r.ReadText(
+            key, text, [](std::string_view t) { return ParseHexColor(t).has_value(); },
+            "a colour \"#rrggbb\""))
+        return false;
+    out = *ParseHexColor(text);
+    return true;
 }
 
 int HexDigit(char c) {
@@ -133,46 +111,32 @@ bool ParseCarLook(const nlohmann::json& json, CarLookSettings& look) {
         engine::Log::Warning("car look: not a JSON object; kept the defaults");
         return false;
     }
-    Problems problems;
-    if (auto it = json.find("style"); it != json.end()) {
-        std::optional<CarStyle> style;
-        if (it->is_string()) style = CarStyleFromName(it->get_ref<const std::string&>());
-        if (style)
-            look.style = *style;
-        else
-            problems.Add("style");
+    std::vector<std::string> problems;
+    engine::JsonFields r(json, "", problems);
+    std::string style;
+    if (r.ReadText(
+            "style", style,
+            [](std::string_view name) { return CarStyleFromName(name).has_value(); },
+            "a style name"))
+        look.style = *CarStyleFromName(style);
+    ReadSize(r, "length", kLength, look.length);
+    ReadSize(r, "width", kWidth, look.width);
+    ReadSize(r, "height", kHeight, look.height);
+    ReadSize(r, "wheelBase", kWheelBase, look.wheelBase);
+    ReadSize(r, "track", kTrack, look.track);
+    ReadSize(r, "wheelRadius", kWheelRadius, look.wheelRadius);
+    ReadSize(r, "wheelWidth", kWheelWidth, look.wheelWidth);
+    ReadColor(r, "paint", look.paint);
+    ReadColor(r, "trim", look.trim);
+    ReadColor(r, "rim", look.rim);
+    if (const Json* stripe = r.Find("stripe"); stripe && stripe->is_null()) {
+        look.stripe.reset();
+    } else if (glm::vec4 c{0}; ReadColor(r, "stripe", c)) {
+        look.stripe = c;
     }
-    ReadSize(json, "length", kLength, look.length, problems);
-    ReadSize(json, "width", kWidth, look.width, problems);
-    ReadSize(json, "height", kHeight, look.height, problems);
-    ReadSize(json, "wheelBase", kWheelBase, look.wheelBase, problems);
-    ReadSize(json, "track", kTrack, look.track, problems);
-    ReadSize(json, "wheelRadius", kWheelRadius, look.wheelRadius, problems);
-    ReadSize(json, "wheelWidth", kWheelWidth, look.wheelWidth, problems);
-    ReadColor(json, "paint", look.paint, problems);
-    ReadColor(json, "trim", look.trim, problems);
-    ReadColor(json, "rim", look.rim, problems);
-    if (auto it = json.find("stripe"); it != json.end()) {
-        if (it->is_null()) {
-            look.stripe.reset();
-        } else {
-            glm::vec4 c{0};
-            Problems stripeProblem;
-            ReadColor(json, "stripe", c, stripeProblem);
-            if (stripeProblem.empty())
-                look.stripe = c;
-            else
-                problems.Add("stripe");
-        }
-    }
-    if (auto it = json.find("spoiler"); it != json.end()) {
-        if (it->is_boolean())
-            look.spoiler = it->get<bool>();
-        else
-            problems.Add("spoiler");
-    }
+    r.Read("spoiler", look.spoiler);
     if (problems.empty()) return true;
-    engine::Log::Warning("car look: kept the defaults for ", problems.text());
+    engine::Log::Warning("car look: kept the defaults for ", engine::JsonFields::Joined(problems));
     return false;
 }
 

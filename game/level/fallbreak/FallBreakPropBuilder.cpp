@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
@@ -50,24 +53,22 @@ constexpr float kGap = 0.004f;
 // Metres around a breakable obstacle in which approaching bodies are watched.
 constexpr float kApproachMargin = 3.5f;
 
-/// Reads the fields of one description; a malformed field keeps its default and is logged
-/// once for the prop.
+/// Reads the fields of one description through the engine's checked reader; a malformed field
+/// keeps its default and is logged once for the prop. Unlike the content files' readers, a
+/// number out of range is clamped into it (and logged), and a null field counts as absent.
 class Fields {
 public:
-    Fields(const json& prop, std::string type) : prop_(prop), type_(std::move(type)) {}
+    Fields(const json& prop, std::string type)
+        : type_(std::move(type)),
+          sink_([this](engine::JsonProblem p) { Bad(p.path.c_str(), 0); }),
+          reader_(prop, "", sink_) {}
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
 
     glm::vec3 Vec3(const char* key, glm::vec3 fallback) {
         const json* v = Find(key);
-        if (!v) return fallback;
-        if (!v->is_array() || v->size() != 3) return Bad(key, fallback);
-        glm::vec3 out;
-        for (int i = 0; i < 3; ++i) {
-            const json& e = (*v)[static_cast<std::size_t>(i)];
-            if (!e.is_number() || !std::isfinite(e.get<double>()) ||
-                std::abs(e.get<double>()) > 1e5)
-                return Bad(key, fallback);
-            out[i] = static_cast<float>(e.get<double>());
-        }
+        glm::vec3 out = fallback;
+        if (v) reader_.ReadVec<3>(*v, out, -1e5f, 1e5f, key);
         return out;
     }
     glm::vec3 Colour(const char* key, glm::vec3 fallback) {
@@ -76,20 +77,18 @@ public:
     float Number(const char* key, float fallback, float lo, float hi) {
         const json* v = Find(key);
         if (!v) return fallback;
-        if (!v->is_number() || !std::isfinite(v->get<double>())) return Bad(key, fallback);
-        double d = v->get<double>();
-        if (d < lo || d > hi) return Bad(key, static_cast<float>(std::clamp<double>(d, lo, hi)));
-        return static_cast<float>(d);
+        std::optional<double> d = engine::JsonFields::Number(*v);
+        if (!d) return Bad(key, fallback);
+        if (*d < lo || *d > hi) return Bad(key, static_cast<float>(std::clamp<double>(*d, lo, hi)));
+        return static_cast<float>(*d);
     }
     int Integer(const char* key, int fallback, int lo, int hi) {
         const json* v = Find(key);
         if (!v) return fallback;
-        if (!v->is_number_integer()) return Bad(key, fallback);
-        long long n = v->is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                                    v->get<unsigned long long>(), 1ull << 40))
-                                              : v->get<long long>();
-        if (n < lo || n > hi) return Bad(key, static_cast<int>(std::clamp<long long>(n, lo, hi)));
-        return static_cast<int>(n);
+        std::optional<std::int64_t> n = engine::JsonFields::Integer(*v);
+        if (!n) return Bad(key, fallback);
+        if (*n < lo || *n > hi) return Bad(key, Clamped(*n, lo, hi));
+        return static_cast<int>(*n);
     }
     /// Whole counts along three axes, each lo..hi.
     glm::ivec3 Counts(const char* key, glm::ivec3 fallback, int lo, int hi) {
@@ -98,32 +97,27 @@ public:
         if (!v->is_array() || v->size() != 3) return Bad(key, fallback);
         glm::ivec3 out;
         for (int i = 0; i < 3; ++i) {
-            const json& e = (*v)[static_cast<std::size_t>(i)];
-            if (!e.is_number_integer()) return Bad(key, fallback);
-            long long n = e.is_number_unsigned()
-                              ? static_cast<long long>(std::min<unsigned long long>(
-                                    e.get<unsigned long long>(), 1ull << 40))
-                              : e.get<long long>();
-            out[i] = static_cast<int>(std::clamp<long long>(n, lo, hi));
-            if (n < lo || n > hi) Bad(key, 0);
+            std::optional<std::int64_t> n =
+                engine::JsonFields::Integer((*v)[static_cast<std::size_t>(i)]);
+            if (!n) return Bad(key, fallback);
+            out[i] = Clamped(*n, lo, hi);
+            if (*n < lo || *n > hi) Bad(key, 0);
         }
         return out;
     }
     bool Bool(const char* key, bool fallback) {
-        const json* v = Find(key);
-        if (!v) return fallback;
-        if (!v->is_boolean()) return Bad(key, fallback);
-        return v->get<bool>();
+        bool out = fallback;
+        if (Find(key)) reader_.Read(key, out);
+        return out;
     }
     std::string String(const char* key, std::string fallback) {
-        const json* v = Find(key);
-        if (!v) return fallback;
-        if (!v->is_string()) return Bad(key, fallback);
-        return v->get<std::string>();
+        std::string out = std::move(fallback);
+        if (Find(key)) reader_.Read(key, out);
+        return out;
     }
     const json* Find(const char* key) const {
-        auto it = prop_.find(key);
-        return it == prop_.end() || it->is_null() ? nullptr : &*it;
+        const json* v = reader_.Find(key);
+        return v && !v->is_null() ? v : nullptr;
     }
     template <class T>
     T Bad(const char* key, T fallback) {
@@ -136,9 +130,14 @@ public:
     }
 
 private:
-    const json& prop_;
+    static int Clamped(std::int64_t n, int lo, int hi) {
+        return static_cast<int>(std::clamp<std::int64_t>(n, lo, hi));
+    }
+
     std::string type_;
     bool logged_ = false;
+    engine::JsonProblemSink sink_;
+    engine::JsonFields reader_;
 };
 
 std::shared_ptr<engine::Mesh> BoxMesh(const glm::vec3& size) {
