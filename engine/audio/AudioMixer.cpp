@@ -232,6 +232,7 @@ void AudioMixer::Mix(float* out, int frames) {
     while (frames > 0) {
         int n = std::min(frames, kBlock);
         MixBlock(out, n);
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): n <= kBlock frames
         out += 2 * n;
         frames -= n;
     }
@@ -299,6 +300,7 @@ void AudioMixer::MixBlock(float* out, int n) {
         float* dst = buffers + static_cast<std::size_t>(s.parent) * kBlock * 2;
         for (int i = 0; i < n; ++i) {
             float gain = g0 + (g1 - g0) * (static_cast<float>(i) * inv);
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < n <= kBlock
             dst[2 * i] += src[2 * i] * gain;
             dst[2 * i + 1] += src[2 * i + 1] * gain;
         }
@@ -308,6 +310,7 @@ void AudioMixer::MixBlock(float* out, int n) {
     m.gainNow = g1;
     for (int i = 0; i < n; ++i) {
         float gain = g0 + (g1 - g0) * (static_cast<float>(i) * inv);
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < n <= kBlock
         out[2 * i] = SoftClip(buffers[2 * i] * gain);
         out[2 * i + 1] = SoftClip(buffers[2 * i + 1] * gain);
     }
@@ -351,11 +354,13 @@ void AudioMixer::RenderVoice(Voice& v, int n) {
         float gain = g0 + (g1 - g0) * (static_cast<float>(i) * inv);
         if (v.channels == 1) {
             float s = d[i0] + (d[i1] - d[i0]) * frac;
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < n <= kBlock
             buf[2 * i] += s * gain;
             buf[2 * i + 1] += s * gain;
         } else {
             float l = d[2 * i0] + (d[2 * i1] - d[2 * i0]) * frac;
             float r = d[2 * i0 + 1] + (d[2 * i1 + 1] - d[2 * i0 + 1]) * frac;
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < n <= kBlock
             buf[2 * i] += l * gain;
             buf[2 * i + 1] += r * gain;
         }

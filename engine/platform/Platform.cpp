@@ -124,7 +124,7 @@ std::string Platform::DeviceId() {
     return id;
 }
 
-void Platform::ShowToast(std::string text) {
+void Platform::ShowToast(const std::string& text) {
     if (g_toastHandler)
         g_toastHandler(text);
     else
@@ -157,7 +157,7 @@ bool Platform::IsAcceptedUrl(const std::string& url) {
     return !host.substr(0, host.find(':')).empty();
 }
 
-bool Platform::OpenURL(std::string url) {
+bool Platform::OpenURL(const std::string& url) {
     if (!IsAcceptedUrl(url)) {
         Log::Warning("platform: refused to open '", Printable(url), "'");
         return false;

@@ -21,7 +21,7 @@ public:
     static std::string DeviceId();
 
     /// A short message to the player, through the handler the UI installed; logged when none.
-    static void ShowToast(std::string text);
+    static void ShowToast(const std::string& text);
     /// Null returns to logging.
     static void SetToastHandler(std::function<void(const std::string&)> handler);
 
@@ -30,7 +30,7 @@ public:
     /// there to open it, the URL is logged and shown as a toast (false when known at once; when
     /// the opener fails later, the toast comes through the engine's main-thread queue, or the
     /// URL is only logged when no engine runs).
-    static bool OpenURL(std::string url);
+    static bool OpenURL(const std::string& url);
     /// Replaces how an accepted URL is opened; the launcher returns false when it could not.
     /// Null returns to the default, which runs `xdg-open URL` and reaps it off the main thread.
     static void SetUrlLauncher(std::function<bool(const std::string&)> launcher);

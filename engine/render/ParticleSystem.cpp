@@ -36,6 +36,7 @@ const std::shared_ptr<Texture2D>& ParticleSystem::DefaultTexture() {
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = std::clamp(1.0f - d, 0.0f, 1.0f);
                 a = a * a * (3.0f - 2.0f * a);  // smooth falloff to the rim
+                // NOLINTNEXTLINE(bugprone-incorrect-roundings): a is in [0, 1], never negative
                 t->SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(a * 255.0f + 0.5f)});
             }
         return t;

@@ -65,7 +65,13 @@ void Store(std::uint8_t* dst, const void* src, std::size_t n) {
     std::memcpy(dst, src, n);
 }
 
+// GL takes offsets into the bound buffer where its signature says pointer.
+const void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 std::uint8_t ToByte(float v) {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): clamped to [0, 1], never negative
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -196,8 +202,7 @@ void RenderDevice::EnsureShared() {
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_);
         auto attribute = [&gl, stride](GLuint index, GLint size, std::size_t offset) {
             gl.EnableVertexAttribArray(index);
-            gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                                   reinterpret_cast<void*>(offset));
+            gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
         };
         attribute(0, positionSize, position);
         attribute(2, 2, uv);
@@ -207,7 +212,7 @@ void RenderDevice::EnsureShared() {
               offsetof(Vertex2D, uv), offsetof(Vertex2D, color));
     gl.EnableVertexAttribArray(1);  // the texture slot rides in the normal's x
     gl.VertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                           reinterpret_cast<void*>(offsetof(Vertex2D, textureSlot)));
+                           BufferOffset(offsetof(Vertex2D, textureSlot)));
     quadArray(particleArray_, particleBuffer_, sizeof(ParticleVertex), 3,
               offsetof(ParticleVertex, position), offsetof(ParticleVertex, uv),
               offsetof(ParticleVertex, color));
@@ -685,11 +690,11 @@ void RenderDevice::PointAtInstances(std::uint32_t first) {
     std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
     for (GLuint c = 0; c < 4; ++c)
         gl.VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                               reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+                               BufferOffset(base + c * sizeof(glm::vec4)));
     for (GLuint k = 0; k < 2; ++k)
-        gl.VertexAttribPointer(8 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                               reinterpret_cast<void*>(base + offsetof(InstanceData, properties) +
-                                                       k * sizeof(glm::vec4)));
+        gl.VertexAttribPointer(
+            8 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            BufferOffset(base + offsetof(InstanceData, properties) + k * sizeof(glm::vec4)));
 }
 
 void RenderDevice::DrawBatches(const DrawList& list, std::size_t begin, std::size_t end,
@@ -724,8 +729,7 @@ void RenderDevice::DrawInstances(const DrawBatch& b) {
     gl.BindVertexArray(MeshArray(*b.mesh));
     PointAtInstances(b.firstInstance);
     gl.DrawElementsInstanced(GL_TRIANGLES, b.subMesh.indexCount, GL_UNSIGNED_INT,
-                             reinterpret_cast<void*>(b.subMesh.firstIndex * sizeof(GLuint)),
-                             b.instanceCount);
+                             BufferOffset(b.subMesh.firstIndex * sizeof(GLuint)), b.instanceCount);
 }
 
 bool RenderDevice::EnsureShadowMaps(int size) {
@@ -847,9 +851,8 @@ void RenderDevice::DrawParticles(const std::vector<ParticleVertex>& vertices,
         SetBlend(run.blend);
         SetProperties(*p, particleMaterial_.get(), *shader, nullptr,
                       const_cast<Texture2D*>(run.texture));
-        gl.DrawElements(
-            GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(GLuint)));
+        gl.DrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
+                        BufferOffset(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(GLuint)));
     }
     gl.BindVertexArray(0);
 }
@@ -904,9 +907,9 @@ void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
         } else {
             gl.Disable(GL_SCISSOR_TEST);
         }
-        gl.DrawElements(GL_TRIANGLES, c.quadCount * 6, GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(static_cast<std::size_t>(c.firstVertex / 4) * 6 *
-                                                sizeof(GLuint)));
+        gl.DrawElements(
+            GL_TRIANGLES, c.quadCount * 6, GL_UNSIGNED_INT,
+            BufferOffset(static_cast<std::size_t>(c.firstVertex / 4) * 6 * sizeof(GLuint)));
     }
     gl.Disable(GL_SCISSOR_TEST);
     gl.BindVertexArray(0);

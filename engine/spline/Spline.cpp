@@ -98,11 +98,11 @@ glm::quat SplineSample::rotation() const {
     return math::LookRotation(forward, up);
 }
 
-Spline::Spline(std::vector<SplinePoint> points, bool closed) : closed_(closed) {
-    SetPoints(std::move(points));
+Spline::Spline(const std::vector<SplinePoint>& points, bool closed) : closed_(closed) {
+    SetPoints(points);
 }
 
-void Spline::SetPoints(std::vector<SplinePoint> points) {
+void Spline::SetPoints(const std::vector<SplinePoint>& points) {
     points_.clear();
     points_.reserve(points.size());
     for (const SplinePoint& p : points)

@@ -60,11 +60,11 @@ enum class SplineUpMode {
 class Spline {
 public:
     Spline() = default;
-    explicit Spline(std::vector<SplinePoint> points, bool closed = false);
+    explicit Spline(const std::vector<SplinePoint>& points, bool closed = false);
 
     /// Points with non-finite coordinates are dropped; a non-finite roll becomes 0 and a size
     /// that is not finite or below 0 becomes 1 (each logged once).
-    void SetPoints(std::vector<SplinePoint> points);
+    void SetPoints(const std::vector<SplinePoint>& points);
     void AddPoint(const SplinePoint& point);
     /// Ignored (and logged once) when `index` is out of range.
     void SetPoint(std::size_t index, const SplinePoint& point);

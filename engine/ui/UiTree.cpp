@@ -143,7 +143,7 @@ std::string UiTree::PathOf(const Canvas& canvas, const Node* node) {
     std::string path;
     for (const Node* n = node; n && n != canvas.node(); n = n->parent()) {
         if (!n->parent()) return {};
-        path = path.empty() ? Segment(n) : Segment(n) + "/" + path;
+        path.insert(0, path.empty() ? Segment(n) : Segment(n) + "/");
     }
     return node && node != canvas.node() ? path : std::string();
 }

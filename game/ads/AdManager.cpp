@@ -96,35 +96,43 @@ void AdManager::Subscribe() {
         unsubscribe_.push_back([&event, id] { event.Remove(id); });
     };
     auto& inter = sdk->Interstitial;
-    keep(inter.OnAdLoadedEvent, [this](std::string, AdInfo) { interstitialRetryAttempt = 0; });
-    keep(inter.OnAdLoadFailedEvent, [this](std::string, AdError) { OnInterstitialLoadFailed(); });
-    keep(inter.OnAdDisplayFailedEvent,
-         [this](std::string, AdError, AdInfo) { OnInterstitialDisplayFailed(); });
-    keep(inter.OnAdHiddenEvent, [this](std::string, AdInfo) { OnInterstitialHidden(); });
-    keep(inter.OnAdDisplayedEvent, [this](std::string, AdInfo) { OnInterstitialDisplayed(); });
-    keep(inter.OnAdClickedEvent, [](std::string, AdInfo) {});
+    keep(inter.OnAdLoadedEvent,
+         [this](const std::string&, const AdInfo&) { interstitialRetryAttempt = 0; });
+    keep(inter.OnAdLoadFailedEvent,
+         [this](const std::string&, const AdError&) { OnInterstitialLoadFailed(); });
+    keep(inter.OnAdDisplayFailedEvent, [this](const std::string&, const AdError&, const AdInfo&) {
+        OnInterstitialDisplayFailed();
+    });
+    keep(inter.OnAdHiddenEvent,
+         [this](const std::string&, const AdInfo&) { OnInterstitialHidden(); });
+    keep(inter.OnAdDisplayedEvent,
+         [this](const std::string&, const AdInfo&) { OnInterstitialDisplayed(); });
+    keep(inter.OnAdClickedEvent, [](const std::string&, const AdInfo&) {});
     keep(inter.OnAdRevenuePaidEvent,
-         [this](std::string, AdInfo info) { ImpressionSuccessEvent(&info); });
+         [this](const std::string&, const AdInfo& info) { ImpressionSuccessEvent(&info); });
 
     auto& rewarded = sdk->Rewarded;
-    keep(rewarded.OnAdLoadedEvent, [this](std::string, AdInfo) { rewardedRetryAttempt = 0; });
-    keep(rewarded.OnAdLoadFailedEvent, [this](std::string, AdError) { OnRewardedLoadFailed(); });
+    keep(rewarded.OnAdLoadedEvent,
+         [this](const std::string&, const AdInfo&) { rewardedRetryAttempt = 0; });
+    keep(rewarded.OnAdLoadFailedEvent,
+         [this](const std::string&, const AdError&) { OnRewardedLoadFailed(); });
     // A rewarded ad that cannot show reloads quietly; its caller hears nothing.
     keep(rewarded.OnAdDisplayFailedEvent,
-         [this](std::string, AdError, AdInfo) { LoadRewardedAd(); });
-    keep(rewarded.OnAdDisplayedEvent, [](std::string, AdInfo) { GlobalAudioVolume::Set(0); });
-    keep(rewarded.OnAdClickedEvent, [](std::string, AdInfo) {});
-    keep(rewarded.OnAdHiddenEvent, [this](std::string, AdInfo) {
+         [this](const std::string&, const AdError&, const AdInfo&) { LoadRewardedAd(); });
+    keep(rewarded.OnAdDisplayedEvent,
+         [](const std::string&, const AdInfo&) { GlobalAudioVolume::Set(0); });
+    keep(rewarded.OnAdClickedEvent, [](const std::string&, const AdInfo&) {});
+    keep(rewarded.OnAdHiddenEvent, [this](const std::string&, const AdInfo&) {
         GlobalAudioVolume::Set(1);
         LoadRewardedAd();
     });
     keep(rewarded.OnAdReceivedRewardEvent,
-         [this](std::string, AdReward, AdInfo) { OnRewardReceived(); });
+         [this](const std::string&, const AdReward&, const AdInfo&) { OnRewardReceived(); });
     keep(rewarded.OnAdRevenuePaidEvent,
-         [this](std::string, AdInfo info) { ImpressionSuccessEvent(&info); });
+         [this](const std::string&, const AdInfo& info) { ImpressionSuccessEvent(&info); });
 
     keep(sdk->Banner.OnAdRevenuePaidEvent,
-         [this](std::string, AdInfo info) { ImpressionSuccessEvent(&info); });
+         [this](const std::string&, const AdInfo& info) { ImpressionSuccessEvent(&info); });
 }
 
 void AdManager::Unsubscribe() {
@@ -233,7 +241,7 @@ void AdManager::CountInterstitialImpression() {
 // ---------------------------------------------------------------- rewarded
 
 void AdManager::ShowRewardedAd(std::function<void()> succeededEvent, const std::string& position,
-                               std::function<void()> failedEvent) {
+                               const std::function<void()>& failedEvent) {
     rewardAdsPosition = position;
     if (sdk_ && sdk_->IsRewardedAdReady(rewardedAdUnitId)) {
         rewardedAdSucceededEvent = std::move(succeededEvent);

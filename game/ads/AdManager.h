@@ -64,7 +64,7 @@ public:
     /// 0.25 s of real time after the reward. Without a ready ad `failedEvent` runs and the
     /// toast "No Ads Available" shows. `position` is the analytics placement.
     void ShowRewardedAd(std::function<void()> succeededEvent, const std::string& position,
-                        std::function<void()> failedEvent = {});
+                        const std::function<void()>& failedEvent = {});
     void SetBannerVisibility(bool flag);
     /// Shows the banner unless ads are removed.
     void ShowBanner();

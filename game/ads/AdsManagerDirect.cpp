@@ -140,7 +140,7 @@ void AdsManagerDirect::LoadInterstitialAd() {
             self->interstitialRetryAttempt = 0;
         });
     });
-    ad.OnAdFailedToLoad.Add([self](services::AdError error) {
+    ad.OnAdFailedToLoad.Add([self](const services::AdError& error) {
         if (!self) return;
         self->OnMainThread([self, error] {
             engine::Log::Info("Direct Load Inter Fail");
@@ -167,7 +167,7 @@ void AdsManagerDirect::LoadInterstitialAd() {
                               AdStatus::STATUS_INTERNET::NONE);
         });
     });
-    ad.OnAdFailedToShow.Add([self](services::AdError) {
+    ad.OnAdFailedToShow.Add([self](const services::AdError&) {
         if (!self) return;
         self->OnMainThread([self] {
             RunAndClear(self->InterstitialAd_CloseAction);
@@ -179,7 +179,7 @@ void AdsManagerDirect::LoadInterstitialAd() {
                               AdStatus::STATUS_INTERNET::_yes);
         });
     });
-    ad.OnPaidEvent.Add([self](services::AdValue value) {
+    ad.OnPaidEvent.Add([self](const services::AdValue& value) {
         if (!self) return;
         self->ImpressionSuccessEvent(&value, AdRevenueReporter::FormatName(Format::Interstitial),
                                      self->ad_id_interstitial);
@@ -202,7 +202,7 @@ void AdsManagerDirect::LoadRewardedAd() {
             self->LogEventAnalytics("OnRewardedAdLoaded_Direct");
         });
     });
-    ad.OnAdFailedToLoad.Add([self](services::AdError) {
+    ad.OnAdFailedToLoad.Add([self](const services::AdError&) {
         if (!self) return;
         self->OnMainThread([self] {
             ++self->rewardedRetryAttempt;
@@ -212,14 +212,14 @@ void AdsManagerDirect::LoadRewardedAd() {
     });
     // Silenced where the SDK says it opens, not a frame later.
     ad.OnAdOpening.Add([] { GlobalAudioVolume::Set(0); });
-    ad.OnUserEarnedReward.Add([self](services::AdReward) {
+    ad.OnUserEarnedReward.Add([self](const services::AdReward&) {
         if (!self) return;
         self->OnMainThread([self] {
             RunAndClear(self->RewardedAd_SucceededAction);
             self->LogEventAnalytics("OnUserEarnedReward");
         });
     });
-    ad.OnAdFailedToShow.Add([self](services::AdError) {
+    ad.OnAdFailedToShow.Add([self](const services::AdError&) {
         if (!self) return;
         self->OnMainThread([self] {
             self->LoadRewardedAd();
@@ -246,7 +246,7 @@ void AdsManagerDirect::LoadRewardedAd() {
                               AdStatus::STATUS_INTERNET::NONE);
         });
     });
-    ad.OnPaidEvent.Add([self](services::AdValue value) {
+    ad.OnPaidEvent.Add([self](const services::AdValue& value) {
         if (!self) return;
         self->ImpressionSuccessEvent(&value, AdRevenueReporter::FormatName(Format::Rewarded),
                                      self->ad_id_rewarded);
@@ -260,7 +260,8 @@ void AdsManagerDirect::LoadAppOpenAd() {
     engine::Ref<AdsManagerDirect> self(this);
     sdk_->LoadAppOpenAd(
         ad_id_openapp, services::DirectScreenOrientation::Portrait, {},
-        [self](std::shared_ptr<services::DirectAppOpenAd> ad, std::optional<services::AdError>) {
+        [self](const std::shared_ptr<services::DirectAppOpenAd>& ad,
+               const std::optional<services::AdError>&) {
             if (!self) return;
             self->OnMainThread([self, ad] {
                 if (ad) {
@@ -294,7 +295,7 @@ void AdsManagerDirect::LoadBannerAd() {
             self->LogEventAnalytics("OnBannerAdLoaded");
         });
     });
-    banner.OnAdFailedToLoad.Add([self](services::AdError) {
+    banner.OnAdFailedToLoad.Add([self](const services::AdError&) {
         if (!self) return;
         self->OnMainThread([self] {
             ++self->bannerRetryAttempt;
@@ -308,7 +309,7 @@ void AdsManagerDirect::LoadBannerAd() {
     banner.OnAdClosed.Add([self] {
         if (self) self->LogEventAnalytics("OnBannerAdClosed");
     });
-    banner.OnPaidEvent.Add([self](services::AdValue value) {
+    banner.OnPaidEvent.Add([self](const services::AdValue& value) {
         if (!self) return;
         self->ImpressionSuccessEvent(&value, AdRevenueReporter::FormatName(Format::Banner),
                                      self->ad_id_banner);
@@ -363,7 +364,7 @@ void AdsManagerDirect::SubscribeAppOpen() {
                               AdStatus::STATUS_INTERNET::_yes);
         });
     });
-    ad.OnAdFailedToPresentFullScreenContent.Add([self](services::AdError) {
+    ad.OnAdFailedToPresentFullScreenContent.Add([self](const services::AdError&) {
         if (!self) return;
         self->OnMainThread([self] {
             if (self->appOpenAd) self->appOpenAd->Destroy();
@@ -380,7 +381,7 @@ void AdsManagerDirect::SubscribeAppOpen() {
         });
     });
     ad.OnAdDidRecordImpression.Add([] {});
-    ad.OnPaidEvent.Add([self](services::AdValue value) {
+    ad.OnPaidEvent.Add([self](const services::AdValue& value) {
         if (!self) return;
         self->ImpressionSuccessEvent(&value, AdRevenueReporter::FormatName(Format::AppOpen),
                                      self->ad_id_openapp);

@@ -17,7 +17,7 @@ using engine::Log;
 
 // What the game can live with; a value outside these ranges (a typo in the console, a damaged
 // cache) keeps the value it had.
-constexpr std::int64_t kMaxIntervalSeconds = 24 * 60 * 60;
+constexpr std::int64_t kMaxIntervalSeconds = std::int64_t{24} * 60 * 60;
 constexpr std::int64_t kMaxLevelNumber = 100000;
 constexpr double kMaxThreshold = 1e6;  // US dollars
 constexpr std::size_t kMaxRateDataLength = 4096;

@@ -237,6 +237,7 @@ void BuildWidgets(Node* canvas) {
     const auto& names = engine::UiSprites::IconNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         float x = 45 + static_cast<float>(i % 8) * 53;
+        // NOLINTNEXTLINE(bugprone-integer-division): the row, eight icons to a row
         float y = -470 - static_cast<float>(i / 8) * 56;
         AddImage(p, "Icon_" + names[i], {0, 1}, {x, y}, {46, 46}, engine::UiSprites::Icon(names[i]),
                  kWhite);

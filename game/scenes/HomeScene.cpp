@@ -199,7 +199,7 @@ HomePanel BuildHomePanel(Node* canvas, MainMenuManager* menu) {
 
 /// One mode card: its picture, title and either progress or the lock.
 ModeUIFrame* ModeCard(Node* parent, const std::string& name, float x, const std::string& title,
-                      const std::string& subtitle, std::shared_ptr<engine::Sprite> picture,
+                      const std::string& subtitle, const std::shared_ptr<engine::Sprite>& picture,
                       glm::vec4 accent, std::shared_ptr<engine::Material> grey) {
     auto* rim = Img(parent, name, {0.5f, 0.5f}, {x, -10}, {452, 408}, UiSprites::RoundedRect(40),
                     accent, true);

@@ -168,7 +168,7 @@ LocalAdNetwork::PresentationId LocalAdNetwork::Present(const ServedAd& ad,
     return id;
 }
 
-void LocalAdNetwork::Fail(PresentationId id, AdError error) {
+void LocalAdNetwork::Fail(PresentationId id, const AdError& error) {
     ++stats_.displayFailures;
     Presentation* p = Find(id);
     if (!p) return;
@@ -179,7 +179,7 @@ void LocalAdNetwork::Fail(PresentationId id, AdError error) {
     if (!detached && handlers.displayFailed) handlers.displayFailed(error);
 }
 
-void LocalAdNetwork::Open(PresentationId id, ServedAd ad) {
+void LocalAdNetwork::Open(PresentationId id, const ServedAd& ad) {
     if (!Find(id)) return;
     // Nobody can press a close button without a window: the advert ends as the settings say.
     std::optional<HeadlessClose> autoClose;

@@ -144,8 +144,8 @@ private:
     void Tick();
     ServedAd Serve(AdFormat format, const std::string& unit);
     double Draw();
-    void Open(PresentationId id, ServedAd ad);
-    void Fail(PresentationId id, AdError error);
+    void Open(PresentationId id, const ServedAd& ad);
+    void Fail(PresentationId id, const AdError& error);
     Presentation* Find(PresentationId id);
     void BannerImpression(BannerId id);
     BannerStrip* StripOf(BannerId id);
