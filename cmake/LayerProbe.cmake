@@ -2,6 +2,7 @@
 # Compiles a one-include source with a layer library's include directories. EXPECT=pass: it must
 # compile. EXPECT=fail: it must fail, and on that very include not being found, so a probe that
 # is broken in some other way does not count as the layer rule holding.
+cmake_minimum_required(VERSION 3.22)
 string(REPLACE "|" ";" dirs "${INCLUDES}")
 set(flags)
 foreach(dir IN LISTS dirs)
