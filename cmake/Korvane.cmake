@@ -1,3 +1,14 @@
+# korvane_layer_root(TARGET LAYER) gives a layer's library its include root: a folder in the build
+# tree with one link, LAYER -> the layer's sources, so includes keep their "engine/core/Node.h"
+# spelling. The root is PUBLIC: a library sees its own layer and, through what it links, the
+# layers below it, and a wrong include fails to compile (tests/layers proves it).
+function(korvane_layer_root target layer)
+  set(root ${PROJECT_BINARY_DIR}/layers/${layer})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${layer} ${root}/${layer} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # korvane_add_test(NAME SOURCES a.cpp b.cpp LIBS game [ENV "A=1" "B=2"])
 # One GoogleTest executable whose cases CTest lists one by one.
 function(korvane_add_test name)

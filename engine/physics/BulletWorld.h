@@ -11,14 +11,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Bounds.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/ContactEvents.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsObject.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/SteppedDynamicsWorld.h"
-#include "engine/render/Bounds.h"
-#include "engine/render/Ray.h"
 
 namespace engine {
 

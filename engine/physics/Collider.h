@@ -4,11 +4,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/render/Bounds.h"
-#include "engine/render/Ray.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Ray.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/render/Ray.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/MaterialPropertyBlock.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/AnimationCurve.h"

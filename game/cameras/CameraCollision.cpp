@@ -3,9 +3,9 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/render/Ray.h"
 
 namespace game {
 

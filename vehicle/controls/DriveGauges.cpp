@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "vehicle/controls/Dashboard.h"
+#include "vehicle/core/Dashboard.h"
 
 namespace vehicle {
 namespace {

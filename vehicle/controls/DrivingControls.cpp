@@ -15,11 +15,11 @@
 #include "engine/ui/UiSprites.h"
 #include "vehicle/controls/ControlSprites.h"
 #include "vehicle/controls/DriveGauges.h"
-#include "vehicle/controls/DriveInput.h"
 #include "vehicle/controls/HoldButton.h"
 #include "vehicle/controls/JoystickControl.h"
 #include "vehicle/controls/SteeringWheelControl.h"
 #include "vehicle/controls/TiltSensor.h"
+#include "vehicle/core/DriveInput.h"
 
 namespace vehicle {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "vehicle/controls/DriveInput.h"
+#include "vehicle/core/DriveInput.h"
 
 namespace vehicle {
 

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Bounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/render/Mesh.h"
 #include "vehicle/look/CarBodyShape.h"
 #include "vehicle/look/CarLookSettings.h"

@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
-#include "engine/render/Bounds.h"
 #include "vehicle/look/CarLookParts.h"
 #include "vehicle/look/CarLookSettings.h"
 

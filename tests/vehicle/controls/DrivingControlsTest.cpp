@@ -12,14 +12,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "vehicle/controls/Dashboard.h"
 #include "vehicle/controls/DriveGauges.h"
-#include "vehicle/controls/DriveInput.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/controls/HoldButton.h"
 #include "vehicle/controls/JoystickControl.h"
 #include "vehicle/controls/SteeringWheelControl.h"
 #include "vehicle/controls/TiltSensor.h"
+#include "vehicle/core/Dashboard.h"
+#include "vehicle/core/DriveInput.h"
 
 namespace vehicle {
 namespace {

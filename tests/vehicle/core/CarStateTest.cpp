@@ -3,8 +3,8 @@
 
 #include "engine/physics/RigidBody.h"
 #include "tests/vehicle/core/DrivingFixture.h"
-#include "vehicle/controls/Dashboard.h"
-#include "vehicle/controls/DriveInput.h"
+#include "vehicle/core/Dashboard.h"
+#include "vehicle/core/DriveInput.h"
 #include "vehicle/core/DriverInput.h"
 #include "vehicle/core/UprightReset.h"
 

@@ -1,4 +1,4 @@
-#include "vehicle/controls/Dashboard.h"
+#include "vehicle/core/Dashboard.h"
 
 namespace vehicle {
 

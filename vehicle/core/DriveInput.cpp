@@ -1,4 +1,4 @@
-#include "vehicle/controls/DriveInput.h"
+#include "vehicle/core/DriveInput.h"
 
 namespace vehicle {
 
