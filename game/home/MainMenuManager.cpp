@@ -27,6 +27,7 @@
 #include "game/garage/GarageController.h"
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/ModeUIFrame.h"
+#include "game/home/ShopUIController.h"
 #include "game/home/TrackUIController.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/ui/HudAds.h"
@@ -453,6 +454,13 @@ void MainMenuManager::SetCarHomeMove() {
     engine::DOLocalMoveX(goCarHome.get(), roadX + kCarHomeRun, kCarHomeSeconds)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Restart);
+}
+
+void MainMenuManager::DeclareRefs(engine::RefList& refs) {
+    refs(popupHome, popupListLevel, popupGarage, popupOfferCash, popupShop, popupDailyReward,
+         textCash, textDiamond, goTrack, goScrollMode, goScrollTrack, goScrollFallBreak, frameModes,
+         bgMusic, cameraController, textTrackUnlocked, templateTrackUI, tfTrackUI,
+         tfTrackFallBreakUI, textVersion, goCarHome, goRoad1, cameraHome, listGoTrackUI, tempText);
 }
 
 }  // namespace game

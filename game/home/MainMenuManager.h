@@ -111,6 +111,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     void ReturnHome();
     void StartLoadingWait();
