@@ -1,6 +1,7 @@
 #include "engine/core/Prefab.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,20 @@ Prefab::Prefab(std::string name) : root_(new Node(std::move(name))) {}
 Prefab::~Prefab() = default;
 Prefab::Prefab(Prefab&&) noexcept = default;
 Prefab& Prefab::operator=(Prefab&&) noexcept = default;
+
+// Maps objects of an original tree to their copies while a template is instantiated.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    // The copy of `original`, or null when it lies outside the copied tree.
+    Object* CopyOf(const Object* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
 
 // Node's constructor and fields are private; this helper is a friend of Node and Component.
 struct CloneAccess {

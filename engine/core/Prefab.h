@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,20 +12,6 @@ namespace engine {
 
 class Component;
 class Node;
-
-/// Maps objects of an original tree to their copies while a template is instantiated.
-class CloneMap {
-public:
-    void Add(const Object* original, Object* copy) { map_[original] = copy; }
-    /// The copy of `original`, or null when it lies outside the copied tree.
-    Object* CopyOf(const Object* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? nullptr : it->second;
-    }
-
-private:
-    std::unordered_map<const Object*, Object*> map_;
-};
 
 /// A template tree that lives outside every scene: its components never run. Instantiate
 /// copies it into a scene (levels, list entries and cars are made this way).
