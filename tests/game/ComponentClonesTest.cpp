@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/TypeName.h"
+#include "tests/support/RefChecks.h"
 
 using engine::Component;
 using engine::Engine;
@@ -17,46 +18,6 @@ using engine::Object;
 using engine::Prefab;
 
 namespace {
-
-// Points each declared reference at the first object of the template it accepts (a type that
-// no component of the program is can never be referenced); each declared list gets one element
-// first, so that its references are checked too.
-class Fill : public engine::RefList {
-public:
-    explicit Fill(const std::vector<Object*>& targets) : targets_(targets) {
-        growEmptyLists_ = true;
-    }
-    int filled = 0;
-
-private:
-    void Visit(const Slot& slot) override {
-        for (Object* target : targets_)
-            if (slot.set(slot.field, target)) {
-                ++filled;
-                return;
-            }
-    }
-    const std::vector<Object*>& targets_;
-};
-
-// Counts the declared references of a copy that point anywhere but into `root` (a copy
-// constructor may leave one null on purpose).
-class Inspect : public engine::RefList {
-public:
-    explicit Inspect(const Node* root) : root_(root) {}
-    int outside = 0;
-
-private:
-    void Visit(const Slot& slot) override {
-        Object* o = slot.get(slot.field);
-        if (!o) return;
-        const Node* n = dynamic_cast<Node*>(o);
-        if (auto* c = dynamic_cast<Component*>(o)) n = c->node();
-        while (n && n != root_) n = n->parent();
-        if (!n) ++outside;
-    }
-    const Node* root_;
-};
 
 std::string NameOf(const engine::ComponentType& type) {
     return engine::TypeName(*type.type);
@@ -94,7 +55,7 @@ TEST(ComponentClonesTest, EveryComponentTypesReferencesPointIntoItsCopy) {
         Node* n = Node::Create("holder", prefab.root());
         Component* c = type.add(*n);
         if (!c) continue;
-        Fill fill(targets);
+        engine::test::FillRefs fill(targets);
         c->DeclareRefs(fill);
         EXPECT_EQ(engine::UndeclaredRefs(*c), 0)
             << NameOf(type) << " holds a Ref its DeclareRefs does not list";
@@ -109,7 +70,7 @@ TEST(ComponentClonesTest, EveryComponentTypesReferencesPointIntoItsCopy) {
     for (const Holder& h : holders) {
         auto components = copy->GetChild(h.child)->GetComponents<Component>();
         if (components.empty()) continue;  // a type that cannot be copied stays out of copies
-        Inspect inspect(copy);
+        engine::test::RefsOutside inspect(copy);
         components.front()->DeclareRefs(inspect);
         EXPECT_EQ(inspect.outside, 0) << h.type << ": a copied reference points at the template";
     }
