@@ -5,13 +5,13 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/RefList.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
 
 class Node;
 class Transform;
-class CloneMap;
 
 /// Base of all game logic attached to a Node. The engine calls, in this order over a
 /// component's life: Awake (once, when its node is first active), OnEnable (each time it becomes
@@ -21,8 +21,8 @@ class CloneMap;
 /// every enabled component on an active node.
 ///
 /// Components are copied when a template is instantiated: a component that is meant to live on
-/// a template keeps its settings in copyable fields, and fixes its references into the copied
-/// tree in RemapRefs.
+/// a template keeps its settings in copyable fields and lists its references to nodes and
+/// components in DeclareRefs, so that a copy's references point into the copied tree.
 class Component : public Object {
 public:
     Component() = default;
@@ -60,8 +60,12 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    /// After instantiation: point references at objects of the copied tree (see CloneMap).
-    virtual void RemapRefs(const CloneMap& /*map*/) {}
+    /// Lists every field that refers to a node or component, each once: Instantiate points
+    /// the copy's ones into the copied tree. A derived class lists its base's fields first.
+    virtual void DeclareRefs(RefList& /*refs*/) {}
+    /// On a copy made by Instantiate, once its references point into the copied tree: drops
+    /// state that belongs to the original (a registration, a hook, a measured layout).
+    virtual void OnCloned() {}
 
 private:
     friend class Node;

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -150,11 +151,26 @@ std::unique_ptr<Component> CloneComponent(const Component& c) {
         return nullptr;
     }
 }
+template <class T>
+Component* AddDefaultComponent(Node& node);
+// Odr-used by AddComponent<T>, so each type the program adds is known to ComponentTypes.
+template <class T>
+inline const bool componentTypeRegistered = RegisterComponentType({&typeid(T),
+                                                                   &AddDefaultComponent<T>});
+template <class T>
+Component* AddDefaultComponent(Node& node) {
+    if constexpr (std::is_default_constructible_v<T>) {
+        return node.AddComponent<T>();
+    } else {
+        return nullptr;
+    }
+}
 }  // namespace detail
 
 template <class T, class... Args>
 T* Node::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    (void)detail::componentTypeRegistered<T>;
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     return static_cast<T*>(AttachComponent(std::move(c), &detail::CloneComponent<T>, {}));
 }
@@ -162,6 +178,7 @@ T* Node::AddComponent(Args&&... args) {
 template <class T, class Init>
 T* Node::AddComponentWith(Init&& init) {
     static_assert(std::is_base_of_v<Component, T>);
+    (void)detail::componentTypeRegistered<T>;
     auto c = std::make_unique<T>();
     std::function<void(Component&)> fn = [&init](Component& comp) { init(static_cast<T&>(comp)); };
     return static_cast<T*>(AttachComponent(std::move(c), &detail::CloneComponent<T>, fn));

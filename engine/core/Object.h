@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -38,12 +39,24 @@ private:
 
 /// A weak reference to a Node or Component that reads as null once its target is destroyed
 /// (the engine's equivalent of a destroyed object comparing equal to null).
+namespace detail {
+/// While set, each Ref copied on this thread adds its address here: the clone check compares
+/// the Refs a component's copy holds with those it declares.
+inline constinit thread_local std::vector<const void*>* copiedRefs = nullptr;
+}  // namespace detail
+
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : ptr_(object), token_(object ? object->lifeToken() : nullptr) {}
+    Ref(const Ref& other) : ptr_(other.ptr_), token_(other.token_) {
+        if (detail::copiedRefs) detail::copiedRefs->push_back(this);
+    }
+    Ref(Ref&&) noexcept = default;
+    Ref& operator=(const Ref&) = default;
+    Ref& operator=(Ref&&) noexcept = default;
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 

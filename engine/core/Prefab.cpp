@@ -1,5 +1,8 @@
 #include "engine/core/Prefab.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -12,6 +15,20 @@ Prefab::Prefab(std::string name) : root_(new Node(std::move(name))) {}
 Prefab::~Prefab() = default;
 Prefab::Prefab(Prefab&&) noexcept = default;
 Prefab& Prefab::operator=(Prefab&&) noexcept = default;
+
+// Maps objects of an original tree to their copies while a template is instantiated.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    // The copy of `original`, or null when it lies outside the copied tree.
+    Object* CopyOf(const Object* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
 
 // Node's constructor and fields are private; this helper is a friend of Node and Component.
 struct CloneAccess {
@@ -50,6 +67,9 @@ struct CloneAccess {
         }
         return n;
     }
+    static std::unique_ptr<Component> Copy(const Component& c) {
+        return c.clone_ ? c.clone_(c) : nullptr;
+    }
     static void Attach(std::unique_ptr<Node> n, Node* parent) {
         Node* raw = n.get();
         if (parent) {
@@ -71,6 +91,28 @@ struct CloneAccess {
 
 namespace {
 
+// Points each declared reference that has a copy in the tree at that copy; the others (outside
+// the tree, or a copy of another type) stay.
+class Remapper : public RefList {
+public:
+    explicit Remapper(const CloneMap& map) : map_(map) {}
+
+private:
+    void Visit(const Slot& slot) override {
+        if (Object* copy = map_.CopyOf(slot.get(slot.field))) slot.set(slot.field, copy);
+    }
+    const CloneMap& map_;
+};
+
+// Collects the address of each declared reference.
+class DeclaredFields : public RefList {
+public:
+    std::vector<const void*> fields;
+
+private:
+    void Visit(const Slot& slot) override { fields.push_back(slot.field); }
+};
+
 Node* InstantiateImpl(const Node& original, Node* parent, const glm::vec3* position,
                       const glm::quat* rotation) {
     CloneMap map;
@@ -78,7 +120,11 @@ Node* InstantiateImpl(const Node& original, Node* parent, const glm::vec3* posit
     auto copy = CloneAccess::Clone(original, map, made);
     Node* raw = copy.get();
     raw->SetName(original.name() + "(Clone)");
-    for (Component* c : made) c->RemapRefs(map);
+    Remapper remap(map);
+    for (Component* c : made) {
+        c->DeclareRefs(remap);
+        c->OnCloned();
+    }
     CloneAccess::Attach(std::move(copy), parent);
     if (position) raw->transform().SetPosition(*position);
     if (rotation) raw->transform().SetRotation(*rotation);
@@ -95,6 +141,22 @@ Node* Instantiate(const Node& original, Node* parent) {
 Node* Instantiate(const Node& original, const glm::vec3& position, const glm::quat& rotation,
                   Node* parent) {
     return InstantiateImpl(original, parent, &position, &rotation);
+}
+
+int UndeclaredRefs(const Component& component) {
+    std::vector<const void*> copied;
+    detail::copiedRefs = &copied;
+    std::unique_ptr<Component> copy = CloneAccess::Copy(component);
+    detail::copiedRefs = nullptr;
+    if (!copy) return 0;
+    DeclaredFields declared;
+    copy->DeclareRefs(declared);
+    int undeclared = 0;
+    for (const void* field : copied)
+        if (std::find(declared.fields.begin(), declared.fields.end(), field) ==
+            declared.fields.end())
+            ++undeclared;
+    return undeclared;
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -11,34 +10,8 @@
 
 namespace engine {
 
+class Component;
 class Node;
-
-/// Maps objects of an original tree to their copies while a template is instantiated, so that
-/// components can point their references into the copy.
-class CloneMap {
-public:
-    void Add(const Object* original, Object* copy) { map_[original] = copy; }
-    /// The copy of `original`, or `original` itself when it lies outside the copied tree.
-    template <class T>
-    T* Map(T* original) const {
-        if (!original) return nullptr;
-        auto it = map_.find(original);
-        if (it == map_.end()) return original;
-        auto* t = dynamic_cast<T*>(it->second);
-        return t ? t : original;
-    }
-    template <class T>
-    Ref<T> Map(const Ref<T>& original) const {
-        return Ref<T>(Map(original.get()));
-    }
-    template <class T>
-    void Remap(Ref<T>& ref) const {
-        ref = Map(ref);
-    }
-
-private:
-    std::unordered_map<const Object*, Object*> map_;
-};
 
 /// A template tree that lives outside every scene: its components never run. Instantiate
 /// copies it into a scene (levels, list entries and cars are made this way).
@@ -61,5 +34,10 @@ private:
 Node* Instantiate(const Node& original, Node* parent = nullptr);
 Node* Instantiate(const Node& original, const glm::vec3& position, const glm::quat& rotation,
                   Node* parent = nullptr);
+
+/// How many Refs a copy of `component` holds that its DeclareRefs leaves out: Instantiate would
+/// leave those pointing at the template. Only Refs the component holds are seen (a list that is
+/// empty has none to show), raw pointers never.
+int UndeclaredRefs(const Component& component);
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/physics/Joint.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/JointConstraint.h"
@@ -32,8 +31,8 @@ void Joint::OnDisable() {
     if (world_) world_->RemoveJoint(*this);
 }
 
-void Joint::RemapRefs(const CloneMap& map) {
-    map.Remap(connectedBody);
+void Joint::DeclareRefs(RefList& refs) {
+    refs(connectedBody);
 }
 
 glm::vec3 Joint::currentForce() const {

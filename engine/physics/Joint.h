@@ -50,7 +50,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void RemapRefs(const CloneMap& map) override;
+    void DeclareRefs(RefList& refs) override;
 
     /// The live constraint while the joint holds; for the physics layer.
     JointConstraint* constraint() const { return constraint_; }

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/spline/MeshGeneratorOverrider.h"
@@ -225,13 +224,8 @@ void SplineMeshGenerator::LateUpdate() {
     if (s != builtFrom_ || (s && s->spline.version() != builtVersion_)) Rebuild();
 }
 
-void SplineMeshGenerator::RemapRefs(const CloneMap& map) {
-    map.Remap(spline);
-    for (MeshGeneratorOverrider*& o : overriders) {
-        auto* c = dynamic_cast<Component*>(o);
-        if (!c) continue;
-        if (auto* mapped = dynamic_cast<MeshGeneratorOverrider*>(map.Map(c))) o = mapped;
-    }
+void SplineMeshGenerator::DeclareRefs(RefList& refs) {
+    refs(spline, overriders);
 }
 
 void SplineMeshGenerator::Rebuild() {

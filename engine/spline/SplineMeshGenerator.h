@@ -86,7 +86,7 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    void RemapRefs(const CloneMap& map) override;
+    void DeclareRefs(RefList& refs) override;
 
 private:
     SplineComputer* ResolveSpline() const;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 
@@ -214,9 +213,8 @@ void ScrollView::SetVerticalNormalizedPosition(float y) {
     SetNormalizedAxis(1, y);
 }
 
-void ScrollView::RemapRefs(const CloneMap& map) {
-    map.Remap(content);
-    map.Remap(viewport);
+void ScrollView::DeclareRefs(RefList& refs) {
+    refs(content, viewport);
 }
 
 }  // namespace engine

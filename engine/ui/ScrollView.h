@@ -62,7 +62,7 @@ public:
 
     void OnEnable() override;
     void LateUpdate() override;
-    void RemapRefs(const CloneMap& map) override;
+    void DeclareRefs(RefList& refs) override;
 
 private:
     RectTransform* View() const;

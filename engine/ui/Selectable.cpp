@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Graphic.h"
@@ -90,8 +89,8 @@ void Selectable::OnPointerExit(PointerEventData&) {
     pointerInside_ = false;
 }
 
-void Selectable::RemapRefs(const CloneMap& map) {
-    map.Remap(targetGraphic);
+void Selectable::DeclareRefs(RefList& refs) {
+    refs(targetGraphic);
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void RemapRefs(const CloneMap& map) override;
+    void DeclareRefs(RefList& refs) override;
 
 private:
     glm::vec4 StateColor(State state) const;

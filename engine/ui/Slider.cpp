@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -122,10 +121,9 @@ void Slider::OnEnable() {
     UpdateVisuals();
 }
 
-void Slider::RemapRefs(const CloneMap& map) {
-    Selectable::RemapRefs(map);
-    map.Remap(fillRect);
-    map.Remap(handleRect);
+void Slider::DeclareRefs(RefList& refs) {
+    Selectable::DeclareRefs(refs);
+    refs(fillRect, handleRect);
 }
 
 }  // namespace engine

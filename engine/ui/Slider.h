@@ -40,7 +40,7 @@ public:
     void OnDrag(PointerEventData& event) override;
     void OnInitializePotentialDrag(PointerEventData& event) override;
     void OnEnable() override;
-    void RemapRefs(const CloneMap& map) override;
+    void DeclareRefs(RefList& refs) override;
 
 private:
     float Clamp(float v) const;

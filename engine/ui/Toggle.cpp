@@ -1,6 +1,5 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ToggleGroup.h"
 
@@ -58,10 +57,12 @@ void Toggle::OnDisable() {
     registeredIn_ = nullptr;
 }
 
-void Toggle::RemapRefs(const CloneMap& map) {
-    Selectable::RemapRefs(map);
-    map.Remap(graphic);
-    map.Remap(group);
+void Toggle::DeclareRefs(RefList& refs) {
+    Selectable::DeclareRefs(refs);
+    refs(graphic, group, registeredIn_);
+}
+
+void Toggle::OnCloned() {
     registeredIn_ = nullptr;
 }
 

@@ -27,7 +27,8 @@ public:
     void OnPointerClick(PointerEventData& event) override;
     void OnEnable() override;
     void OnDisable() override;
-    void RemapRefs(const CloneMap& map) override;
+    void DeclareRefs(RefList& refs) override;
+    void OnCloned() override;
 
 private:
     void Set(bool on, bool notify);

@@ -1,7 +1,6 @@
 #include "game/audio/OneShotUIAudioHandler.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefab.h"
 
 namespace game {
 
@@ -29,8 +28,8 @@ void OneShotUIAudioHandler::PlayPopupShow() {
     PlayOnce(audioClipPopupShop, "popup");
 }
 
-void OneShotUIAudioHandler::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(audioSource);
+void OneShotUIAudioHandler::DeclareRefs(engine::RefList& refs) {
+    refs(audioSource);
 }
 
 }  // namespace game

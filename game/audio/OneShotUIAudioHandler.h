@@ -25,7 +25,7 @@ public:
     void PlayPopupShow();
 
     void Awake() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip, const char* what);

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 
 namespace game {
@@ -44,8 +43,8 @@ void SFXClipVariant::Play(int index) {
     if (engine::AudioSource* s = Pick(index)) s->Play();
 }
 
-void SFXClipVariant::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(audioSource);
+void SFXClipVariant::DeclareRefs(engine::RefList& refs) {
+    refs(audioSource);
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ public:
     /// Plays variant `index` modulo the number of variants (negative indices count back).
     void Play(int index);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     /// The variant to play, stored in currentClip; null (logged once) when there is none.

@@ -2,7 +2,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Ray.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
@@ -52,8 +51,8 @@ void CameraCollision::OnTriggerExit(engine::Collider& /*other*/) {
     if (isOverlap == 0) triggerExit = true;
 }
 
-void CameraCollision::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(overlapCollider);
+void CameraCollision::DeclareRefs(engine::RefList& refs) {
+    refs(overlapCollider);
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/tween/NodeTweens.h"
 #include "game/cameras/CameraMath.h"
@@ -42,8 +41,8 @@ void CameraFollow::LateUpdate() {
     transform().SetPosition(p + (goal + offset_ - p) * camera_math::Clamp01(smoothing * dt));
 }
 
-void CameraFollow::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(target);
+void CameraFollow::DeclareRefs(engine::RefList& refs) {
+    refs(target);
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ public:
 
     void Start() override;
     void LateUpdate() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     glm::vec3 offset_{0};

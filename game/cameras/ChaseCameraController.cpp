@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
@@ -355,12 +354,8 @@ void ChaseCameraController::PlaceRig() {
     }
 }
 
-void ChaseCameraController::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(cameraPivot);
-    map.Remap(windEffect);
-    map.Remap(target);
-    map.Remap(cameraCollision_);
-    map.Remap(camera_);
+void ChaseCameraController::DeclareRefs(engine::RefList& refs) {
+    refs(cameraPivot, windEffect, target, cameraCollision_, camera_);
 }
 
 }  // namespace game

@@ -128,7 +128,7 @@ public:
     void Start() override;
     void LateUpdate() override;
     void OnDisable() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void ReadTouches(float dt);

@@ -6,7 +6,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -96,10 +95,8 @@ void GarageCameraController::Awake() {
     screenHeightInv = 1.f / static_cast<float>(std::max(1, engine::Screen::height()));
 }
 
-void GarageCameraController::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(cameraPivot);
-    map.Remap(cameraNode);
-    map.Remap(rigRoot_);
+void GarageCameraController::DeclareRefs(engine::RefList& refs) {
+    refs(cameraPivot, cameraNode, rigRoot_);
 }
 
 glm::vec3 GarageCameraController::GetCameraLocalPos() const {

@@ -118,7 +118,7 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void HandleTouch(float dt);

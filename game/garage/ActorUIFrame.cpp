@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -35,13 +34,8 @@ void ActorUIFrame::SetSelected(bool flag) {
     if (engine::Node* s = selectObject.get()) s->SetActive(flag);
 }
 
-void ActorUIFrame::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(uiRect);
-    map.Remap(alphaGroup);
-    map.Remap(lockObject);
-    map.Remap(selectObject);
-    map.Remap(button);
-    map.Remap(image);
+void ActorUIFrame::DeclareRefs(engine::RefList& refs) {
+    refs(uiRect, alphaGroup, lockObject, selectObject, button, image);
 }
 
 }  // namespace game

@@ -9,7 +9,6 @@
 
 namespace engine {
 class AlphaGroup;
-class CloneMap;
 class Button;
 class Image;
 class Material;
@@ -48,7 +47,7 @@ public:
 
     void SetShown(bool flag, bool animation);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
     /// Grey `image` while locked; the lock marker follows `flag` always.
     void SetLocked(bool flag);
     void SetSelected(bool flag);

@@ -113,4 +113,8 @@ bool CaptureCarFrame::SaveTexture(const engine::RenderTexture& rt, const std::st
     return true;
 }
 
+void CaptureCarFrame::DeclareRefs(engine::RefList& refs) {
+    refs(camera, garageController);
+}
+
 }  // namespace game

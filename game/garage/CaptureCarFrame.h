@@ -62,6 +62,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     engine::Routine Sweep();
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -31,14 +30,8 @@ void CarUIFrame::SetShown(bool flag, bool animation) {
         EmphasizeEntry(node(), flag, animation, {selectedScaleX, selectedScaleY});
 }
 
-void CarUIFrame::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(uiRect);
-    map.Remap(alphaGroup);
-    map.Remap(img);
-    map.Remap(imgCarFrame);
-    map.Remap(imageBG);
-    map.Remap(lockObject);
-    map.Remap(button);
+void CarUIFrame::DeclareRefs(engine::RefList& refs) {
+    refs(uiRect, alphaGroup, img, imgCarFrame, imageBG, lockObject, button);
 }
 
 }  // namespace game

@@ -9,7 +9,6 @@
 
 namespace engine {
 class AlphaGroup;
-class CloneMap;
 class Button;
 class Image;
 class Material;
@@ -58,7 +57,7 @@ public:
     /// Emphasis by scale, tweened when `animation` (ease-out back up, ease-out quad down).
     void SetShown(bool flag, bool animation);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

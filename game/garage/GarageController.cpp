@@ -396,4 +396,12 @@ engine::Routine GarageController::Delay(float seconds, std::function<void()> act
     if (action) action();
 }
 
+void GarageController::DeclareRefs(engine::RefList& refs) {
+    refs(listCars, tfCar, tfCarRoad, textCarName, textSpeed, textPower, textBrake, textDrift,
+         fillSpeed, fillPower, fillBrake, fillDrift, currentCarSelected, templateCarUI,
+         templateCarBackup, tfCarUI, listCarUIFrames, buttonPlay, buttonReady, buttonUnlockCarCash,
+         buttonUnlockCarAds, buttonUnlockCarDiamond, goCustomizeCar, goScrollCar, goCarInfo,
+         buttonEquip, buttonEquipped, buttonPurchase);
+}
+
 }  // namespace game

@@ -108,6 +108,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     void BuildCarModels();
     void BuildCarList();

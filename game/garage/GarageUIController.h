@@ -35,6 +35,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

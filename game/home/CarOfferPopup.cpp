@@ -1,7 +1,6 @@
 #include "game/home/CarOfferPopup.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -56,10 +55,8 @@ void CarOfferPopup::Close() {
 
 void CarOfferPopup::WatchAds() {}
 
-void CarOfferPopup::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(bg);
-    map.Remap(main);
-    map.Remap(closeButton);
+void CarOfferPopup::DeclareRefs(engine::RefList& refs) {
+    refs(bg, main, closeButton);
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ public:
     void WatchAds();
 
     void Awake() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     engine::Routine RevealCloseButton();

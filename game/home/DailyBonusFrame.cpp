@@ -1,7 +1,6 @@
 #include "game/home/DailyBonusFrame.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -20,12 +19,8 @@ void DailyBonusFrame::SetSelected(bool flag) {
     if (selectedObject) selectedObject->SetActive(flag);
 }
 
-void DailyBonusFrame::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(uiRect);
-    map.Remap(alphaGroup);
-    map.Remap(selectedObject);
-    map.Remap(checkedAlphaGroup);
-    map.Remap(checkObject);
+void DailyBonusFrame::DeclareRefs(engine::RefList& refs) {
+    refs(uiRect, alphaGroup, selectedObject, checkedAlphaGroup, checkObject);
 }
 
 }  // namespace game

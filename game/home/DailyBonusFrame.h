@@ -34,7 +34,7 @@ public:
     void SetChecked(bool flag);
     void SetSelected(bool flag);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -194,15 +193,10 @@ void DailyRewardPopup::ClosePopup() {
     CloseAnimated(fadeOutAnimation.get());
 }
 
-void DailyRewardPopup::RemapRefs(const engine::CloneMap& map) {
-    BaseUIController::RemapRefs(map);
-    map.Remap(buttonOffer);
-    map.Remap(buttonOfferHand);
-    map.Remap(buttonClaim);
-    map.Remap(dailyRewardButtonWarningObject);
-    for (auto& frame : frames) map.Remap(frame);
-    for (auto& animation : showAnimations) map.Remap(animation);
-    map.Remap(fadeOutAnimation);
+void DailyRewardPopup::DeclareRefs(engine::RefList& refs) {
+    BaseUIController::DeclareRefs(refs);
+    refs(buttonOffer, buttonOfferHand, buttonClaim, dailyRewardButtonWarningObject, frames,
+         showAnimations, fadeOutAnimation);
 }
 
 }  // namespace game

@@ -74,7 +74,7 @@ public:
     /// carIndex.
     void GetRewards(int day, int& cash, int& diamond, std::string& carId);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void Grant(int multiplier);

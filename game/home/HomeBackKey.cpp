@@ -1,7 +1,6 @@
 #include "game/home/HomeBackKey.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/input/Input.h"
 #include "game/home/CarOfferPopup.h"
 #include "game/home/DailyRewardPopup.h"
@@ -63,11 +62,8 @@ void HomeBackKey::Update() {
         Back();
 }
 
-void HomeBackKey::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(menu);
-    map.Remap(popupRate);
-    map.Remap(popupCarOffer);
-    map.Remap(blocker);
+void HomeBackKey::DeclareRefs(engine::RefList& refs) {
+    refs(menu, popupRate, popupCarOffer, blocker);
 }
 
 }  // namespace game

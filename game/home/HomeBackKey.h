@@ -30,7 +30,7 @@ public:
     bool Back();
 
     void Update() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

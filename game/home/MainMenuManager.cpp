@@ -477,4 +477,11 @@ void MainMenuManager::SetCarHomeMove() {
         .SetLoops(-1, engine::LoopType::Restart);
 }
 
+void MainMenuManager::DeclareRefs(engine::RefList& refs) {
+    refs(popupHome, popupListLevel, popupGarage, popupOfferCash, popupShop, popupDailyReward,
+         textCash, textDiamond, goTrack, goScrollMode, goScrollTrack, goScrollFallBreak, frameModes,
+         bgMusic, cameraController, textTrackUnlocked, templateTrackUI, tfTrackUI,
+         tfTrackFallBreakUI, textVersion, goCarHome, goRoad1, cameraHome, listGoTrackUI, tempText);
+}
+
 }  // namespace game

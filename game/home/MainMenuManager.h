@@ -116,6 +116,7 @@ public:
     /// offer opens.
     void OnPurseChanged(Purse::Kind kind);
     void OnPurseShort(Purse::Kind kind);
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void ReturnHome();

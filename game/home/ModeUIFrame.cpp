@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -41,6 +42,11 @@ void ModeUIFrame::SetHighestHighRecord(float height) {
     // A broken record (NaN, out of int range) shows as 0 rather than undefined digits.
     const float h = std::isfinite(height) ? std::clamp(height, -1e9f, 1e9f) : 0.f;
     textHeight->text = std::to_string(static_cast<int>(h)) + "m";
+}
+
+void ModeUIFrame::DeclareRefs(engine::RefList& refs) {
+    refs(progressObject, lockObject, mainImage, textLevelUnlock, uiRect, alphaGroup, textProgress,
+         imageProgress, textHeight);
 }
 
 }  // namespace game

@@ -40,6 +40,8 @@ public:
     void SetData(int completedLevel, int totalLevel);
     /// "37m" for 37.9.
     void SetHighestHighRecord(float height);
+
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

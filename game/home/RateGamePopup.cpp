@@ -2,7 +2,9 @@
 
 #include "engine/core/Node.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/profile/UserData.h"
 
 namespace game {
@@ -44,6 +46,10 @@ void RateGamePopup::Close() {
         auto action = CloseAction;
         action();
     }
+}
+
+void RateGamePopup::DeclareRefs(engine::RefList& refs) {
+    refs(alphaGroup, main, imagesStarGray, imagesStarGold);
 }
 
 }  // namespace game

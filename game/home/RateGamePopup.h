@@ -47,6 +47,8 @@ public:
     void UpdateStars();
     /// "market://details?id=" and the app's package id.
     static std::string StoreUrl();
+
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

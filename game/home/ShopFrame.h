@@ -18,7 +18,7 @@ public:
     /// The card's place in the entrance order; times the shop's frameInterval.
     float delay = 0;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

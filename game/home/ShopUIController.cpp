@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/NodeTweens.h"
@@ -149,16 +148,10 @@ void ShopUIController::ShowPurchaseUnavailable() {
         engine::Platform::ShowToast(kPurchaseUnavailable);
 }
 
-void ShopUIController::RemapRefs(const engine::CloneMap& map) {
-    BaseUIController::RemapRefs(map);
-    map.Remap(scrollContent);
-    map.Remap(canvasRect);
-    map.Remap(rewardToggleButton);
-    map.Remap(cashToggleButton);
-    map.Remap(diamondToggleButton);
-    for (auto& card : shopFrames) map.Remap(card);
-    for (auto& animation : showAnimations) map.Remap(animation);
-    map.Remap(fadeOutAnimation);
+void ShopUIController::DeclareRefs(engine::RefList& refs) {
+    BaseUIController::DeclareRefs(refs);
+    refs(scrollContent, canvasRect, rewardToggleButton, cashToggleButton, diamondToggleButton,
+         shopFrames, showAnimations, fadeOutAnimation);
 }
 
 }  // namespace game

@@ -83,7 +83,7 @@ public:
     static float ScaleForAspect(const std::vector<AspectScalation>& table, float aspect);
 
     void Start() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void ClosePanel();

@@ -1,6 +1,5 @@
 #include "game/home/TrackUIController.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -9,15 +8,9 @@
 
 namespace game {
 
-void TrackUIController::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(uiRect);
-    map.Remap(alphaGroup);
-    map.Remap(buttonSelect);
-    map.Remap(textTrack);
-    map.Remap(imageScreenshot);
-    map.Remap(goLock);
-    map.Remap(textRewardCash);
-    map.Remap(textRewardDiamond);
+void TrackUIController::DeclareRefs(engine::RefList& refs) {
+    refs(uiRect, alphaGroup, buttonSelect, textTrack, imageScreenshot, goLock, textRewardCash,
+         textRewardDiamond);
 }
 
 }  // namespace game

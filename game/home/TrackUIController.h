@@ -29,7 +29,7 @@ public:
     engine::Ref<engine::Text> textRewardCash;
     engine::Ref<engine::Text> textRewardDiamond;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/level/CarVolumeCheckPoint.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
@@ -64,9 +63,8 @@ void CarVolumeCheckPoint::ResetState() {
     isTriggered = false;
 }
 
-void CarVolumeCheckPoint::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(ringRenderer);
-    map.Remap(signRenderer);
+void CarVolumeCheckPoint::DeclareRefs(engine::RefList& refs) {
+    refs(ringRenderer, signRenderer);
 }
 
 }  // namespace game

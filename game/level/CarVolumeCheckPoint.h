@@ -49,7 +49,7 @@ public:
 
     void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

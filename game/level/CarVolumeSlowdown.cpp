@@ -1,7 +1,6 @@
 #include "game/level/CarVolumeSlowdown.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 
 namespace game {
@@ -12,8 +11,8 @@ void CarVolumeSlowdown::OnTriggerEnter(engine::Collider& other) {
     if (engine::Node* target = go.get()) target->SetActive(true);
 }
 
-void CarVolumeSlowdown::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(go);
+void CarVolumeSlowdown::DeclareRefs(engine::RefList& refs) {
+    refs(go);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@ class CarVolumeSlowdown : public engine::Component, public engine::PhysicsListen
 public:
     engine::Ref<engine::Node> go;
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
@@ -144,8 +143,8 @@ void CarVolumeWin::CompleteWin() {
     gm->isShowWin = true;
 }
 
-void CarVolumeWin::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(fx_explosion);
+void CarVolumeWin::DeclareRefs(engine::RefList& refs) {
+    refs(fx_explosion);
 }
 
 }  // namespace game

@@ -31,7 +31,7 @@ public:
     void ShowPopupWin();
 
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void Decide();

@@ -304,4 +304,9 @@ void GameManager::Quit() {
     if (engine::Engine* e = engine::Engine::Current()) e->RequestQuit();
 }
 
+void GameManager::DeclareRefs(engine::RefList& refs) {
+    refs(posSpawn, tfTrack, goOutZoneTrack, goOutZoneFallBreak, fxExplosion, fxFire, fxSmoke1,
+         fxSmoke2, uiWarningExplosion, chaseCamera, currentCheckPoint, bgMusic, levelRoot_);
+}
+
 }  // namespace game

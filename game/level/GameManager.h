@@ -119,6 +119,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     engine::Ref<engine::Node> levelRoot_;
     std::shared_ptr<const LevelTemplate> currentLevel_;

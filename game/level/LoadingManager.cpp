@@ -214,4 +214,8 @@ LoadingManager* LoadingManager::BuildOverlay() {
     });
 }
 
+void LoadingManager::DeclareRefs(engine::RefList& refs) {
+    refs(panelLoading, imageTitle, textRecommend, textToast);
+}
+
 }  // namespace game

@@ -66,6 +66,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     void TweenOverlay(float alpha, float duration);
     void SetOverlayAlpha(float alpha);

@@ -50,4 +50,8 @@ CarVolumeCheckPoint* TrackController::CheckpointAt(int order) {
     return listCheckpoints[static_cast<std::size_t>(order)].get();
 }
 
+void TrackController::DeclareRefs(engine::RefList& refs) {
+    refs(checkpoint, listCheckpoints, currentCheckPoint);
+}
+
 }  // namespace game

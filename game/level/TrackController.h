@@ -41,6 +41,8 @@ public:
 
     void Awake() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     bool built_ = false;
 };

@@ -262,6 +262,8 @@ public:
     engine::Ref<engine::Text> carLabel;
     int view = 0;
     int carIndex = 0;
+
+    void DeclareRefs(engine::RefList& refs) override { refs(camera, carLabel); }
 };
 
 /// A text line under the top of the screen.

@@ -1,7 +1,6 @@
 #include "game/ui/BaseUIController.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
 #include "game/audio/OneShotUIAudioHandler.h"
@@ -87,8 +86,8 @@ void BaseUIController::CloseAnimated(UIAnimationAlphaGroup* fade) {
         done();
 }
 
-void BaseUIController::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(blocker);
+void BaseUIController::DeclareRefs(engine::RefList& refs) {
+    refs(blocker);
 }
 
 }  // namespace game

@@ -36,7 +36,7 @@ public:
     /// Each call has its own timer, so overlapping calls end with the first timer.
     void Block(float duration);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 protected:
     /// The animated panels' opening: active, the fade's group back to opaque, OnShow (kept),

@@ -1,7 +1,6 @@
 #include "game/ui/CanvasScalerMatch.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 
 namespace game {
@@ -31,8 +30,8 @@ void CanvasScalerMatch::OnEnable() {
         if (canvas) canvas->matchWidthOrHeight = weight;
 }
 
-void CanvasScalerMatch::RemapRefs(const engine::CloneMap& map) {
-    for (auto& canvas : arAanvasScaler) map.Remap(canvas);
+void CanvasScalerMatch::DeclareRefs(engine::RefList& refs) {
+    refs(arAanvasScaler);
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ public:
 
     void OnEnable() override;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     bool noCameraLogged_ = false;

@@ -1,7 +1,6 @@
 #include "game/ui/ClampScore.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 
 namespace game {
@@ -15,8 +14,8 @@ void ClampScore::LateUpdate() {
     label.SetPosition({screen.x, screen.y, label.position().z});
 }
 
-void ClampScore::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(goScore);
+void ClampScore::DeclareRefs(engine::RefList& refs) {
+    refs(goScore);
 }
 
 }  // namespace game

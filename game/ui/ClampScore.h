@@ -18,7 +18,7 @@ public:
     // After Update, so the label sees where the object ended up this frame.
     void LateUpdate() override;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/SimpleSliderPointer.h"
@@ -75,10 +74,11 @@ void SimpleSlider::PlaceHandle(float along) {
                                                                         : glm::vec2(0, along));
 }
 
-void SimpleSlider::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(sliderRect);
-    map.Remap(pointerRect);
-    map.Remap(pointer);
+void SimpleSlider::DeclareRefs(engine::RefList& refs) {
+    refs(sliderRect, pointerRect, pointer);
+}
+
+void SimpleSlider::OnCloned() {
     // The copy measures and hooks its own handle.
     initialized_ = false;
 }

@@ -55,7 +55,8 @@ public:
     void OnPointerDown(engine::PointerEventData& event) override;
     void OnInitializePotentialDrag(engine::PointerEventData& event) override;
     void Awake() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
+    void OnCloned() override;
 
 private:
     void PlaceHandle(float along);

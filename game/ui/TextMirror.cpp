@@ -1,7 +1,6 @@
 #include "game/ui/TextMirror.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -20,8 +19,8 @@ void TextMirror::Copy() {
     if (from && to && to->text != from->text) to->text = from->text;
 }
 
-void TextMirror::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(source);
+void TextMirror::DeclareRefs(engine::RefList& refs) {
+    refs(source);
 }
 
 }  // namespace game

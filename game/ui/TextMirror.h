@@ -17,7 +17,7 @@ public:
 
     void OnEnable() override;
     void LateUpdate() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void Copy();

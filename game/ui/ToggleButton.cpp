@@ -1,7 +1,5 @@
 #include "game/ui/ToggleButton.h"
 
-#include "engine/core/Prefab.h"
-
 namespace game {
 
 void ToggleButton::SetSelected(bool flag) {
@@ -10,8 +8,8 @@ void ToggleButton::SetSelected(bool flag) {
     if (image) image->sprite = flag ? selectedSprite : normalSprite;
 }
 
-void ToggleButton::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(image);
+void ToggleButton::DeclareRefs(engine::RefList& refs) {
+    refs(image);
 }
 
 }  // namespace game

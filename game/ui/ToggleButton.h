@@ -20,7 +20,7 @@ public:
     /// Shows the sprite of the new state; a call that changes nothing leaves the image alone.
     void SetSelected(bool flag);
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

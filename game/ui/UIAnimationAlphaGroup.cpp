@@ -1,6 +1,5 @@
 #include "game/ui/UIAnimationAlphaGroup.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/ui/UiTweens.h"
 
 namespace game {
@@ -27,8 +26,8 @@ engine::Tween UIAnimationAlphaGroup::PlayTween() {
     return tween;
 }
 
-void UIAnimationAlphaGroup::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(alphaGroup);
+void UIAnimationAlphaGroup::DeclareRefs(engine::RefList& refs) {
+    refs(alphaGroup);
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ public:
 
     engine::Tween PlayTween() override;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     bool rememberedInteractable_ = true;

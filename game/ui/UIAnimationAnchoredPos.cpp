@@ -1,6 +1,5 @@
 #include "game/ui/UIAnimationAnchoredPos.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/ui/UiTweens.h"
 
 namespace game {
@@ -19,8 +18,8 @@ engine::Tween UIAnimationAnchoredPos::PlayTween() {
         engine::DOAnchorPos(uiRect.get(), inverse ? startPosition : endPosition, duration));
 }
 
-void UIAnimationAnchoredPos::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(uiRect);
+void UIAnimationAnchoredPos::DeclareRefs(engine::RefList& refs) {
+    refs(uiRect);
 }
 
 }  // namespace game

@@ -25,7 +25,7 @@ public:
     void Initialize() override;
     engine::Tween PlayTween() override;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include "game/ui/UIAnimationImage.h"
 
-#include "engine/core/Prefab.h"
 #include "engine/ui/UiTweens.h"
 
 namespace game {
@@ -12,8 +11,8 @@ engine::Tween UIAnimationImage::PlayTween() {
     return Adopt(engine::DOColor(image.get(), endValue, duration));
 }
 
-void UIAnimationImage::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(image);
+void UIAnimationImage::DeclareRefs(engine::RefList& refs) {
+    refs(image);
 }
 
 }  // namespace game

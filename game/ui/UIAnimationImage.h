@@ -19,7 +19,7 @@ public:
 
     engine::Tween PlayTween() override;
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -383,4 +383,8 @@ void FullScreenAdvert::OnDestroy() {
     callbacks_ = {};
 }
 
+void FullScreenAdvert::DeclareRefs(engine::RefList& refs) {
+    refs(timerRing_, timerText_, timer_, closeButton_, rewardText_, progress_);
+}
+
 }  // namespace services

@@ -53,6 +53,7 @@ public:
 
     void Update() override;
     void OnDestroy() override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void Build(const std::string& networkName);

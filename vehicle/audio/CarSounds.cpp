@@ -116,4 +116,8 @@ void CarSounds::OnCollisionEnter(const engine::Collision& collision) {
     knock->PlayOneShot(engine::AudioSynth::Get(clip), impactVolume);
 }
 
+void CarSounds::DeclareRefs(engine::RefList& refs) {
+    refs(car_, engine_, skid_, knock_);
+}
+
 }  // namespace vehicle

@@ -45,6 +45,8 @@ public:
     void OnDisable() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     engine::AudioSource* MakeSource(const char* name, engine::SynthClip clip, bool loop);
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -53,11 +52,8 @@ void DriveGauges::Update() {
     Refresh();
 }
 
-void DriveGauges::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(speedLabel);
-    map.Remap(gearLabel);
-    map.Remap(needle);
-    map.Remap(revBar);
+void DriveGauges::DeclareRefs(engine::RefList& refs) {
+    refs(speedLabel, gearLabel, needle, revBar);
 }
 
 }  // namespace vehicle

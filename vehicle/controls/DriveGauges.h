@@ -36,7 +36,7 @@ public:
     /// Shows the dashboard now (Update does it every frame).
     void Refresh();
     void Update() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace vehicle

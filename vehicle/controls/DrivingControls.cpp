@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -371,24 +370,13 @@ void DrivingControls::Refresh() {
     }
 }
 
-void DrivingControls::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(canvas_);
-    map.Remap(controls_);
-    map.Remap(topButtons_);
-    map.Remap(gauges_);
-    map.Remap(steerButtons_);
-    map.Remap(speedLabel_);
-    map.Remap(left_);
-    map.Remap(right_);
-    map.Remap(gas_);
-    map.Remap(brake_);
-    map.Remap(handbrake_);
-    map.Remap(wheel_);
-    map.Remap(joystick_);
-    map.Remap(gaugeView_);
-    map.Remap(cameraButton_);
-    map.Remap(lightsButton_);
-    map.Remap(lightsIcon_);
+void DrivingControls::DeclareRefs(engine::RefList& refs) {
+    refs(canvas_, controls_, topButtons_, gauges_, steerButtons_, speedLabel_, left_, right_, gas_,
+         brake_, handbrake_, wheel_, joystick_, gaugeView_, cameraButton_, lightsButton_,
+         lightsIcon_);
+}
+
+void DrivingControls::OnCloned() {
     hookEngine_ = nullptr;
     hook_ = 0;
 }

@@ -83,7 +83,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
+    void OnCloned() override;
 
 private:
     void Build();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -69,9 +68,8 @@ void HoldButton::OnDisable() {
     Release();
 }
 
-void HoldButton::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(targetGraphic);
-    map.Remap(visual);
+void HoldButton::DeclareRefs(engine::RefList& refs) {
+    refs(targetGraphic, visual);
 }
 
 }  // namespace vehicle

@@ -48,7 +48,7 @@ public:
 
     void Awake() override;
     void OnDisable() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void Add(int finger);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -74,8 +73,8 @@ void JoystickControl::OnDisable() {
     Reset();
 }
 
-void JoystickControl::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(knob);
+void JoystickControl::DeclareRefs(engine::RefList& refs) {
+    refs(knob);
 }
 
 }  // namespace vehicle

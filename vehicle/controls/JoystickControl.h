@@ -41,7 +41,7 @@ public:
     void OnDrag(engine::PointerEventData& event) override;
 
     void OnDisable() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     void Follow(glm::vec2 screenPoint);

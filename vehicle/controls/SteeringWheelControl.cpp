@@ -5,7 +5,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -93,8 +92,8 @@ void SteeringWheelControl::OnDisable() {
     Reset();
 }
 
-void SteeringWheelControl::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(wheel);
+void SteeringWheelControl::DeclareRefs(engine::RefList& refs) {
+    refs(wheel);
 }
 
 }  // namespace vehicle

@@ -46,7 +46,7 @@ public:
     void OnDrag(engine::PointerEventData& event) override;
 
     void OnDisable() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     /// The finger's angle round the centre (radians, anticlockwise), or false in the dead

@@ -507,4 +507,8 @@ void CarController::Update() {
     d.engineRunning = engineRunning_;
 }
 
+void CarController::DeclareRefs(engine::RefList& refs) {
+    refs(body_);
+}
+
 }  // namespace vehicle

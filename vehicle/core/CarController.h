@@ -77,6 +77,8 @@ public:
     void FixedUpdate() override;
     void Update() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     DriveCommand GatherInput() const;
     void Pedals(const DriveCommand& in, float& throttle, float& brake);

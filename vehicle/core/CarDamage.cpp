@@ -377,4 +377,16 @@ engine::Node* CarDamage::looseWheel(int index) const {
                                                                   : nullptr;
 }
 
+void CarDamage::Part::DeclareRefs(engine::RefList& refs) {
+    refs(node, loose);
+}
+
+void CarDamage::WheelState::DeclareRefs(engine::RefList& refs) {
+    refs(loose);
+}
+
+void CarDamage::DeclareRefs(engine::RefList& refs) {
+    refs(bodyRenderer, chassis, parts, car_, sparks_, wheels_);
+}
+
 }  // namespace vehicle

@@ -38,6 +38,8 @@ public:
         float damage = 0;  ///< m/s of impact taken so far
         engine::Ref<engine::Node> loose;  ///< the fallen copy while it is off
         bool lost = false;
+
+        void DeclareRefs(engine::RefList& refs);
     };
 
     DeformationMode deformationMode = DeformationMode::Fast;
@@ -91,12 +93,15 @@ public:
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnCollisionStay(const engine::Collision& collision) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     struct WheelState {
         float damage = 0;
         engine::Ref<engine::Node> loose;
         bool lost = false;
+
+        void DeclareRefs(engine::RefList& refs);
     };
 
     void Handle(const engine::Collision& collision, bool stay);

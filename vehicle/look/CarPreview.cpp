@@ -5,7 +5,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -44,17 +43,9 @@ void CarPreview::Update() {
     transform().Rotate({0, step, 0});
 }
 
-void CarPreview::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(car_);
-    parts_.body = map.Map(parts_.body);
-    parts_.bodyRenderer = map.Map(parts_.bodyRenderer);
-    parts_.driver = map.Map(parts_.driver);
-    for (auto& w : parts_.wheels) w = map.Map(w);
-    parts_.frontBumper = map.Map(parts_.frontBumper);
-    parts_.rearBumper = map.Map(parts_.rearBumper);
-    parts_.hood = map.Map(parts_.hood);
-    parts_.spoiler = map.Map(parts_.spoiler);
-    for (auto& d : parts_.detachables) d = map.Map(d);
+void CarPreview::DeclareRefs(engine::RefList& refs) {
+    refs(car_, parts_.body, parts_.bodyRenderer, parts_.driver, parts_.wheels, parts_.frontBumper,
+         parts_.rearBumper, parts_.hood, parts_.spoiler, parts_.detachables);
 }
 
 }  // namespace vehicle

@@ -32,7 +32,7 @@ public:
                             glm::vec3 direction, float margin = 1.15f);
 
     void Update() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     engine::Ref<engine::Node> car_;

@@ -6,7 +6,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
@@ -81,10 +80,12 @@ void BreakableObstacle::TryBreak(float relativeSpeed) {
     fallbreak::PlayEffect(fallbreak::Effect::Dust, at, 1.5f);
 }
 
-void BreakableObstacle::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(pieceContainer);
-    map.Remap(sfx);
-    for (Watched& w : watched_) map.Remap(w.body);
+void BreakableObstacle::Watched::DeclareRefs(engine::RefList& refs) {
+    refs(body);
+}
+
+void BreakableObstacle::DeclareRefs(engine::RefList& refs) {
+    refs(pieceContainer, sfx, watched_);
 }
 
 void BreakableApproachSensor::OnTriggerEnter(engine::Collider& other) {
@@ -96,8 +97,8 @@ void BreakableApproachSensor::OnTriggerExit(engine::Collider& other) {
     if (BreakableObstacle* o = obstacle.get()) o->Unwatch(other.attachedRigidbody());
 }
 
-void BreakableApproachSensor::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(obstacle);
+void BreakableApproachSensor::DeclareRefs(engine::RefList& refs) {
+    refs(obstacle);
 }
 
 }  // namespace game

@@ -43,7 +43,7 @@ public:
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     /// Steps of speed history kept per watched body.
@@ -52,6 +52,8 @@ private:
         engine::Ref<engine::RigidBody> body;
         std::array<float, kSamples> speeds{};
         int next = 0;
+
+        void DeclareRefs(engine::RefList& refs);
     };
 
     /// The highest speed relative to this obstacle `body` had over its last steps, or 0.
@@ -71,7 +73,7 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -8,7 +8,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -149,8 +148,8 @@ void C_Fragments::Retire() {
     engine::DOScale(n, 0.0f, kShrinkSeconds).OnComplete([n] { n->SetActive(false); });
 }
 
-void C_Fragments::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(rigid);
+void C_Fragments::DeclareRefs(engine::RefList& refs) {
+    refs(rigid);
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ public:
     void OnDisable() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
     /// Shrinks the piece away and deactivates it.
     void Retire();

@@ -7,7 +7,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -45,8 +44,12 @@ void EnemyAnimator::FixedUpdate() {
     }
 }
 
-void EnemyAnimator::RemapRefs(const engine::CloneMap& map) {
-    for (Channel& c : channels) map.Remap(c.body);
+void EnemyAnimator::Channel::DeclareRefs(engine::RefList& refs) {
+    refs(body);
+}
+
+void EnemyAnimator::DeclareRefs(engine::RefList& refs) {
+    refs(channels);
 }
 
 void EnemyController::Start() {
@@ -89,9 +92,8 @@ void EnemyController::OnTriggerEnter(engine::Collider& other) {
     fallbreak::PlaySound(engine::SynthClip::ImpactLight, 1.0f);
 }
 
-void EnemyController::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(anim);
-    for (auto& body : allRig) map.Remap(body);
+void EnemyController::DeclareRefs(engine::RefList& refs) {
+    refs(anim, allRig);
 }
 
 }  // namespace game

@@ -28,6 +28,8 @@ public:
         glm::vec3 swingAxis{1, 0, 0};  ///< local to the root
         float amplitude = 0;           ///< degrees either way
         float phase = 0;               ///< radians
+
+        void DeclareRefs(engine::RefList& refs);
     };
 
     /// Swings per second.
@@ -35,7 +37,7 @@ public:
     std::vector<Channel> channels;
 
     void FixedUpdate() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     double time_ = 0;
@@ -59,7 +61,7 @@ public:
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     bool limp_ = false;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
@@ -28,8 +27,8 @@ void MeteoriteController::OnCollisionEnter(const engine::Collision& collision) {
     fallbreak::PlaySound(engine::SynthClip::ImpactHeavy, 1.0f);
 }
 
-void MeteoriteController::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(rb);
+void MeteoriteController::DeclareRefs(engine::RefList& refs) {
+    refs(rb);
 }
 
 void MeteoriteTrigger::OnTriggerEnter(engine::Collider& other) {
@@ -39,8 +38,8 @@ void MeteoriteTrigger::OnTriggerEnter(engine::Collider& other) {
         if (engine::Node* n = rock.get()) n->SetActive(true);
 }
 
-void MeteoriteTrigger::RemapRefs(const engine::CloneMap& map) {
-    for (auto& rock : meteorites) map.Remap(rock);
+void MeteoriteTrigger::DeclareRefs(engine::RefList& refs) {
+    refs(meteorites);
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ public:
 
     void Start() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 /// A trigger volume that sets meteorites falling: when a "Player" collider enters it, it
@@ -39,7 +39,7 @@ public:
     bool isTriggered = false;
 
     void OnTriggerEnter(engine::Collider& other) override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 }  // namespace game

@@ -161,4 +161,8 @@ void CarDamageRules::Update() {
     }
 }
 
+void CarDamageRules::DeclareRefs(engine::RefList& refs) {
+    refs(hooked_);
+}
+
 }  // namespace game

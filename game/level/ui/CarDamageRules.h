@@ -65,6 +65,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     void Hook(vehicle::CarDamage* damage);
     engine::Ref<vehicle::CarDamage> hooked_;

@@ -1,7 +1,6 @@
 #include "game/level/ui/LevelIntro.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/cameras/ChaseCameraController.h"
@@ -195,9 +194,16 @@ void LevelIntro::FixZoomPosition(engine::Node* anchor) {
                                   anchor->transform().rotation());
 }
 
-void LevelIntro::RemapRefs(const engine::CloneMap& map) {
-    map.Remap(target);
-    map.Remap(transitionUI);
+void LevelIntro::DeclareRefs(engine::RefList& refs) {
+    refs(target, transitionUI);
+}
+
+void LevelIntroCameraPoint::DeclareRefs(engine::RefList& refs) {
+    refs(previewCamera);
+}
+
+void LevelIntroCameraZoomPoint::DeclareRefs(engine::RefList& refs) {
+    refs(previewCamera);
 }
 
 }  // namespace game

@@ -38,6 +38,8 @@ public:
     /// Puts `camera` on this point and moves and turns it to the child's pose; a point with
     /// no child completes at once.
     void PlayAnimation(engine::Node* camera);
+
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 /// The zoom point (the last child of the intro): the camera jumps to its world pose and moves
@@ -53,6 +55,8 @@ public:
 
     void PlayAnimation(engine::Node* camera, const glm::vec3& targetPos,
                        const glm::quat& targetRotation);
+
+    void DeclareRefs(engine::RefList& refs) override;
 };
 
 /// The camera tour at the start of a level, over the tour points that are its children (child
@@ -90,7 +94,7 @@ public:
     int handOverCount() const { return handOverCount_; }
 
     void Start() override;
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     engine::Routine Tour();

@@ -369,4 +369,13 @@ void TrackCompleteUIController::SetLastChance(bool flag) {
     if (nextCharacterRect) nextCharacterRect->node()->SetActive(!flag);
 }
 
+void TrackCompleteUIController::DeclareRefs(engine::RefList& refs) {
+    BaseUIController::DeclareRefs(refs);
+    refs(cashReward, diamondReward, textCashReward, textDiamondReward, textX3Reward, buttonX3Reward,
+         background, imageRect, imageAlphaGroup, rewardRect, rewardAlphaGroup, claimRect,
+         claimAlphaGroup, x3Rect, x3AlphaGroup, sideRewardRect, sideRewardAlphaGroup, homeRect,
+         homeAlphaGroup, nextCharacterRect, nextCharacterAlphaGroup, retryRect, retryAlphaGroup,
+         nextLevelRect, nextLevelAlphaGroup, goBonus, textCountBonus, textBonus);
+}
+
 }  // namespace game

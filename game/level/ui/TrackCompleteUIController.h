@@ -125,6 +125,8 @@ public:
 
     void Awake() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     engine::Routine BonusCount();
     void GoToNextLevel();

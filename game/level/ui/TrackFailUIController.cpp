@@ -1,7 +1,6 @@
 #include "game/level/ui/TrackFailUIController.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/Prefab.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
@@ -40,10 +39,9 @@ void TrackFailUIController::BackHome() {
     Hide();
 }
 
-void TrackFailUIController::RemapRefs(const engine::CloneMap& map) {
-    BaseUIController::RemapRefs(map);
-    map.Remap(titleAlphaGroup);
-    map.Remap(buttonAlphaGroup);
+void TrackFailUIController::DeclareRefs(engine::RefList& refs) {
+    BaseUIController::DeclareRefs(refs);
+    refs(titleAlphaGroup, buttonAlphaGroup);
 }
 
 }  // namespace game

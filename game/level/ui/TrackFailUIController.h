@@ -35,7 +35,7 @@ public:
     /// The popup's node is itself active.
     bool IsShowing() const { return IsActive(); }
 
-    void RemapRefs(const engine::CloneMap& map) override;
+    void DeclareRefs(engine::RefList& refs) override;
 
 private:
     // Where the button row rests, taken at the first show so a second show cannot drift it.

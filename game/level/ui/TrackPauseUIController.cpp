@@ -114,4 +114,10 @@ void TrackPauseUIController::ApplyParticles(bool on) {
     if (auto* damage = car->GetComponent<vehicle::CarDamage>()) damage->useCollisionParticles = on;
 }
 
+void TrackPauseUIController::DeclareRefs(engine::RefList& refs) {
+    BaseUIController::DeclareRefs(refs);
+    refs(musicSlider, soundSlider, textMusicVolume, textSoundVolume, filledImageMusicVolume,
+         filledImageSoundVolume, imgGraphicLow, imgGraphicHigh);
+}
+
 }  // namespace game

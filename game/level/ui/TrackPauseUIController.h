@@ -51,6 +51,8 @@ public:
     void OnDisable() override;
     void Start() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     void ShowGraphic(int quality);
     void ApplyParticles(bool on);

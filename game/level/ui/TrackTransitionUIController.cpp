@@ -50,4 +50,8 @@ void TrackTransitionUIController::OnDestroy() {
     if (sequence_.IsActive()) sequence_.Kill();
 }
 
+void TrackTransitionUIController::DeclareRefs(engine::RefList& refs) {
+    refs(imageFade);
+}
+
 }  // namespace game

@@ -31,6 +31,8 @@ public:
 
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     engine::Sequence sequence_;
 };

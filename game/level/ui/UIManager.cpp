@@ -25,7 +25,9 @@
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
 #include "game/level/ui/TrackPauseUIController.h"
+#include "game/level/ui/TrackTransitionUIController.h"
 #include "game/level/ui/UIPulseAnimation.h"
+#include "game/level/ui/UnlockRampModePopup.h"
 #include "game/profile/UserData.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarController.h"
@@ -356,6 +358,14 @@ void UIManager::UpdateTextScore() {
         engine::DOValue(sliderScoreFallBreak.get(), progress, 0.5f);
     }
     if (scoreDamage >= scoreFallBreakRequire && gm) gm->isFallBreakWin = true;
+}
+
+void UIManager::DeclareRefs(engine::RefList& refs) {
+    refs(popupWin, popupLose, popupIntro, popupRate, popupUnlockNewMode, popupPause,
+         popupTransition, checkPointAlphaGroup, textLoseTitle, buttonRepair, tutRepair, notiRepair,
+         goRepair, uiWarningExplosion, levelIntro, goScore, textScore, textScoreRequire,
+         sliderScoreFallBreak, textFatality, buttonNextCheckpoint, goHud, drivingControls,
+         watchedCar_);
 }
 
 }  // namespace game

@@ -119,6 +119,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    void DeclareRefs(engine::RefList& refs) override;
+
 private:
     void SetupNextCheckpointButton();
     void JumpToNextCheckpoint();

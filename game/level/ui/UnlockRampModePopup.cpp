@@ -75,4 +75,8 @@ void UnlockRampModePopup::SetUnlockRampMode(bool flag) {
     if (imageFlyMode) imageFlyMode->SetActive(!flag);
 }
 
+void UnlockRampModePopup::DeclareRefs(engine::RefList& refs) {
+    refs(bg, main, imageRampMode, imageFlyMode, alphaGroup);
+}
+
 }  // namespace game

@@ -19,10 +19,7 @@ struct Checkpoints : engine::Component {
     Ref<Node> outside;
     bool awokeWithFirst = false;
     void Awake() override { awokeWithFirst = first && first->name() == "cp0"; }
-    void RemapRefs(const engine::CloneMap& map) override {
-        map.Remap(first);
-        map.Remap(outside);
-    }
+    void DeclareRefs(engine::RefList& refs) override { refs(first, outside); }
 };
 
 TEST(InstantiateTest, CopiesTheTreeWithComponentsAndRemapsReferencesIntoIt) {

@@ -6,9 +6,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/RefChecks.h"
 #include "vehicle/look/CarHull.h"
 #include "vehicle/look/CarLookBuilder.h"
 #include "vehicle/look/CarPreview.h"
@@ -368,6 +370,20 @@ TEST_F(CarLookTest, ThePreviewTurntableSwapsCarsAndTurns) {
     EXPECT_EQ(table->GetChild(0), preview->car());
     EXPECT_TRUE(preview->parts().spoiler);
     EXPECT_NEAR(table->transform().localEulerAngles().y, 45.0f, 0.5f) << "90°/s for half a second";
+}
+
+TEST_F(CarLookTest, ACopiedTurntablesPartsAreItsOwnCar) {
+    Node* table = Node::Create("Turntable");
+    auto* preview = table->AddComponent<CarPreview>();
+    preview->Show(Look(CarStyle::Van, true));
+    Node* copy = engine::Instantiate(*table);
+    auto* copied = copy->GetComponent<CarPreview>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->car(), copy->GetChild(0));
+    engine::test::RefsOutside refs(copy);
+    copied->DeclareRefs(refs);
+    EXPECT_GE(refs.set, 8) << "the car, its body, renderer, driver and four wheels at least";
+    EXPECT_EQ(refs.outside, 0) << "no part of the copy points at the original's car";
 }
 
 }  // namespace
