@@ -60,7 +60,7 @@ class Fields {
 public:
     Fields(const json& prop, std::string type)
         : type_(std::move(type)),
-          sink_([this](engine::JsonProblem p) { Bad(p.path.c_str(), 0); }),
+          sink_([this](const engine::JsonProblem& p) { Bad(p.path.c_str(), 0); }),
           reader_(prop, "", sink_) {}
     Fields(const Fields&) = delete;
     Fields& operator=(const Fields&) = delete;
