@@ -106,7 +106,7 @@ engine::Button* MakeButton(Node* parent, const std::string& name, glm::vec2 anch
 void AddClickSound(engine::Button* button) {
     if (!button) return;
     button->onClick.Add([] {
-        if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get())
+        if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::instance.get())
             sounds->PlayButtonClick();
     });
 }

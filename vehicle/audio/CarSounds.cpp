@@ -50,7 +50,7 @@ engine::AudioSource* CarSounds::MakeSource(const char* name, engine::SynthClip c
         s.SetLoop(loop);
         s.SetVolume(0);
     });
-    source->SetOutputAudioMixerGroup(engine::AudioMixer::Main().FindGroup(groupPath));
+    source->SetOutputAudioMixerGroup(engine::AudioMixer::Instance().FindGroup(groupPath));
     return source;
 }
 

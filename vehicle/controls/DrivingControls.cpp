@@ -103,7 +103,7 @@ engine::Button* AddIconButton(Node* parent, const char* name, glm::vec2 position
 void DrivingControls::Awake() {
     if (!controls_) Build();
     WireButtons();
-    SetControllerType(followSettings ? VehicleSettings::Current().controller : type_);
+    SetControllerType(followSettings ? VehicleSettings::Instance().controller : type_);
 }
 
 void DrivingControls::OnEnable() {
@@ -252,7 +252,7 @@ void DrivingControls::BuildGauges(Node* group) {
 void DrivingControls::SetControllerType(ControllerType type) {
     int v = static_cast<int>(type);
     type_ = v >= 0 && v <= 3 ? type : ControllerType::TouchButtons;
-    if (followSettings) VehicleSettings::Current().controller = type_;
+    if (followSettings) VehicleSettings::Instance().controller = type_;
     ShowController();
 }
 
@@ -329,8 +329,8 @@ engine::Button* DrivingControls::lightsButton() const {
 }
 
 void DrivingControls::Refresh() {
-    if (followSettings && VehicleSettings::Current().controller != type_)
-        SetControllerType(VehicleSettings::Current().controller);
+    if (followSettings && VehicleSettings::Instance().controller != type_)
+        SetControllerType(VehicleSettings::Instance().controller);
     DriveInput& in = DriveInput::Touch();
     Node* controls = controls_.get();
     if (!isActiveAndEnabled() || !controls || !controls->activeInHierarchy()) {

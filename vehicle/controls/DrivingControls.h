@@ -38,7 +38,7 @@ public:
     engine::Event<> onCameraView;
     /// The lights button turned the lights on (true) or off.
     engine::Event<bool> onLightsChanged;
-    /// Switch along when VehicleSettings::Current().controller changes, and store a type set
+    /// Switch along when VehicleSettings::Instance().controller changes, and store a type set
     /// here there.
     bool followSettings = true;
 

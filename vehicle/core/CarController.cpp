@@ -453,7 +453,7 @@ void CarController::FixedUpdate() {
     up_ = t.up();
     forward_ = t.forward();
     right_ = t.right();
-    tuning_ = BehaviorTuning::For(VehicleSettings::Current().behavior);
+    tuning_ = BehaviorTuning::For(VehicleSettings::Instance().behavior);
 
     grounded_ = 0;
     if (!rb || rb->isKinematic || dt <= 0) {
@@ -499,7 +499,7 @@ void CarController::FixedUpdate() {
 
 void CarController::Update() {
     if (!writesDashboard) return;
-    Dashboard& d = Dashboard::Current();
+    Dashboard& d = Dashboard::Instance();
     d.speedKmh = speedKmh_;
     d.rpm = rpm();
     d.maxRpm = settings.maxRpm;

@@ -55,7 +55,7 @@ public:  // table cases reach the helpers through the fixture
     }
     void MakeEngine() {
         engine_ = std::make_unique<engine::Engine>();
-        net = services::LocalAdNetwork::Current();
+        net = services::LocalAdNetwork::Instance();
         services::AdSettings& s = net->settings();
         s.initSeconds = 0.2;
         s.loadSeconds = 0.5;
@@ -79,8 +79,8 @@ public:  // table cases reach the helpers through the fixture
 
     void ResetProcess() {
         services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure({});
+        services::RemoteConfigService::Instance().ResetForTests();
+        services::RemoteConfigService::Instance().Configure({});
         RemoteConfigControl::ResetForTests();
         Analytics::AnalyticsStartup::cachedValuesLoaded = false;
         engine::Platform::SetNetworkReachable(true);

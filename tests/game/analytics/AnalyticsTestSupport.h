@@ -47,8 +47,8 @@ protected:
     void ResetProcess() {
         engine_.reset();
         services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure({});
+        services::RemoteConfigService::Instance().ResetForTests();
+        services::RemoteConfigService::Instance().Configure({});
         RemoteConfigControl::ResetForTests();
         Analytics::AnalyticsStartup::cachedValuesLoaded = false;
         AppEventTracker::isInGarageHome = nullptr;

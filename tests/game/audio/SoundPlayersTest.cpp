@@ -135,11 +135,11 @@ protected:
 
 TEST_F(AudioOneShotUI, LastMadeIsCurrentUntilItGoes) {
     OneShotUIAudioHandler* first = MakeHandler("HomeUI");
-    EXPECT_EQ(OneShotUIAudioHandler::current.get(), first);
+    EXPECT_EQ(OneShotUIAudioHandler::instance.get(), first);
     OneShotUIAudioHandler* second = MakeHandler("GarageUI");
-    EXPECT_EQ(OneShotUIAudioHandler::current.get(), second);
+    EXPECT_EQ(OneShotUIAudioHandler::instance.get(), second);
     engine::DestroyImmediate(second->node());
-    EXPECT_EQ(OneShotUIAudioHandler::current.get(), nullptr);
+    EXPECT_EQ(OneShotUIAudioHandler::instance.get(), nullptr);
 }
 
 TEST_F(AudioOneShotUI, SoundsOverlapOnOneSource) {

@@ -396,7 +396,7 @@ TEST_F(GarageTest, TheThirdOfThreeAdsUnlocksAndTheCountStays) {
     profile().currentTrackSelected = 2;
     Open();
     WaitForAnalytics();
-    if (auto* net = services::LocalAdNetwork::Current()) net->settings().fillRate = 1;
+    if (auto* net = services::LocalAdNetwork::Instance()) net->settings().fillRate = 1;
     game::AdManager::Instance();
     Run(4.0);
     LoadingManager::isInGarageHome = false;
@@ -432,7 +432,7 @@ TEST_F(GarageTest, TheThirdOfThreeAdsUnlocksAndTheCountStays) {
 
 TEST_F(GarageTest, NoRewardedAdMovesNothing) {
     Open();
-    if (auto* net = services::LocalAdNetwork::Current()) net->settings().fillRate = 0;
+    if (auto* net = services::LocalAdNetwork::Instance()) net->settings().fillRate = 0;
     game::AdManager::Instance();
     Run(2.0);
     const int id = IndexOf("car_7");

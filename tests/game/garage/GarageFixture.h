@@ -62,8 +62,8 @@ protected:
 
     void ResetProcess() {
         services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure({});
+        services::RemoteConfigService::Instance().ResetForTests();
+        services::RemoteConfigService::Instance().Configure({});
         game::RemoteConfigControl::ResetForTests();
         game::Analytics::AnalyticsStartup::cachedValuesLoaded = false;
         game::AppEventTracker::isInGarageHome = nullptr;
@@ -79,7 +79,7 @@ protected:
     void Open(bool withHome = true) {
         engine_ = std::make_unique<engine::Engine>();
         OnEngineMade();
-        vehicle::VehicleManager::Get().plainLooks = true;
+        vehicle::VehicleManager::Instance().plainLooks = true;
         engine_->scenes().Register(0, "home", [this, withHome](engine::Scene&) {
             engine::Node::Create("AnalyticsStartup")
                 ->AddComponent<game::Analytics::AnalyticsStartup>();

@@ -32,9 +32,9 @@ class DrivingControlsTest : public ::testing::Test {
 protected:
     DrivingControlsTest() {
         engine::Input::Reset();
-        VehicleSettings::Current() = VehicleSettings{};
+        VehicleSettings::Instance() = VehicleSettings{};
         DriveInput::Touch() = DriveInput{};
-        Dashboard::Current() = Dashboard{};
+        Dashboard::Instance() = Dashboard{};
         TiltSensor::Install({});
         Node* n = Node::Create("DrivingControls");
         controls = n->AddComponent<DrivingControls>();
@@ -46,7 +46,7 @@ protected:
         engine::Input::Reset();
     }
 
-    engine::EventSystem& events() { return *engine::EventSystem::Current(); }
+    engine::EventSystem& events() { return *engine::EventSystem::Instance(); }
     /// The middle of a widget on the screen.
     static glm::vec2 Centre(const engine::Component* c) {
         return c->GetComponent<engine::RectTransform>()->worldRect().center();
@@ -232,11 +232,11 @@ TEST_F(DrivingControlsTest, EachControllerTypeShowsItsOwnSteering) {
         EXPECT_TRUE(controls->gasPedal()->node()->activeInHierarchy()) << type;
         EXPECT_TRUE(controls->brakePedal()->node()->activeInHierarchy()) << type;
         EXPECT_TRUE(controls->handbrakeButton()->node()->activeInHierarchy()) << type;
-        EXPECT_EQ(VehicleSettings::Current().controller, controls->controllerType())
+        EXPECT_EQ(VehicleSettings::Instance().controller, controls->controllerType())
             << "the choice is the package's setting";
     }
     // The settings menu changes the setting; the controls follow by the next frame.
-    VehicleSettings::Current().controller = ControllerType::Joystick;
+    VehicleSettings::Instance().controller = ControllerType::Joystick;
     Frame();
     EXPECT_EQ(controls->controllerType(), ControllerType::Joystick);
     EXPECT_TRUE(controls->joystick()->node()->activeInHierarchy());
@@ -355,8 +355,8 @@ TEST_F(DrivingControlsTest, GaugesShowTheDashboard) {
                           {-12.5f, -1, "13", "R"}, {NAN, 1, "0", "1"},    {1e9f, 6, "9999", "6"}};
     DriveGauges* gauges = controls->gauges();
     for (const Case& c : cases) {
-        Dashboard::Current().speedKmh = c.kmh;
-        Dashboard::Current().gear = c.gear;
+        Dashboard::Instance().speedKmh = c.kmh;
+        Dashboard::Instance().gear = c.gear;
         Frame();
         EXPECT_EQ(gauges->speedLabel->text, c.speed) << c.kmh;
         EXPECT_EQ(gauges->gearLabel->text, c.gearText) << c.gear;
@@ -367,10 +367,10 @@ TEST_F(DrivingControlsTest, GaugesShowTheDashboard) {
     EXPECT_EQ(unit->text, "km/h");
 
     // The needle sweeps clockwise from the scale's start to its end with the revs.
-    Dashboard::Current().maxRpm = 8000;
+    Dashboard::Instance().maxRpm = 8000;
     float previous = 1e9f;
     for (float rpm : {0.0f, 2000.0f, 4000.0f, 8000.0f, 12000.0f}) {
-        Dashboard::Current().rpm = rpm;
+        Dashboard::Instance().rpm = rpm;
         Frame();
         glm::vec3 dir = gauges->needle->transform().TransformDirection({0, 1, 0});
         float clockFromTop = glm::degrees(std::atan2(dir.x, dir.y));

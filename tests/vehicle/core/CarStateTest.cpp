@@ -14,9 +14,9 @@ namespace {
 TEST_F(DrivingTest, OnItsRoofTheCarIsRightedOnlyWithAutoReset) {
     for (bool autoReset : {true, false}) {
         SCOPED_TRACE(autoReset);
-        VehicleSettings::Current().autoReset = autoReset;
+        VehicleSettings::Instance().autoReset = autoReset;
         // Upside down, roof on the road.
-        CarController* car = VehicleManager::Get().SpawnPlayerVehicle(
+        CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(
             0, {0, 1.6f, 0}, engine::math::Euler(0, 30, 180));
         Simulate(2);
         ASSERT_LT(car->transform().up().y, -0.9f) << "lies on its roof";
@@ -31,9 +31,9 @@ TEST_F(DrivingTest, OnItsRoofTheCarIsRightedOnlyWithAutoReset) {
         engine::DestroyImmediate(car->node());
     }
     // The game's own rule can switch the component off and right the car itself.
-    VehicleSettings::Current().autoReset = true;
+    VehicleSettings::Instance().autoReset = true;
     CarController* car =
-        VehicleManager::Get().SpawnPlayerVehicle(0, {0, 1.6f, 0}, engine::math::Euler(0, 0, 180));
+        VehicleManager::Instance().SpawnPlayerVehicle(0, {0, 1.6f, 0}, engine::math::Euler(0, 0, 180));
     car->GetComponent<UprightReset>()->SetEnabled(false);
     Simulate(6);
     EXPECT_LT(car->transform().up().y, -0.9f);
@@ -170,13 +170,13 @@ TEST_F(DrivingTest, BrakeAtAStandstillReversesAndAKilledEngineDoesNotDrive) {
 
 std::vector<glm::vec3> ScriptedRun() {
     engine::Engine engine;
-    VehicleSettings::Current() = VehicleSettings{};
+    VehicleSettings::Instance() = VehicleSettings{};
     engine::Node* ground = engine::Node::Create("Ground");
     auto plane = engine::MeshBuilder::Plane(400, 400, 4, 4);
     ground->AddComponentWith<engine::MeshCollider>(
         [&](engine::MeshCollider& m) { m.SetMesh(plane); });
-    VehicleManager::Get().plainLooks = true;
-    CarController* car = VehicleManager::Get().SpawnPlayerVehicle(6, {0, 0.05f, 0},
+    VehicleManager::Instance().plainLooks = true;
+    CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(6, {0, 0.05f, 0},
                                                                   engine::math::Identity());
     std::vector<glm::vec3> track;
     for (int i = 0; i < 400; ++i) {
@@ -196,7 +196,7 @@ TEST(DeterminismTest, TwoIdenticalRunsGiveIdenticalPositions) {
 }
 
 TEST_F(DrivingTest, ManagerSpawnsOnePlayerCarAndItWritesTheDashboard) {
-    VehicleManager& m = VehicleManager::Get();
+    VehicleManager& m = VehicleManager::Instance();
     ASSERT_EQ(m.templates().size(), 16u);
     EXPECT_EQ(m.IndexOf("Camacho"), 9);
     EXPECT_EQ(m.SpawnPlayerVehicle(99, {}, engine::math::Identity()), nullptr);
@@ -215,7 +215,7 @@ TEST_F(DrivingTest, ManagerSpawnsOnePlayerCarAndItWritesTheDashboard) {
     second->StartEngine();
     second->scriptedInput.throttle = 1;
     Simulate(2);
-    const Dashboard& d = Dashboard::Current();
+    const Dashboard& d = Dashboard::Instance();
     EXPECT_NEAR(d.speedKmh, second->speedKmh(), 0.01f);
     EXPECT_GT(d.rpm, second->settings.idleRpm);
     EXPECT_EQ(d.gear, second->gear());

@@ -38,7 +38,7 @@ protected:
         window = engine::Window::Create(s);
         if (!window) GTEST_SKIP() << "no OpenGL ES 3 context on this machine (offscreen driver)";
         renderer().presentEachFrame = false;
-        engine::RenderSettings::Get().fogMode = engine::FogMode::Off;
+        engine::RenderSettings::Instance().fogMode = engine::FogMode::Off;
         Node* sun = Node::Create("Sun");
         // From the front left, high up.
         sun->transform().SetRotation(engine::math::Euler(45, 140, 0));
