@@ -121,9 +121,10 @@ engine::AlphaGroup* AlphaOf(Node* n) {
 }
 
 /// A small "watch an ad" badge in a button's corner.
-void AdBadge(Node* button) {
+Node* AdBadge(Node* button) {
     auto* badge = Img(button, "AdBadge", {1, 1}, {-6, -6}, {40, 40}, UiSprites::Circle(), kPurple);
     Img(badge->node(), "Icon", {0.5f, 0.5f}, {2, 0}, {24, 24}, UiSprites::Icon("play"), kWhite);
+    return badge->node();
 }
 
 }  // namespace game::kit
