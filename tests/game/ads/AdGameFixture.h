@@ -22,6 +22,7 @@
 #include "game/analytics/Tracker.h"
 #include "game/audio/AudioMaster.h"
 #include "game/profile/UserData.h"
+#include "game/scenes/PlaySession.h"
 #include "services/ads/LocalAdNetwork.h"
 #include "services/ads/MediationSdk.h"
 #include "services/analytics/AnalyticsService.h"
@@ -78,17 +79,10 @@ public:  // table cases reach the helpers through the fixture
     }
 
     void ResetProcess() {
-        services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::Instance().ResetForTests();
-        services::RemoteConfigService::Instance().Configure({});
-        RemoteConfigControl::ResetForTests();
-        Analytics::AnalyticsStartup::cachedValuesLoaded = false;
+        ResetPlaySession();
         engine::Platform::SetNetworkReachable(true);
         engine::WallClock::SetOverride(std::nullopt);
         engine::Prefs::Install(nullptr);
-        UserData::ResetForTests();
-        AdManager::ResetForTests();
-        AudioMaster::ResetForTests();
     }
 
     /// Loads the profile (changed by `profile` first), then scene 0 with analytics and the

@@ -17,6 +17,7 @@
 #include "game/analytics/Tracker.h"
 #include "game/analytics/TrackerController.h"
 #include "game/profile/UserData.h"
+#include "game/scenes/PlaySession.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
@@ -46,14 +47,8 @@ protected:
     /// As at process start; the preferences and the services database stay.
     void ResetProcess() {
         engine_.reset();
-        services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::Instance().ResetForTests();
-        services::RemoteConfigService::Instance().Configure({});
-        RemoteConfigControl::ResetForTests();
-        Analytics::AnalyticsStartup::cachedValuesLoaded = false;
-        AppEventTracker::isInGarageHome = nullptr;
+        ResetPlaySession();
         engine::Platform::SetNetworkReachable(true);
-        UserData::ResetForTests();
     }
 
     /// Makes the engine, loads the profile and scene 0, and runs `frames` frames.

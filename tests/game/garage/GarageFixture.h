@@ -28,6 +28,7 @@
 #include "game/home/ShopUIController.h"
 #include "game/level/LoadingManager.h"
 #include "game/profile/UserData.h"
+#include "game/scenes/PlaySession.h"
 #include "services/ads/LocalAdNetwork.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/remoteconfig/RemoteConfigService.h"
@@ -61,16 +62,8 @@ protected:
     }
 
     void ResetProcess() {
-        services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::Instance().ResetForTests();
-        services::RemoteConfigService::Instance().Configure({});
-        game::RemoteConfigControl::ResetForTests();
-        game::Analytics::AnalyticsStartup::cachedValuesLoaded = false;
-        game::AppEventTracker::isInGarageHome = nullptr;
-        game::LoadingManager::ResetHandOff();
-        game::AdManager::ResetForTests();
+        game::ResetPlaySession();
         game::CaptureCarFrame::captureDir.clear();
-        game::UserData::ResetForTests();
         engine::Time::SetTimeScale(1);
     }
 
