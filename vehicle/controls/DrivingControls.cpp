@@ -117,7 +117,7 @@ void DrivingControls::OnDisable() {
     if (hookEngine_ && hook_) hookEngine_->RemoveHook(hook_);
     hookEngine_ = nullptr;
     hook_ = 0;
-    DriveInput::Touch() = DriveInput{};
+    DriveInput::Instance() = DriveInput{};
 }
 
 void DrivingControls::Build() {
@@ -266,7 +266,7 @@ void DrivingControls::ShowController() {
 
 void DrivingControls::SetControlsVisible(bool visible) {
     if (Node* n = controls_.get()) n->SetActive(visible);
-    if (!visible) DriveInput::Touch() = DriveInput{};
+    if (!visible) DriveInput::Instance() = DriveInput{};
 }
 
 void DrivingControls::SetTopButtonsVisible(bool visible) {
@@ -331,7 +331,7 @@ engine::Button* DrivingControls::lightsButton() const {
 void DrivingControls::Refresh() {
     if (followSettings && VehicleSettings::Instance().controller != type_)
         SetControllerType(VehicleSettings::Instance().controller);
-    DriveInput& in = DriveInput::Touch();
+    DriveInput& in = DriveInput::Instance();
     Node* controls = controls_.get();
     if (!isActiveAndEnabled() || !controls || !controls->activeInHierarchy()) {
         in = DriveInput{};

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AudioSFXClipVariantIndex,
 class AudioSFXClipVariant : public SoundPlayersTest {};
 
 TEST_F(AudioSFXClipVariant, RandomPicksCoverEveryVariant) {
-    engine::Random::Global().InitState(1234);
+    engine::Random::Instance().InitState(1234);
     SFXClipVariant* variants = MakeVariants(3);
     std::set<const engine::AudioClip*> picked;
     for (int i = 0; i < 200; ++i) {

@@ -33,7 +33,7 @@ protected:
     DrivingControlsTest() {
         engine::Input::Reset();
         VehicleSettings::Instance() = VehicleSettings{};
-        DriveInput::Touch() = DriveInput{};
+        DriveInput::Instance() = DriveInput{};
         Dashboard::Instance() = Dashboard{};
         TiltSensor::Install({});
         Node* n = Node::Create("DrivingControls");
@@ -57,7 +57,7 @@ protected:
     /// One frame: the controls write their input at its start.
     const DriveInput& Frame(double dt = 1.0 / 60) {
         engine.Step(dt);
-        return DriveInput::Touch();
+        return DriveInput::Instance();
     }
 
     engine::Engine engine;
@@ -87,7 +87,7 @@ TEST_F(DrivingControlsTest, PedalsAndHandbrakeHoldWhilePressedAndLetGoOnRelease)
             }
         events().PointerUp(1, at);
         EXPECT_EQ(Frame().*c.axis, 0.0f) << c.name;
-        EXPECT_TRUE(DriveInput::Touch().active) << "still shown, so still active";
+        EXPECT_TRUE(DriveInput::Instance().active) << "still shown, so still active";
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(DrivingControlsTest, TheSteeringWheelTurnsWithTheFingerAndSpringsBack) {
     EXPECT_LT(before, 1.0f);
     EXPECT_GT(before, 0.0f) << "springs back, it does not jump";
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_EQ(DriveInput::Touch().steer, 0.0f);
+    EXPECT_EQ(DriveInput::Instance().steer, 0.0f);
     EXPECT_EQ(wheel->angle(), 0.0f);
 }
 
@@ -291,8 +291,8 @@ TEST_F(DrivingControlsTest, HiddenOrDisabledControlsWriteAReleasedInactiveInput)
     events().PointerDown(1, gas);
     EXPECT_EQ(Frame().throttle, 1.0f);
     controls->SetEnabled(false);
-    EXPECT_FALSE(DriveInput::Touch().active);
-    EXPECT_EQ(DriveInput::Touch().throttle, 0.0f);
+    EXPECT_FALSE(DriveInput::Instance().active);
+    EXPECT_EQ(DriveInput::Instance().throttle, 0.0f);
     EXPECT_FALSE(Frame().active) << "nothing writes while disabled";
 }
 

@@ -95,13 +95,13 @@ TEST_F(DrivingTest, WithoutControlEveryInputIsIgnoredAndTheCarHolds) {
     car->scriptedInput = {1, 0, 1, 0};
     engine::Input::InjectKey(engine::KeyCode::W, true);
     engine::Input::InjectKey(engine::KeyCode::D, true);
-    DriveInput::Touch() = DriveInput{1, 0, -1, 0, true};
+    DriveInput::Instance() = DriveInput{1, 0, -1, 0, true};
     Simulate(3);
     EXPECT_LT(car->speedKmh(), 1);
     EXPECT_EQ(car->steerAngle(), 0);
     // Rolling when control goes: the gentle brake slows it, no steering.
     engine::Input::InjectKey(engine::KeyCode::D, false);
-    DriveInput::Touch() = DriveInput{1, 0, 0, 0, true};
+    DriveInput::Instance() = DriveInput{1, 0, 0, 0, true};
     car->canControl = true;
     car->scriptedInput = {};
     Simulate(3);
@@ -111,7 +111,7 @@ TEST_F(DrivingTest, WithoutControlEveryInputIsIgnoredAndTheCarHolds) {
     Simulate(1);
     EXPECT_LT(car->speedKmh(), moving);
     EXPECT_EQ(car->input().throttle, 0);
-    DriveInput::Touch() = DriveInput{};
+    DriveInput::Instance() = DriveInput{};
 }
 
 TEST_F(DrivingTest, KeyboardGamepadAndTouchDriveAndTheStrongestRequestWins) {
@@ -138,12 +138,12 @@ TEST_F(DrivingTest, KeyboardGamepadAndTouchDriveAndTheStrongestRequestWins) {
     }
     engine::Input::InjectGamepadConnected(true);
     engine::Input::InjectGamepadAxis(engine::GamepadAxis::LeftTrigger, 1);
-    DriveInput::Touch() = DriveInput{0.3f, 0, 0.5f, 0, true};
+    DriveInput::Instance() = DriveInput{0.3f, 0, 0.5f, 0, true};
     DriveCommand read = DriverInput::Read();
     EXPECT_EQ(read.throttle, 0.3f);
     EXPECT_GT(read.brake, 0.9f);
     EXPECT_EQ(read.steer, 0.5f);
-    DriveInput::Touch() = DriveInput{};
+    DriveInput::Instance() = DriveInput{};
 }
 
 TEST_F(DrivingTest, BrakeAtAStandstillReversesAndAKilledEngineDoesNotDrive) {
