@@ -20,13 +20,11 @@
 #include "game/analytics/AnalyticsStartup.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/analytics/Tracker.h"
-#include "game/audio/AudioMaster.h"
 #include "game/profile/UserData.h"
 #include "game/scenes/PlaySession.h"
 #include "services/ads/LocalAdNetwork.h"
 #include "services/ads/MediationSdk.h"
 #include "services/analytics/AnalyticsService.h"
-#include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
 
 namespace game::test {

@@ -6,6 +6,8 @@
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/DataPaths.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "game/analytics/RemoteConfigControl.h"
+#include "services/remoteconfig/RemoteConfigService.h"
 #include "tests/game/analytics/AnalyticsTestSupport.h"
 #include "tests/services/remoteconfig/LocalConfigServer.h"
 #include "tests/support/TempDir.h"

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/garage/GarageUIController.h"
+#include "game/level/LoadingManager.h"
 #include "game/profile/CarInfoData.h"
 #include "tests/game/garage/GarageFixture.h"
 #include "vehicle/core/CarController.h"
