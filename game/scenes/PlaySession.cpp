@@ -11,6 +11,9 @@
 #include "game/profile/UserData.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/remoteconfig/RemoteConfigService.h"
+#include "vehicle/controls/Dashboard.h"
+#include "vehicle/controls/DriveInput.h"
+#include "vehicle/core/VehicleSettings.h"
 
 namespace game {
 
@@ -29,6 +32,9 @@ void ResetPlaySession() {
     AdsManagerDirect::openAdPosition.clear();
     AudioMaster::ResetForTests();
     UserData::ResetForTests();
+    vehicle::VehicleSettings::Instance() = vehicle::VehicleSettings{};
+    vehicle::Dashboard::Instance() = vehicle::Dashboard{};
+    vehicle::DriveInput::Instance() = vehicle::DriveInput{};
 }
 
 }  // namespace game

@@ -12,6 +12,9 @@
 #include "game/profile/UserData.h"
 #include "game/scenes/PlaySession.h"
 #include "services/analytics/AnalyticsService.h"
+#include "vehicle/controls/Dashboard.h"
+#include "vehicle/controls/DriveInput.h"
+#include "vehicle/core/VehicleSettings.h"
 
 namespace {
 
@@ -41,6 +44,9 @@ TEST(PlaySessionTest, OneResetReturnsEveryPlaySessionStatic) {
     AdsManagerDirect::rewardAdsPosition = "win_x2_direct";
     AdsManagerDirect::openAdPosition = "open_direct";
     services::AnalyticsService::SetUserId("player");
+    vehicle::VehicleSettings::Instance().behavior = vehicle::BehaviorPreset::Drift;
+    vehicle::Dashboard::Instance().gear = 4;
+    vehicle::DriveInput::Instance().active = true;
 
     ResetPlaySession();
 
@@ -64,6 +70,9 @@ TEST(PlaySessionTest, OneResetReturnsEveryPlaySessionStatic) {
     EXPECT_TRUE(AdsManagerDirect::rewardAdsPosition.empty());
     EXPECT_TRUE(AdsManagerDirect::openAdPosition.empty());
     EXPECT_TRUE(services::AnalyticsService::UserId().empty());
+    EXPECT_EQ(vehicle::VehicleSettings::Instance().behavior, vehicle::BehaviorPreset::SemiArcade);
+    EXPECT_EQ(vehicle::Dashboard::Instance().gear, 1);
+    EXPECT_FALSE(vehicle::DriveInput::Instance().active);
     engine::Prefs::Install(nullptr);
 }
 
