@@ -11,7 +11,8 @@ class Light;
 enum class FogMode { Off, Linear, Exponential, ExponentialSquared };
 
 /// The look of the world shared by every camera of one engine: ambient light, fog and the
-/// procedural sky. Reached through RenderSettings::Instance(); each engine starts with these values.
+/// procedural sky. Reached through RenderSettings::Instance(); each engine starts with these
+/// values.
 class RenderSettings {
 public:
     /// The current engine's settings (a process-wide set when no engine exists).

@@ -124,10 +124,9 @@ void RemoteConfigControl::FetchDataAsync() {
     Log::Info("Fetching data...");
     engine::Ref<RemoteConfigControl> self(this);
     services::RemoteConfigService::Instance().FetchAsync(std::chrono::seconds(0),
-                                                                [self](services::TaskStatus task) {
-                                                                    if (self)
-                                                                        self->FetchComplete(task);
-                                                                });
+                                                         [self](services::TaskStatus task) {
+                                                             if (self) self->FetchComplete(task);
+                                                         });
 }
 
 void RemoteConfigControl::FetchComplete(services::TaskStatus task) {

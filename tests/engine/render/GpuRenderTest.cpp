@@ -57,7 +57,8 @@ TEST_F(RenderGpuTest, ALitBoxStandsOutOfTheSkyWithALitAndAShadedFace) {
         << "lit " << lit.r << " shaded " << shaded.r;
     EXPECT_NE(lit, sky);
     EXPECT_NE(shaded, sky);
-    EXPECT_NEAR(shaded.r, 0.8f * RenderSettings::Instance().ambientLight.r * 255, 3) << "ambient only";
+    EXPECT_NEAR(shaded.r, 0.8f * RenderSettings::Instance().ambientLight.r * 255, 3)
+        << "ambient only";
 }
 
 TEST_F(RenderGpuTest, TheSkyIsAGradientFromHorizonToTop) {

@@ -176,8 +176,8 @@ TEST_F(AudioMasterTest, RoutedSourceIsHeardThroughItsGroupsVolume) {
     AudioMaster* audio = AudioMaster::Instance();
     audio->SetVolume(AudioGroup::Effect, 0.5f);  // -40 dB on the parent
     audio->SetVolume(AudioGroup::Car, 0.75f);    // -20 dB on the group
-    EXPECT_NEAR(engine::AudioMixer::Instance().EffectiveGain(source->outputAudioMixerGroup()), 0.001f,
-                1e-6f);
+    EXPECT_NEAR(engine::AudioMixer::Instance().EffectiveGain(source->outputAudioMixerGroup()),
+                0.001f, 1e-6f);
     AudioUtility::SetAudioGroup(nullptr, AudioGroup::UI);  // nothing to route
 }
 

@@ -53,8 +53,7 @@ TEST_F(ServiceSettingsTest, AnOverrideFileReplacesKeysAndTheEnvironmentReplacesT
 
     setenv(ServiceSettings::kSourceEnv, "http://127.0.0.1:9/config", 1);
     ServiceSettings::Load(base, over).Apply();
-    EXPECT_EQ(RemoteConfigService::Instance().settings().kind,
-              RemoteConfigSettings::Kind::Http);
+    EXPECT_EQ(RemoteConfigService::Instance().settings().kind, RemoteConfigSettings::Kind::Http);
 }
 
 TEST_F(ServiceSettingsTest, UnusableFilesAndValuesKeepTheDefaultsAndSaySo) {

@@ -32,8 +32,8 @@ TEST_F(DrivingTest, OnItsRoofTheCarIsRightedOnlyWithAutoReset) {
     }
     // The game's own rule can switch the component off and right the car itself.
     VehicleSettings::Instance().autoReset = true;
-    CarController* car =
-        VehicleManager::Instance().SpawnPlayerVehicle(0, {0, 1.6f, 0}, engine::math::Euler(0, 0, 180));
+    CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(
+        0, {0, 1.6f, 0}, engine::math::Euler(0, 0, 180));
     car->GetComponent<UprightReset>()->SetEnabled(false);
     Simulate(6);
     EXPECT_LT(car->transform().up().y, -0.9f);
@@ -176,8 +176,8 @@ std::vector<glm::vec3> ScriptedRun() {
     ground->AddComponentWith<engine::MeshCollider>(
         [&](engine::MeshCollider& m) { m.SetMesh(plane); });
     VehicleManager::Instance().plainLooks = true;
-    CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(6, {0, 0.05f, 0},
-                                                                  engine::math::Identity());
+    CarController* car =
+        VehicleManager::Instance().SpawnPlayerVehicle(6, {0, 0.05f, 0}, engine::math::Identity());
     std::vector<glm::vec3> track;
     for (int i = 0; i < 400; ++i) {
         car->scriptedInput = {1, 0, i > 150 ? 0.7f : 0.0f, i > 250 && i < 300 ? 1.0f : 0.0f};

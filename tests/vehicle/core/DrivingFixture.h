@@ -64,7 +64,7 @@ protected:
     /// `yaw` degrees.
     CarController* Spawn(int index = 0, glm::vec3 position = {0, 0.05f, 0}, float yaw = 0) {
         return VehicleManager::Instance().SpawnPlayerVehicle(index, position,
-                                                        engine::math::Euler(0, yaw, 0));
+                                                             engine::math::Euler(0, yaw, 0));
     }
 
     void Simulate(double seconds) {

@@ -67,8 +67,8 @@ protected:
 
     /// The player's car at `position` facing +Z, tagged as GameManager::Spawn tags it.
     vehicle::CarController* SpawnCar(glm::vec3 position = {0, 0.05f, 0}, int index = 1) {
-        auto* car = vehicle::VehicleManager::Instance().SpawnPlayerVehicle(index, position,
-                                                                      engine::math::Euler(0, 0, 0));
+        auto* car = vehicle::VehicleManager::Instance().SpawnPlayerVehicle(
+            index, position, engine::math::Euler(0, 0, 0));
         if (!car) return nullptr;
         engine::Node* root = car->node();
         root->SetTag("Player");
