@@ -21,8 +21,8 @@ namespace vehicle {
 /// dent, the wheels to spin and the parts that can come off. Nodes belong to that root; meshes
 /// and materials are this car's own (shared pointers, so a garage swatch can recolour
 /// mainMaterial). Positions are in car root space: +Z forward, +Y up, +X right, origin on the
-/// ground midway between the axles. The placeholder look fills the body, wheels, bumpers and
-/// paint only.
+/// ground midway between the axles. The placeholder look fills only what the car builder
+/// takes: the body with its renderer and box, the paint, the wheels and the detachables.
 struct CarBodyParts {
     enum Wheel { kFrontLeft, kFrontRight, kRearLeft, kRearRight };
 
