@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
@@ -56,6 +57,7 @@ engine::AudioSource* CarSounds::MakeSource(const char* name, engine::SynthClip c
 
 void CarSounds::Start() {
     car_ = GetComponent<CarController>();
+    KORVANE_ASSERT(car_);
     engine_ = MakeSource("EngineSound", engine::SynthClip::EngineHum, true);
     skid_ = MakeSource("SkidSound", engine::SynthClip::TyreSkid, true);
     knock_ = MakeSource("ImpactSound", engine::SynthClip::Count, false);
