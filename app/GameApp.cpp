@@ -116,7 +116,7 @@ void OpenServices(const CommandLine& options) {
 
 /// Ends a fetch that is still waiting on the network and writes what the services queued.
 void CloseServices() {
-    services::RemoteConfigService::DefaultInstance().Shutdown();
+    services::RemoteConfigService::Instance().Shutdown();
     services::ServiceDatabase::Install(nullptr);
 }
 
@@ -166,13 +166,13 @@ void WireFrame(engine::Engine& engine, engine::Window* window, std::optional<Scr
                                engine.RequestQuit();
                            }
                        }
-                       auto* ui = engine::UiSystem::Current();
+                       auto* ui = engine::UiSystem::Instance();
                        ui->SetScreenSize({static_cast<float>(engine::Screen::width()),
                                           static_cast<float>(engine::Screen::height())});
-                       engine::EventSystem::Current()->Process();
+                       engine::EventSystem::Instance()->Process();
                    });
-    engine::Renderer::Get()->AddOverlay(
-        [](engine::SpriteBatch& batch, glm::ivec2) { engine::UiSystem::Current()->Fill(batch); });
+    engine::Renderer::Instance()->AddOverlay(
+        [](engine::SpriteBatch& batch, glm::ivec2) { engine::UiSystem::Instance()->Fill(batch); });
 }
 
 /// Puts the level asked for on the command line into the profile and the hand-off flags, as
@@ -226,7 +226,7 @@ int RunGame(const CommandLine& options) {
     }
 
     // Headless runs only simulate: the cameras' culling would be work nobody sees.
-    if (options.headless) engine::Renderer::Get()->drawCamerasWithoutGpu = false;
+    if (options.headless) engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
     // The sounds and the icons are made on worker threads while the window opens and the first
     // scene is built; a scene asking for one waits only for that one.
     engine::AudioSynth::MakeAllInBackground();
@@ -243,7 +243,7 @@ int RunGame(const CommandLine& options) {
     if (window) {
         window->onCloseRequested = [&engine] { engine.RequestQuit(); };
         window->onPauseChanged = [&engine](bool paused) { engine.SetApplicationPaused(paused); };
-        if (!engine::AudioMixer::Main().OpenDevice())
+        if (!engine::AudioMixer::Instance().OpenDevice())
             std::fprintf(stderr, "korvane: no sound device; running silently\n");
     }
 
@@ -316,7 +316,7 @@ int RunGame(const CommandLine& options) {
     // Quitting as a player would: OnApplicationQuit reaches the game, which saves.
     engine.Shutdown();
     CloseServices();
-    engine::AudioMixer::Main().CloseDevice();
+    engine::AudioMixer::Instance().CloseDevice();
     return status;
 }
 

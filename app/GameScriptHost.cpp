@@ -44,7 +44,7 @@ bool GameScriptHost::Key(const std::string& name, bool down) {
 }
 
 bool GameScriptHost::Screenshot(const std::string& file, std::string& error) {
-    engine::Renderer* renderer = engine::Renderer::Get();
+    engine::Renderer* renderer = engine::Renderer::Instance();
     if (!renderer || !renderer->hasContext()) {
         error = "no window to take a screenshot of (run with a display, e.g. under Xvfb)";
         return false;

@@ -78,7 +78,7 @@ struct Course {
             });
         }
         for (const auto& prop : CourseProps()) game::BuildFallBreakProp(prop, nullptr);
-        vehicle::VehicleManager& cars = vehicle::VehicleManager::Get();
+        vehicle::VehicleManager& cars = vehicle::VehicleManager::Instance();
         cars.plainLooks = true;
         car = cars.SpawnPlayerVehicle(1, {0, 0.05f, 0}, engine::math::Identity());
         // Tagged as the level tags the player's car: "Player" on the hull, a "Vehicle" sensor.
@@ -118,7 +118,7 @@ struct Course {
 };
 
 int AwakeBodies() {
-    return engine::PhysicsWorld::Get().awakeBodyCount();
+    return engine::PhysicsWorld::Instance().awakeBodyCount();
 }
 
 /// The car at 90 km/h through the whole course, again and again (relaunched whenever a prop
@@ -181,7 +181,7 @@ void BM_StepAllPropsAwake(benchmark::State& state) {
             }
         }
         course->Launch(90);
-        peakBodies = std::max(peakBodies, engine::PhysicsWorld::Get().rigidBodyCount());
+        peakBodies = std::max(peakBodies, engine::PhysicsWorld::Instance().rigidBodyCount());
         steps = 0;
     };
     fresh();

@@ -132,7 +132,7 @@ void BM_HomeFrame(benchmark::State& state) {
     engine::Engine engine;
     engine.AddHook(engine::FramePhase::BeginFrame, [] {
         engine::Input::BeginFrame();
-        engine::EventSystem::Current()->Process();
+        engine::EventSystem::Instance()->Process();
     });
     game::RegisterGameScenes(engine.scenes());
     engine.scenes().LoadScene(game::kSceneHome);

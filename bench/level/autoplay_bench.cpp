@@ -62,12 +62,12 @@ struct AutoplayGame {
         game::LoadingManager::ResetHandOff();
         engine.AddHook(engine::FramePhase::BeginFrame, [this] {
             engine::Input::BeginFrame();
-            engine::EventSystem::Current()->Process();
+            engine::EventSystem::Instance()->Process();
             autopilot.Update(engine.time().time);
         });
         // As the game's headless mode runs.
-        engine::Renderer::Get()->drawCamerasWithoutGpu = false;
-        vehicle::VehicleManager::Get().plainLooks = false;
+        engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
+        vehicle::VehicleManager::Instance().plainLooks = false;
         game::RegisterGameScenes(engine.scenes());
         game::UserData::Load(false);
         game::UserData::current->currentModeSelected = id.mode;

@@ -33,9 +33,9 @@ struct Game {
         game::LoadingManager::ResetHandOff();
         engine.AddHook(engine::FramePhase::BeginFrame, [] {
             engine::Input::BeginFrame();
-            engine::EventSystem::Current()->Process();
+            engine::EventSystem::Instance()->Process();
         });
-        vehicle::VehicleManager::Get().plainLooks = true;
+        vehicle::VehicleManager::Instance().plainLooks = true;
         game::RegisterGameScenes(engine.scenes());
         game::UserData::Load(false);
         game::UserData::current->currentModeSelected = mode;

@@ -46,7 +46,7 @@ void BuildScene() {
     Node* sunNode = Node::Create("Sun");
     sunNode->transform().SetRotation(math::Euler(50, -30, 0));
     sunNode->AddComponent<Light>();
-    RenderSettings& rs = RenderSettings::Get();
+    RenderSettings& rs = RenderSettings::Instance();
     rs.fogMode = FogMode::Linear;
     rs.fogStartDistance = 60;
     rs.fogEndDistance = 400;
@@ -107,13 +107,13 @@ void BuildScene() {
             if (i % 2) img->type = Image::Type::Sliced;
         }
     }
-    UiSystem::Current()->SetScreenSize({1280, 720});
-    Renderer::Get()->AddOverlay(
-        [](SpriteBatch& batch, glm::ivec2) { UiSystem::Current()->Fill(batch); });
+    UiSystem::Instance()->SetScreenSize({1280, 720});
+    Renderer::Instance()->AddOverlay(
+        [](SpriteBatch& batch, glm::ivec2) { UiSystem::Instance()->Fill(batch); });
 }
 
 void Report(benchmark::State& state, double shadowPasses) {
-    const FrameStats& s = Renderer::Get()->stats();
+    const FrameStats& s = Renderer::Instance()->stats();
     state.counters["shadow_passes"] =
         shadowPasses / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["instances"] = s.instances;
@@ -134,7 +134,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
     double passes = 0;
     for (auto _ : state) {
         engine.Step(kFrame);
-        passes += Renderer::Get()->stats().shadowPasses;
+        passes += Renderer::Instance()->stats().shadowPasses;
     }
     Report(state, passes);
 }
@@ -182,7 +182,7 @@ void RenderFrames(benchmark::State& state, bool withCar) {
     for (int i = 0; i < 60; ++i) step();
     for (auto _ : state) {
         step();
-        passes += Renderer::Get()->stats().shadowPasses;
+        passes += Renderer::Instance()->stats().shadowPasses;
     }
     Report(state, passes);
     engine.scenes().UnloadAll();

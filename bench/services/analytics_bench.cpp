@@ -169,8 +169,8 @@ void BM_StartToHomeFrames(benchmark::State& state) {
             source.source = silent->Url();
             source.readTimeoutSeconds = 60;
         }
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure(source);
+        services::RemoteConfigService::Instance().ResetForTests();
+        services::RemoteConfigService::Instance().Configure(source);
         game::RemoteConfigControl::ResetForTests();
         game::Analytics::AnalyticsStartup::cachedValuesLoaded = false;
         engine::Prefs::Install(nullptr);
@@ -185,11 +185,11 @@ void BM_StartToHomeFrames(benchmark::State& state) {
             firstFrameUs.push_back(Micros(Clock::now() - start));
             for (int frame = 1; frame < 10; ++frame) engine.Step(kFrame);
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-            if (silentSource && !services::RemoteConfigService::DefaultInstance().fetchInProgress())
+            if (silentSource && !services::RemoteConfigService::Instance().fetchInProgress())
                 state.SkipWithError("the fetch was not waiting on the silent source");
             auto quit = Clock::now();
             engine.Shutdown();
-            services::RemoteConfigService::DefaultInstance().Shutdown();
+            services::RemoteConfigService::Instance().Shutdown();
             quitUs.push_back(Micros(Clock::now() - quit));
         }
     }
@@ -200,8 +200,8 @@ void BM_StartToHomeFrames(benchmark::State& state) {
         state.counters["quit_p50_us"] = quitUs[quitUs.size() / 2];
         state.counters["quit_max_us"] = quitUs.back();
     }
-    services::RemoteConfigService::DefaultInstance().ResetForTests();
-    services::RemoteConfigService::DefaultInstance().Configure({});
+    services::RemoteConfigService::Instance().ResetForTests();
+    services::RemoteConfigService::Instance().Configure({});
     game::UserData::ResetForTests();
 }
 BENCHMARK(BM_StartToHomeFrames)

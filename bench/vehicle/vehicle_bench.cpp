@@ -38,7 +38,7 @@ void MakeRoad(Road road) {
 void BM_CarDrivingOnRoad(benchmark::State& state) {
     engine::Engine engine;
     MakeRoad(static_cast<Road>(state.range(0)));
-    vehicle::VehicleManager& cars = vehicle::VehicleManager::Get();
+    vehicle::VehicleManager& cars = vehicle::VehicleManager::Instance();
     cars.plainLooks = true;
     vehicle::CarController* car =
         cars.SpawnPlayerVehicle(0, {0, 0.05f, 0}, engine::math::Identity());

@@ -48,7 +48,7 @@ AudioMixer::~AudioMixer() {
     CloseDevice();
 }
 
-AudioMixer& AudioMixer::Main() {
+AudioMixer& AudioMixer::Instance() {
     // Never destroyed: a device thread may still be pulling at exit, after static destructors.
     static AudioMixer* mixer = new AudioMixer();
     return *mixer;

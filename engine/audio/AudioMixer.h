@@ -40,7 +40,7 @@ public:
 
     /// The game's mixer, made on first use and kept until the process ends. Sources that are
     /// routed to no group play through its master.
-    static AudioMixer& Main();
+    static AudioMixer& Instance();
 
     /// Linear amplitude of a level in dB: 1 at 0 dB, 0 at kSilenceDb and below.
     static float DecibelsToGain(float dB);

@@ -28,7 +28,7 @@ AudioSource::~AudioSource() {
 }
 
 AudioMixer& AudioSource::Mixer() const {
-    return group_ ? *group_->mixer() : AudioMixer::Main();
+    return group_ ? *group_->mixer() : AudioMixer::Instance();
 }
 
 template <class Fn>
@@ -38,7 +38,7 @@ void AudioSource::ForEachVoice(Fn&& fn) {
 }
 
 void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group) {
-    AudioMixer* next = group ? group->mixer() : &AudioMixer::Main();
+    AudioMixer* next = group ? group->mixer() : &AudioMixer::Instance();
     group_ = group;
     ForEachVoice([&](Voice& v, float) {
         if (v.mixer == next)

@@ -8,7 +8,7 @@ SilentAudioClock::SilentAudioClock() : engine_(Engine::Current()) {
     if (!engine_) return;
     // At the end of the frame, so a sound started during the frame counts from that frame on.
     hook_ = engine_->AddHook(FramePhase::EndOfFrame, [this] {
-        AudioMixer::Main().Advance(engine_->time().unscaledDeltaTime);
+        AudioMixer::Instance().Advance(engine_->time().unscaledDeltaTime);
     });
 }
 

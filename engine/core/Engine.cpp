@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/RoutineEntry.h"
@@ -124,6 +125,8 @@ void Engine::Unregister(Component* c) {
     for (int k = 0; k < 3; ++k) {
         int slot = c->slots_[k];
         if (slot < 0) continue;
+        // Register and the compaction in Dispatch keep each slot pointing at its component.
+        KORVANE_ASSERT(slot < static_cast<int>(lists_[k].size()) && lists_[k][slot] == c);
         if (slot < static_cast<int>(lists_[k].size()) && lists_[k][slot] == c)
             lists_[k][slot] = nullptr;
         c->slots_[k] = -1;

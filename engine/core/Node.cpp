@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -61,6 +62,7 @@ void Node::SetSiblingIndex(int index) {
     auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
     if (!list) return;
     auto it = std::find_if(list->begin(), list->end(), [this](auto& p) { return p.get() == this; });
+    KORVANE_ASSERT(it != list->end());
     if (it == list->end()) return;
     auto self = std::move(*it);
     list->erase(it);

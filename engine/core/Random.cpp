@@ -73,7 +73,7 @@ glm::vec2 Random::insideUnitCircle() {
     }
 }
 
-Random& Random::Global() {
+Random& Random::Instance() {
     static Random r;
     return r;
 }

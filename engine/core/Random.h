@@ -25,7 +25,7 @@ public:
     glm::vec2 insideUnitCircle();
 
     /// The process-wide generator that game code uses by default.
-    static Random& Global();
+    static Random& Instance();
 
 private:
     std::uint32_t s_[4];

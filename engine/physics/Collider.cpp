@@ -16,7 +16,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    PhysicsWorld::Get().bullet().AddCollider(*this);
+    PhysicsWorld::Instance().bullet().AddCollider(*this);
 }
 
 void Collider::OnDisable() {

@@ -24,7 +24,7 @@ Joint::~Joint() {
 }
 
 void Joint::OnEnable() {
-    PhysicsWorld::Get().bullet().AddJoint(*this);
+    PhysicsWorld::Instance().bullet().AddJoint(*this);
 }
 
 void Joint::OnDisable() {

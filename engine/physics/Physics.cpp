@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 BulletWorld& World() {
-    return PhysicsWorld::Get().bullet();
+    return PhysicsWorld::Instance().bullet();
 }
 
 }  // namespace

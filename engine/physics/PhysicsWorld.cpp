@@ -19,7 +19,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (engine_) engine_->RemoveHook(hook_);
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
+PhysicsWorld& PhysicsWorld::Instance() {
     Engine* e = Engine::Current();
     if (!e) {
         // No engine: a world of its own keeps callers working (tools, stray static calls).

@@ -24,7 +24,7 @@ public:
 
     /// The current engine's world, made on first use. Without an engine, a process-wide
     /// stand-in world (logged once).
-    static PhysicsWorld& Get();
+    static PhysicsWorld& Instance();
     /// The current engine's world (made on first use); null without an engine.
     static PhysicsWorld* Find();
 

@@ -55,7 +55,7 @@ RigidBody::~RigidBody() {
 }
 
 void RigidBody::OnEnable() {
-    PhysicsWorld::Get().bullet().AddBody(*this);
+    PhysicsWorld::Instance().bullet().AddBody(*this);
 }
 
 void RigidBody::OnDisable() {

@@ -13,7 +13,7 @@
 namespace engine {
 
 Camera* Camera::main() {
-    Renderer* r = Renderer::Get();
+    Renderer* r = Renderer::Instance();
     if (!r) return nullptr;
     Camera* first = nullptr;
     for (Camera* c : r->cameras()) {
@@ -118,15 +118,15 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 }
 
 void Camera::Render() {
-    if (Renderer* r = Renderer::Get()) r->RenderCamera(*this);
+    if (Renderer* r = Renderer::Instance()) r->RenderCamera(*this);
 }
 
 void Camera::OnEnable() {
-    if (Renderer* r = Renderer::Get()) enableSerial_ = r->Register(this);
+    if (Renderer* r = Renderer::Instance()) enableSerial_ = r->Register(this);
 }
 
 void Camera::OnDisable() {
-    if (Renderer* r = Renderer::Get()) r->Unregister(this);
+    if (Renderer* r = Renderer::Instance()) r->Unregister(this);
 }
 
 }  // namespace engine

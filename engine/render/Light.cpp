@@ -10,11 +10,11 @@ glm::vec3 Light::direction() const {
 }
 
 void Light::OnEnable() {
-    if (Renderer* r = Renderer::Get()) r->Register(this);
+    if (Renderer* r = Renderer::Instance()) r->Register(this);
 }
 
 void Light::OnDisable() {
-    if (Renderer* r = Renderer::Get()) r->Unregister(this);
+    if (Renderer* r = Renderer::Instance()) r->Unregister(this);
 }
 
 }  // namespace engine

@@ -85,11 +85,11 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void MeshRenderer::OnEnable() {
-    if (Renderer* r = Renderer::Get()) r->Register(this);
+    if (Renderer* r = Renderer::Instance()) r->Register(this);
 }
 
 void MeshRenderer::OnDisable() {
-    if (Renderer* r = Renderer::Get()) r->Unregister(this);
+    if (Renderer* r = Renderer::Instance()) r->Unregister(this);
 }
 
 }  // namespace engine

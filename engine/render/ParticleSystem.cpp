@@ -52,12 +52,12 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    if (Renderer* r = Renderer::Get()) r->Register(this);
+    if (Renderer* r = Renderer::Instance()) r->Register(this);
     if (playOnAwake && !emitting_ && time_ == 0 && particles_.empty()) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    if (Renderer* r = Renderer::Get()) r->Unregister(this);
+    if (Renderer* r = Renderer::Instance()) r->Unregister(this);
 }
 
 void ParticleSystem::LateUpdate() {

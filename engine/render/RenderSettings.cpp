@@ -4,7 +4,7 @@
 
 namespace engine {
 
-RenderSettings& RenderSettings::Get() {
+RenderSettings& RenderSettings::Instance() {
     if (Engine* e = Engine::Current()) return e->Service<RenderSettings>();
     static RenderSettings fallback;
     return fallback;

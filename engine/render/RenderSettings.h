@@ -11,11 +11,12 @@ class Light;
 enum class FogMode { Off, Linear, Exponential, ExponentialSquared };
 
 /// The look of the world shared by every camera of one engine: ambient light, fog and the
-/// procedural sky. Reached through RenderSettings::Get(); each engine starts with these values.
+/// procedural sky. Reached through RenderSettings::Instance(); each engine starts with these
+/// values.
 class RenderSettings {
 public:
     /// The current engine's settings (a process-wide set when no engine exists).
-    static RenderSettings& Get();
+    static RenderSettings& Instance();
 
     glm::vec4 ambientLight{0.42f, 0.45f, 0.52f, 1.0f};
     FogMode fogMode = FogMode::Off;

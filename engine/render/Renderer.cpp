@@ -107,7 +107,7 @@ Renderer::~Renderer() {
     if (engine_) engine_->RemoveHook(hook_);
 }
 
-Renderer* Renderer::Get() {
+Renderer* Renderer::Instance() {
     Engine* e = Engine::Current();
     return e ? &e->Service<Renderer>() : nullptr;
 }
@@ -153,7 +153,7 @@ void Renderer::Unregister(ParticleSystem* s) {
 }
 
 Light* Renderer::sun() const {
-    Light* chosen = RenderSettings::Get().sun.get();
+    Light* chosen = RenderSettings::Instance().sun.get();
     if (chosen && chosen->isActiveAndEnabled()) return chosen;
     return lights_.empty() ? nullptr : lights_.front();
 }
@@ -250,7 +250,7 @@ void Renderer::RenderCamera(Camera& camera) {
 
 void Renderer::DrawCamera(Camera& cam, Frame& f) {
     Work& w = *work_;
-    RenderSettings& rs = RenderSettings::Get();
+    RenderSettings& rs = RenderSettings::Instance();
     ++stats_.cameras;
 
     glm::ivec2 target = cam.targetSize();

@@ -35,7 +35,7 @@ struct FrameStats {
     bool drewToGpu = false;  ///< false in headless frames
 };
 
-/// The renderer of one engine: `Renderer::Get()` (made on first use and hooked into the
+/// The renderer of one engine: `Renderer::Instance()` (made on first use and hooked into the
 /// frame's Render phase). Each frame it draws every enabled camera in rising depth (culled,
 /// sorted, instanced), then fills and draws the 2D overlays, and shows the picture in
 /// Window::Current(). Without a window (headless) it does the same work on the CPU and
@@ -48,7 +48,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     /// The current engine's renderer; null without an engine.
-    static Renderer* Get();
+    static Renderer* Instance();
     /// A window with a live GL context is there to draw into.
     bool hasContext() const;
 

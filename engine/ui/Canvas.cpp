@@ -17,7 +17,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (UiSystem* ui = UiSystem::Current()) {
+    if (UiSystem* ui = UiSystem::Instance()) {
         if (screenSize_ == glm::vec2(0) && ui->hasScreenSize()) screenSize_ = ui->screenSize();
         ui->Register(this);
     }
@@ -25,7 +25,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    if (UiSystem* ui = UiSystem::Current()) ui->Unregister(this);
+    if (UiSystem* ui = UiSystem::Instance()) ui->Unregister(this);
 }
 
 void Canvas::SetScreenSize(glm::vec2 pixels) {

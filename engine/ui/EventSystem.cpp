@@ -46,13 +46,13 @@ float Distance2(glm::vec2 a, glm::vec2 b) {
 
 }  // namespace
 
-EventSystem* EventSystem::Current() {
+EventSystem* EventSystem::Instance() {
     Engine* e = Engine::Current();
     return e ? &e->Service<EventSystem>() : nullptr;
 }
 
 Node* EventSystem::RaycastTop(glm::vec2 point) {
-    UiSystem* ui = UiSystem::Current();
+    UiSystem* ui = UiSystem::Instance();
     if (!ui) return nullptr;
     auto hits = ui->RaycastAll(point);
     return hits.empty() ? nullptr : hits.front().node;

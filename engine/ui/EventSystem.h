@@ -21,7 +21,7 @@ struct Touch;
 class EventSystem {
 public:
     /// The current engine's event system; null without an engine.
-    static EventSystem* Current();
+    static EventSystem* Instance();
 
     /// How far (pixels) a press may move and still be a click; beyond it a drag begins.
     float dragThreshold = 10;

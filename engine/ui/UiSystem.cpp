@@ -6,7 +6,7 @@
 
 namespace engine {
 
-UiSystem* UiSystem::Current() {
+UiSystem* UiSystem::Instance() {
     Engine* e = Engine::Current();
     return e ? &e->Service<UiSystem>() : nullptr;
 }

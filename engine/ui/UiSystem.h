@@ -16,7 +16,7 @@ class SpriteBatch;
 class UiSystem {
 public:
     /// The current engine's UI; null without an engine.
-    static UiSystem* Current();
+    static UiSystem* Instance();
 
     /// Called by canvases as they are enabled and disabled.
     void Register(Canvas* canvas);

@@ -111,7 +111,7 @@ std::vector<UiNodeInfo> UiTree::Dump(Canvas& canvas) {
 
 std::vector<UiNodeInfo> UiTree::DumpAll() {
     std::vector<UiNodeInfo> out;
-    if (UiSystem* ui = UiSystem::Current())
+    if (UiSystem* ui = UiSystem::Instance())
         for (Canvas* c : ui->canvases()) {
             auto part = Dump(*c);
             out.insert(out.end(), part.begin(), part.end());
@@ -160,7 +160,7 @@ Node* UiTree::FindByPath(Canvas& canvas, std::string_view path) {
 }
 
 Node* UiTree::FindByPath(std::string_view path) {
-    UiSystem* ui = UiSystem::Current();
+    UiSystem* ui = UiSystem::Instance();
     if (!ui) return nullptr;
     auto list = ui->canvases();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
@@ -201,7 +201,7 @@ bool UiTree::Click(Node* node, std::string& error, int fingerId) {
         return false;
     }
     auto* rt = node->GetComponent<RectTransform>();
-    EventSystem* events = EventSystem::Current();
+    EventSystem* events = EventSystem::Instance();
     if (!rt || !canvas || !events) {
         error = "'" + name + "' is not on a canvas";
         return false;

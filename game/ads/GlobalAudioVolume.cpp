@@ -6,9 +6,9 @@
 
 namespace game {
 void GlobalAudioVolume::Set(float volume) {
-    AudioMaster* master = AudioMaster::GetInstance();
+    AudioMaster* master = AudioMaster::Instance();
     engine::AudioMixer* mixer =
-        master->audioMixer ? master->audioMixer : &engine::AudioMixer::Main();
+        master->audioMixer ? master->audioMixer : &engine::AudioMixer::Instance();
     if (volume <= 0) {
         mixer->SetGroupVolume(mixer->master(), engine::AudioMixer::kSilenceDb);
         return;
@@ -23,9 +23,9 @@ void GlobalAudioVolume::Set(float volume) {
 }
 
 float GlobalAudioVolume::Get() {
-    AudioMaster* master = AudioMaster::GetInstance();
+    AudioMaster* master = AudioMaster::Instance();
     engine::AudioMixer* mixer =
-        master->audioMixer ? master->audioMixer : &engine::AudioMixer::Main();
+        master->audioMixer ? master->audioMixer : &engine::AudioMixer::Instance();
     return mixer->GroupVolume(mixer->master()) <= engine::AudioMixer::kSilenceDb ? 0.0f : 1.0f;
 }
 

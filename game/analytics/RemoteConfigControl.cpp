@@ -108,7 +108,7 @@ void RemoteConfigControl::LoadCachedData() {
 }
 
 void RemoteConfigControl::InitializeRemoteConfig() {
-    services::RemoteConfigService& service = services::RemoteConfigService::DefaultInstance();
+    services::RemoteConfigService& service = services::RemoteConfigService::Instance();
     service.SetDefaultsAsync({
         {kIntervalKey, static_cast<std::int64_t>(interstitialAds_Interval)},
         {kMinLevelKey, static_cast<std::int64_t>(interstitialAds_MinLevel)},
@@ -123,11 +123,10 @@ void RemoteConfigControl::InitializeRemoteConfig() {
 void RemoteConfigControl::FetchDataAsync() {
     Log::Info("Fetching data...");
     engine::Ref<RemoteConfigControl> self(this);
-    services::RemoteConfigService::DefaultInstance().FetchAsync(std::chrono::seconds(0),
-                                                                [self](services::TaskStatus task) {
-                                                                    if (self)
-                                                                        self->FetchComplete(task);
-                                                                });
+    services::RemoteConfigService::Instance().FetchAsync(std::chrono::seconds(0),
+                                                         [self](services::TaskStatus task) {
+                                                             if (self) self->FetchComplete(task);
+                                                         });
 }
 
 void RemoteConfigControl::FetchComplete(services::TaskStatus task) {
@@ -142,7 +141,7 @@ void RemoteConfigControl::FetchComplete(services::TaskStatus task) {
             Log::Info("Fetch completed successfully!");
             break;
     }
-    services::RemoteConfigService& service = services::RemoteConfigService::DefaultInstance();
+    services::RemoteConfigService& service = services::RemoteConfigService::Instance();
     const services::ConfigInfo& info = service.Info();
     switch (info.lastFetchStatus) {
         case services::LastFetchStatus::Pending:
@@ -164,7 +163,7 @@ void RemoteConfigControl::FetchComplete(services::TaskStatus task) {
 }
 
 void RemoteConfigControl::RefrectProperties() {
-    services::RemoteConfigService& service = services::RemoteConfigService::DefaultInstance();
+    services::RemoteConfigService& service = services::RemoteConfigService::Instance();
     std::string problems;
     TakeInt(service, kIntervalKey, kMaxIntervalSeconds, interstitialAds_Interval, problems);
     TakeInt(service, kMinLevelKey, kMaxLevelNumber, interstitialAds_MinLevel, problems);

@@ -9,16 +9,16 @@
 namespace game::Analytics {
 
 TrackerController* TrackerController::Instance() {
-    if (_instance) return _instance.get();
+    if (instance) return instance.get();
     return engine::FindFirstObjectOfType<TrackerController>();
 }
 
 void TrackerController::Awake() {
-    if (_instance && _instance.get() != this) {
+    if (instance && instance.get() != this) {
         engine::Destroy(node());
         return;
     }
-    _instance = this;
+    instance = this;
     registered_ = true;
     parameterName.clear();
     parameterValue.clear();
@@ -76,7 +76,7 @@ void TrackerController::Send(Pending& item) {
 }
 
 void TrackerController::OnDestroy() {
-    if (_instance == this) _instance.reset();
+    if (instance == this) instance.reset();
 }
 
 void TrackerController::OnApplicationPause(bool paused) {

@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t kMaxPending = 64;
 
     /// The registered instance; null once it is destroyed.
-    static inline engine::Ref<TrackerController> _instance;
+    static inline engine::Ref<TrackerController> instance;
     /// The registered instance, else the first tracker in the loaded scenes; null when none.
     static TrackerController* Instance();
 

@@ -36,7 +36,7 @@ std::unique_ptr<AudioMaster>& Owned() {
 // The settings resource: the game's mixer with its group tree and the six exposed volumes.
 std::unique_ptr<AudioMaster> LoadResource() {
     auto master = std::make_unique<AudioMaster>();
-    engine::AudioMixer& mixer = engine::AudioMixer::Main();
+    engine::AudioMixer& mixer = engine::AudioMixer::Instance();
     for (const GroupSetting& g : kGroups) {
         if (!mixer.CreateGroup(g.path) || !mixer.ExposeParameter(g.path, g.parameter))
             engine::Log::Error(AudioMaster::kResourceName, ": cannot set up mixer group ", g.path);
@@ -78,7 +78,7 @@ void AudioMaster::AudioVolume::UpdateEffect() {
 
 // ---------------------------------------------------------------- AudioMaster
 
-AudioMaster* AudioMaster::GetInstance() {
+AudioMaster* AudioMaster::Instance() {
     if (!isInstanceReady) {
         Owned() = LoadResource();
         instance = Owned().get();

@@ -14,7 +14,7 @@ namespace game {
 
 /// The game's volume settings: for each AudioGroup a linear volume and an on/off switch,
 /// written into the mixer as decibels on the group's exposed parameter. One instance for the
-/// whole process, made on the first GetInstance; it outlives every scene. Main thread only.
+/// whole process, made on the first Instance(); it outlives every scene. Main thread only.
 class AudioMaster {
 public:
     /// One group's state and the mixer parameter it drives.
@@ -53,12 +53,12 @@ public:
     /// Indexed by AudioGroup; filled by Initialize.
     std::vector<AudioVolume> audioGroupVolumes;
 
-    /// The process's instance; null until the first GetInstance.
+    /// The process's instance; null until the first Instance().
     static inline AudioMaster* instance = nullptr;
     static inline bool isInstanceReady = false;
 
     /// The instance, made and initialised on the first call.
-    static AudioMaster* GetInstance();
+    static AudioMaster* Instance();
     /// Makes the six entries at full volume, switched on. Does not write the mixer: it keeps
     /// its own levels until a group is first set.
     void Initialize();

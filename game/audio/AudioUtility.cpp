@@ -7,7 +7,7 @@ namespace game {
 
 void AudioUtility::SetAudioGroup(engine::AudioSource* sfx, AudioGroup group) {
     if (!sfx) return;
-    sfx->SetOutputAudioMixerGroup(AudioMaster::GetInstance()->GetMixerGroup(group));
+    sfx->SetOutputAudioMixerGroup(AudioMaster::Instance()->GetMixerGroup(group));
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 namespace game {
 
 void OneShotUIAudioHandler::Awake() {
-    current = this;
+    instance = this;
 }
 
 void OneShotUIAudioHandler::PlayOnce(const std::shared_ptr<const engine::AudioClip>& clip,

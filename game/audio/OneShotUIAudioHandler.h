@@ -10,11 +10,11 @@
 namespace game {
 
 /// Plays the interface's one-shot sounds (button click, popup) over each other on one source.
-/// Screens reach it through `current`.
+/// Screens reach it through `instance`.
 class OneShotUIAudioHandler : public engine::Component {
 public:
     /// The handler made last; reads as null once it is destroyed.
-    static inline engine::Ref<OneShotUIAudioHandler> current;
+    static inline engine::Ref<OneShotUIAudioHandler> instance;
 
     /// Set in the scene, as are the two clips.
     engine::Ref<engine::AudioSource> audioSource;

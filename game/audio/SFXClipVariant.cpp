@@ -9,7 +9,7 @@
 namespace game {
 
 int SFXClipVariant::RandomIndex() const {
-    return engine::Random::Global().Range(0, static_cast<int>(audioClips.size()));
+    return engine::Random::Instance().Range(0, static_cast<int>(audioClips.size()));
 }
 
 engine::AudioSource* SFXClipVariant::Pick(int index) {

@@ -218,7 +218,7 @@ void GarageCameraController::ToCaptureCarFrameTransform() {
 }
 
 bool GarageCameraController::IsMouseOverUI() const {
-    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::EventSystem* events = engine::EventSystem::Instance();
     return events && events->IsPointOverUi(engine::Input::mousePosition());
 }
 

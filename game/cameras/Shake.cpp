@@ -20,7 +20,7 @@ engine::Routine Shake::ShakeRoutine() {
     while (elapsed < duration) {
         elapsed += static_cast<float>(engine::Time::deltaTime());
         float amplitude = curve.Evaluate(elapsed / duration);
-        transform().SetPosition(rest + amplitude * engine::Random::Global().insideUnitSphere());
+        transform().SetPosition(rest + amplitude * engine::Random::Instance().insideUnitSphere());
         co_await engine::NextFrame();
     }
     transform().SetPosition(rest);

@@ -13,7 +13,7 @@ engine::Touch TouchUtility::GetTouch(int index) {
 }
 
 bool TouchUtility::TouchedUI(int fingerId) {
-    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::EventSystem* events = engine::EventSystem::Instance();
     return events && events->IsPointerOverUi(fingerId);
 }
 

@@ -59,7 +59,7 @@ void CaptureCarFrame::Update() {
 }
 
 engine::Routine CaptureCarFrame::Sweep() {
-    const int count = static_cast<int>(vehicle::VehicleManager::Get().templates().size());
+    const int count = static_cast<int>(vehicle::VehicleManager::Instance().templates().size());
     for (int i = 0; i < count; ++i) {
         GarageController* garage = garageController.get();
         if (!garage) co_return;

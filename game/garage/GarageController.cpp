@@ -93,7 +93,7 @@ void GarageController::BuildCarModels() {
         engine::Log::Warning("garage: no car stand (tfCar); no car models");
         return;
     }
-    vehicle::VehicleManager& cars = vehicle::VehicleManager::Get();
+    vehicle::VehicleManager& cars = vehicle::VehicleManager::Instance();
     const int count = static_cast<int>(cars.templates().size());
     for (int i = 0; i < count; ++i) {
         vehicle::CarController* car = cars.BuildDisplayCar(i, tfCar.get());

@@ -95,7 +95,7 @@ void MainMenuManager::Awake() {
         RemoteConfigControl::LoadCachedData();
         loadRemoteConfigCachedData = true;
     }
-    if (AudioMaster* audio = AudioMaster::GetInstance()) {
+    if (AudioMaster* audio = AudioMaster::Instance()) {
         audio->SetEnabled(AudioGroup::Music, true);
         audio->SetEnabled(AudioGroup::Effect, true);
     }

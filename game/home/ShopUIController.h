@@ -37,9 +37,6 @@ public:
     static constexpr const char* kPurchaseUnavailable =
         "Purchases are not available in this build";
 
-    /// Not used.
-    static inline ShopUIController* Active = nullptr;
-
     /// The scrolling content; its anchored x selects the section.
     engine::Ref<engine::RectTransform> scrollContent;
     /// The canvas, for its width.

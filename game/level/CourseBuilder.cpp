@@ -118,7 +118,7 @@ Node* CourseBuilder::AddBlock(const BlockPiece& block, Node* parent) {
 }
 
 Node* CourseBuilder::ApplySky(const SkyLook& sky) {
-    auto& look = engine::RenderSettings::Get();
+    auto& look = engine::RenderSettings::Instance();
     look.fogMode = engine::FogMode::Linear;
     look.fogStartDistance = sky.fogStart;
     look.fogEndDistance = sky.fogEnd;

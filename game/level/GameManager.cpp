@@ -55,7 +55,7 @@ UserData& Profile() {
 
 vehicle::CarController* GameManager::PlayerCar() {
     if (!engine::Engine::Current()) return nullptr;
-    return vehicle::VehicleManager::Get().activePlayerVehicle();
+    return vehicle::VehicleManager::Instance().activePlayerVehicle();
 }
 
 std::shared_ptr<const LevelTemplate> GameManager::PickLevel(
@@ -77,7 +77,7 @@ std::shared_ptr<const LevelTemplate> GameManager::SelectedLevel() {
 void GameManager::Awake() {
     instance = this;
     if (AdManager* ads = AdManager::Instance()) ads->SetBannerVisibility(true);
-    if (AudioMaster* audio = AudioMaster::GetInstance()) {
+    if (AudioMaster* audio = AudioMaster::Instance()) {
         audio->SetEnabled(AudioGroup::Music, true);
         audio->SetEnabled(AudioGroup::Effect, true);
     }
@@ -169,7 +169,7 @@ void GameManager::LoadMap() {
 }
 
 void GameManager::Spawn() {
-    auto& vm = vehicle::VehicleManager::Get();
+    auto& vm = vehicle::VehicleManager::Instance();
     if (vm.activePlayerVehicle()) {
         for (engine::Node* smoke : {fxSmoke1.get(), fxSmoke2.get()})
             if (smoke) smoke->SetParent(tfTrack.get(), true);
@@ -288,12 +288,12 @@ void GameManager::LoadGraphicQuality() {
 
 void GameManager::InitBehavior() {
     int preset = std::clamp(selectedBehaviorIndex, 0, 4);
-    vehicle::VehicleSettings::Current().behavior = static_cast<vehicle::BehaviorPreset>(preset);
+    vehicle::VehicleSettings::Instance().behavior = static_cast<vehicle::BehaviorPreset>(preset);
 }
 
 void GameManager::SetMobileController(int index) {
     if (index < 0 || index > 3) return;
-    vehicle::VehicleSettings::Current().controller = static_cast<vehicle::ControllerType>(index);
+    vehicle::VehicleSettings::Instance().controller = static_cast<vehicle::ControllerType>(index);
 }
 
 void GameManager::SetQuality(int index) {

@@ -122,7 +122,7 @@ void LoadingManager::ShowLoading() {
 }
 
 void LoadingManager::SetTextRecommend() {
-    int pick = engine::Random::Global().Range(0, 3);
+    int pick = engine::Random::Instance().Range(0, 3);
     if (engine::Text* t = textRecommend.get()) t->text = kHints[pick];
 }
 

@@ -41,7 +41,7 @@ const std::vector<CarInfoRecord>& CarCatalogue::Cars() {
     if (!gCars) {
         std::vector<std::string> problems;
         std::vector<CarInfoRecord> cars;
-        for (const vehicle::CarTemplate& t : vehicle::VehicleManager::Get().templates())
+        for (const vehicle::CarTemplate& t : vehicle::VehicleManager::Instance().templates())
             cars.push_back(Read(t.info, t.id, problems));
         if (!problems.empty()) {
             std::string list;

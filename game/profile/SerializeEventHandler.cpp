@@ -58,13 +58,13 @@ void SerializeEventHandler::OnApplicationQuit() {
 }
 
 void SerializeEventHandler::RestoreAudioVolumes() {
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     audio->SetVolume(AudioGroup::Music, StoredVolume(kMusicVolumeKey));
     audio->SetVolume(AudioGroup::Effect, StoredVolume(kEffectVolumeKey));
 }
 
 void SerializeEventHandler::SaveAudioVolumes() {
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     float music = audio->GetVolume(AudioGroup::Music);
     float effect = audio->GetVolume(AudioGroup::Effect);
     engine::Log::Info("music ", music);

@@ -62,7 +62,7 @@ void AddShape(const std::string& name, std::shared_ptr<engine::Mesh> mesh, glm::
 
 void BuildWorld() {
     engine::QualitySettings::SetQualityLevel(2);
-    auto& look = engine::RenderSettings::Get();
+    auto& look = engine::RenderSettings::Instance();
     look.fogMode = engine::FogMode::Linear;
     look.fogStartDistance = 25;
     look.fogEndDistance = 90;
@@ -197,9 +197,9 @@ void BuildWidgets(Node* canvas) {
     slider->fillRect = fill->rectTransform();
     slider->handleRect = handle->rectTransform();
     slider->targetGraphic = handle;
-    slider->SetValueWithoutNotify(AudioMaster::GetInstance()->GetVolume(AudioGroup::Music));
+    slider->SetValueWithoutNotify(AudioMaster::Instance()->GetVolume(AudioGroup::Music));
     slider->onValueChanged.Add(
-        [](float v) { AudioMaster::GetInstance()->SetVolume(AudioGroup::Music, v); });
+        [](float v) { AudioMaster::Instance()->SetVolume(AudioGroup::Music, v); });
 
     // A toggle.
     auto* box = AddImage(p, "ToggleShadows", {0, 1}, {80, -310}, {40, 40},
@@ -318,7 +318,7 @@ void BuildMusic() {
     source->SetClip(engine::AudioSynth::Get(engine::SynthClip::MusicHome));
     source->SetLoop(true);
     AudioUtility::SetAudioGroup(source, AudioGroup::Music);
-    AudioMaster::GetInstance()->SetEnabled(AudioGroup::Music, true);
+    AudioMaster::Instance()->SetEnabled(AudioGroup::Music, true);
 }
 
 }  // namespace

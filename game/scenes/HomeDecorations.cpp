@@ -180,7 +180,7 @@ HomeRoad BuildHomeRoad(Node* world) {
     h.car->transform().SetLocalPosition({kRunStart, kDeckHeight / kRoadScale, 0});
     Node* model = Node::Create("Model", h.car);
     model->transform().SetLocalScale(glm::vec3(1 / kRoadScale));
-    auto& cars = vehicle::VehicleManager::Get();
+    auto& cars = vehicle::VehicleManager::Instance();
     const int count = static_cast<int>(cars.templates().size());
     if (count > 0) {
         const int index = kCarTemplate < count ? kCarTemplate : 0;

@@ -117,8 +117,7 @@ engine::Text* CurrencyPill(Node* parent, const std::string& name, glm::vec2 pos,
     if (!plus) return amount;
     auto* add = MakeButton(pill->node(), "ButtonAdd", {1, 0.5f}, {-32, 0}, {52, 52}, kGreen, "+",
                            nullptr, 34);
-    AdBadge(add->node());
-    add->node()->GetChild(add->node()->childCount() - 1)->transform().SetLocalScale({0.6f, 0.6f, 1});
+    AdBadge(add->node())->transform().SetLocalScale({0.6f, 0.6f, 1});
     *plus = add;
     return amount;
 }

@@ -53,7 +53,7 @@ constexpr float kStartYaw = 90;
 
 void BuildWorld() {
     engine::QualitySettings::SetQualityLevel(2);
-    auto& look = engine::RenderSettings::Get();
+    auto& look = engine::RenderSettings::Instance();
     look.fogMode = engine::FogMode::Linear;
     look.fogStartDistance = 120;
     look.fogEndDistance = 650;
@@ -175,7 +175,7 @@ public:
     void Update() override {
         using engine::Input;
         using engine::KeyCode;
-        auto& vm = vehicle::VehicleManager::Get();
+        auto& vm = vehicle::VehicleManager::Instance();
         if (Input::GetKeyDown(KeyCode::R)) Respawn(0);
         if (Input::GetKeyDown(KeyCode::V)) NextView();
         static constexpr KeyCode kSectionKeys[] = {KeyCode::F1, KeyCode::F2, KeyCode::F3,
@@ -187,7 +187,7 @@ public:
                                                   KeyCode::Alpha4, KeyCode::Alpha5};
         for (int i = 0; i < 5; ++i) {
             if (Input::GetKeyDown(kPresetKeys[i])) {
-                vehicle::VehicleSettings::Current().behavior =
+                vehicle::VehicleSettings::Instance().behavior =
                     static_cast<vehicle::BehaviorPreset>(i);
             }
         }
@@ -200,7 +200,7 @@ public:
 
     /// Swaps the player's car for the next or previous template, where the old one stood.
     void SwitchCar(int step) {
-        auto& vm = vehicle::VehicleManager::Get();
+        auto& vm = vehicle::VehicleManager::Instance();
         int count = static_cast<int>(vm.templates().size());
         if (count == 0) return;
         glm::vec3 position = kStart;
@@ -224,7 +224,7 @@ public:
     }
 
     void ShowCarName() {
-        auto& vm = vehicle::VehicleManager::Get();
+        auto& vm = vehicle::VehicleManager::Instance();
         int count = static_cast<int>(vm.templates().size());
         if (engine::Text* t = carLabel.get(); t && carIndex < count) {
             t->text = "Car " + std::to_string(carIndex + 1) + "/" + std::to_string(count) + ": " +
@@ -233,7 +233,7 @@ public:
     }
 
     void Respawn(std::size_t section) {
-        auto& vm = vehicle::VehicleManager::Get();
+        auto& vm = vehicle::VehicleManager::Instance();
         auto* car = vm.activePlayerVehicle();
         if (!car) return;
         car->Repair();
@@ -286,7 +286,7 @@ engine::Text* AddLine(Node* canvas, const char* name, float y, float size, std::
 
 /// The garage's cars parked on the grass beside the start straight, to look at.
 void ParkCars() {
-    auto& vm = vehicle::VehicleManager::Get();
+    auto& vm = vehicle::VehicleManager::Instance();
     Node* park = Node::Create("CarPark");
     int count = static_cast<int>(vm.templates().size());
     for (int i = 0; i < count; ++i) {
@@ -322,7 +322,7 @@ void BuildTestDrive(engine::Scene&) {
     BuildWorld();
     BuildCourse();
 
-    auto& vm = vehicle::VehicleManager::Get();
+    auto& vm = vehicle::VehicleManager::Instance();
     vehicle::CarController* car = vm.SpawnPlayerVehicle(
         0, kStart, glm::quat(glm::radians(glm::vec3(0, kStartYaw, 0))), true, true, true);
 

@@ -59,7 +59,8 @@ void BaseUIController::OpenAnimated(
     Block(showBlockDuration);
     for (const auto& animation : showAnimations)
         if (animation) animation->PlayTween();
-    if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get()) sounds->PlayPopupShow();
+    if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::instance.get())
+        sounds->PlayPopupShow();
 }
 
 void BaseUIController::CloseAnimated(UIAnimationAlphaGroup* fade) {

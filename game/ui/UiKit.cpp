@@ -106,7 +106,7 @@ engine::Button* MakeButton(Node* parent, const std::string& name, glm::vec2 anch
 void AddClickSound(engine::Button* button) {
     if (!button) return;
     button->onClick.Add([] {
-        if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get())
+        if (OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::instance.get())
             sounds->PlayButtonClick();
     });
 }
@@ -121,9 +121,10 @@ engine::AlphaGroup* AlphaOf(Node* n) {
 }
 
 /// A small "watch an ad" badge in a button's corner.
-void AdBadge(Node* button) {
+Node* AdBadge(Node* button) {
     auto* badge = Img(button, "AdBadge", {1, 1}, {-6, -6}, {40, 40}, UiSprites::Circle(), kPurple);
     Img(badge->node(), "Icon", {0.5f, 0.5f}, {2, 0}, {24, 24}, UiSprites::Icon("play"), kWhite);
+    return badge->node();
 }
 
 }  // namespace game::kit

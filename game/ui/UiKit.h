@@ -64,8 +64,8 @@ void AddClickSound(engine::Button* button);
 engine::RectTransform* RectOf(engine::Node* n);
 /// The node's alpha group, added when it has none.
 engine::AlphaGroup* AlphaOf(engine::Node* n);
-/// A small "watch an ad" badge in a button's corner.
-void AdBadge(engine::Node* button);
+/// A small "watch an ad" badge in a button's corner; returns the badge's node.
+engine::Node* AdBadge(engine::Node* button);
 
 /// Binds a button to a method of a component; the click does nothing once the target is gone.
 template <class T>

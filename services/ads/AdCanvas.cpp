@@ -16,7 +16,7 @@ engine::Ref<AdCanvas>& Live() {
 
 }  // namespace
 
-AdCanvas* AdCanvas::Get() {
+AdCanvas* AdCanvas::Instance() {
     if (Live()) return Live().get();
     if (!engine::Engine::Current()) return nullptr;
     engine::Node* node = engine::Node::Create(kNodeName);

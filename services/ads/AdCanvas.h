@@ -18,7 +18,7 @@ public:
     static constexpr const char* kNodeName = "AdCanvas";
 
     /// The current engine's ad canvas, made on first use; null without an engine.
-    static AdCanvas* Get();
+    static AdCanvas* Instance();
 
     /// Parent of the banner strip.
     engine::Node* bannerLayer() const;

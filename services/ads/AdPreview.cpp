@@ -7,7 +7,7 @@
 namespace services {
 
 bool AdPreview::Show(AdFormat format) {
-    LocalAdNetwork* net = LocalAdNetwork::Current();
+    LocalAdNetwork* net = LocalAdNetwork::Instance();
     if (!net) return false;
     if (format == AdFormat::Banner) {
         if (!net->testBanner) net->testBanner = net->AttachBanner(net->ServeTestAd(format), {});

@@ -15,7 +15,7 @@
 namespace services {
 
 BannerStrip* BannerStrip::Create(const ServedAd& ad, std::function<void()> clicked) {
-    AdCanvas* canvas = AdCanvas::Get();
+    AdCanvas* canvas = AdCanvas::Instance();
     if (!canvas) return nullptr;
     engine::Node* node = engine::Node::Create(kNodeName, canvas->bannerLayer());
     AdUi::Place(node, {0.5f, 0}, {0, 0}, {kWidth, kHeight}, {0.5f, 0});

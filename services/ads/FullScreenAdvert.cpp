@@ -143,7 +143,7 @@ void AddCross(Node* parent, glm::vec4 color) {
 FullScreenAdvert* FullScreenAdvert::Open(const ServedAd& ad, const AdFormatSettings& timing,
                                          std::optional<HeadlessClose> autoClose,
                                          const std::string& networkName, Callbacks callbacks) {
-    AdCanvas* canvas = AdCanvas::Get();
+    AdCanvas* canvas = AdCanvas::Instance();
     if (!canvas) return nullptr;
     Node* root = Node::Create(NodeName(ad.format), canvas->fullScreenLayer());
     AdUi::Fill(root);

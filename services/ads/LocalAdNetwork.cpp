@@ -23,7 +23,7 @@ LocalAdNetwork::~LocalAdNetwork() {
     if (engine_) engine_->RemoveHook(hook_);
 }
 
-LocalAdNetwork* LocalAdNetwork::Current() {
+LocalAdNetwork* LocalAdNetwork::Instance() {
     engine::Engine* e = engine::Engine::Current();
     return e ? &e->Service<LocalAdNetwork>() : nullptr;
 }

@@ -34,7 +34,7 @@ public:
     LocalAdNetwork& operator=(const LocalAdNetwork&) = delete;
 
     /// The current engine's network, made on first use; null without an engine.
-    static LocalAdNetwork* Current();
+    static LocalAdNetwork* Instance();
 
     AdSettings& settings() { return settings_; }
     const AdSettings& settings() const { return settings_; }

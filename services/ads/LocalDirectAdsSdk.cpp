@@ -278,7 +278,7 @@ void DirectAdsSdk::Bind(DirectAdsSdk* sdk) {
 }
 
 LocalDirectAdsSdk::LocalDirectAdsSdk() : shared_(std::make_shared<Shared>()) {
-    shared_->network = LocalAdNetwork::Current();
+    shared_->network = LocalAdNetwork::Instance();
     if (engine::Engine* e = engine::Engine::Current()) mainThread_ = e->mainThread();
 }
 

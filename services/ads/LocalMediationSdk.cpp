@@ -27,7 +27,7 @@ void MediationSdk::Bind(MediationSdk* sdk) {
     Bound() = sdk;
 }
 
-LocalMediationSdk::LocalMediationSdk() : network_(LocalAdNetwork::Current()) {}
+LocalMediationSdk::LocalMediationSdk() : network_(LocalAdNetwork::Instance()) {}
 
 LocalMediationSdk::~LocalMediationSdk() {
     // The network outlives this SDK within the engine: drop what it would still call.

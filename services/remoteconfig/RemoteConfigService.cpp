@@ -289,7 +289,7 @@ const char* FetchFailureReasonName(FetchFailureReason reason) {
     return "?";
 }
 
-RemoteConfigService& RemoteConfigService::DefaultInstance() {
+RemoteConfigService& RemoteConfigService::Instance() {
     // Never destroyed: a fetch worker left running at exit may still post to it.
     static RemoteConfigService* instance = new RemoteConfigService();
     return *instance;

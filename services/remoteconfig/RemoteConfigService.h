@@ -51,7 +51,7 @@ using DefaultValue = std::variant<std::int64_t, double, std::string, bool>;
 class RemoteConfigService {
 public:
     /// The service of the process; lives until exit.
-    static RemoteConfigService& DefaultInstance();
+    static RemoteConfigService& Instance();
 
     /// Where values come from from now on; the previous source's fetch, if one runs, is
     /// canceled.

@@ -243,7 +243,7 @@ void ServiceSettings::Apply() const {
     AttributionConfig attribution = ReadAttribution(document_, problems);
     if (!problems.empty()) Log::Warning("services settings: did not take ", ProblemKeys(problems));
     Log::Info("remote config source: ", remote.Describe());
-    RemoteConfigService::DefaultInstance().Configure(std::move(remote));
+    RemoteConfigService::Instance().Configure(std::move(remote));
     Attribution::start(std::move(attribution));
 }
 

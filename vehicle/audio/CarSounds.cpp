@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
@@ -50,12 +51,13 @@ engine::AudioSource* CarSounds::MakeSource(const char* name, engine::SynthClip c
         s.SetLoop(loop);
         s.SetVolume(0);
     });
-    source->SetOutputAudioMixerGroup(engine::AudioMixer::Main().FindGroup(groupPath));
+    source->SetOutputAudioMixerGroup(engine::AudioMixer::Instance().FindGroup(groupPath));
     return source;
 }
 
 void CarSounds::Start() {
     car_ = GetComponent<CarController>();
+    KORVANE_ASSERT(car_);
     engine_ = MakeSource("EngineSound", engine::SynthClip::EngineHum, true);
     skid_ = MakeSource("SkidSound", engine::SynthClip::TyreSkid, true);
     knock_ = MakeSource("ImpactSound", engine::SynthClip::Count, false);

@@ -39,7 +39,7 @@ float DriveGauges::NeedleAngle(float rpm, float maxRpm) const {
 }
 
 void DriveGauges::Refresh() {
-    const Dashboard& d = Dashboard::Current();
+    const Dashboard& d = Dashboard::Instance();
     if (engine::Text* t = speedLabel.get()) t->text = SpeedText(d.speedKmh);
     if (engine::Text* t = gearLabel.get()) t->text = GearText(d.gear);
     if (engine::RectTransform* n = needle.get())

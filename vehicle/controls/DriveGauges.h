@@ -14,7 +14,7 @@ class Text;
 namespace vehicle {
 
 /// The speedometer group: speed in km/h, a rev counter (needle and bar) and the gear, read
-/// from Dashboard::Current() every frame.
+/// from Dashboard::Instance() every frame.
 class DriveGauges : public engine::Component {
 public:
     engine::Ref<engine::Text> speedLabel;

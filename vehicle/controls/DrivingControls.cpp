@@ -102,7 +102,7 @@ engine::Button* AddIconButton(Node* parent, const char* name, glm::vec2 position
 void DrivingControls::Awake() {
     if (!controls_) Build();
     WireButtons();
-    SetControllerType(followSettings ? VehicleSettings::Current().controller : type_);
+    SetControllerType(followSettings ? VehicleSettings::Instance().controller : type_);
 }
 
 void DrivingControls::OnEnable() {
@@ -116,7 +116,7 @@ void DrivingControls::OnDisable() {
     if (hookEngine_ && hook_) hookEngine_->RemoveHook(hook_);
     hookEngine_ = nullptr;
     hook_ = 0;
-    DriveInput::Touch() = DriveInput{};
+    DriveInput::Instance() = DriveInput{};
 }
 
 void DrivingControls::Build() {
@@ -251,7 +251,7 @@ void DrivingControls::BuildGauges(Node* group) {
 void DrivingControls::SetControllerType(ControllerType type) {
     int v = static_cast<int>(type);
     type_ = v >= 0 && v <= 3 ? type : ControllerType::TouchButtons;
-    if (followSettings) VehicleSettings::Current().controller = type_;
+    if (followSettings) VehicleSettings::Instance().controller = type_;
     ShowController();
 }
 
@@ -265,7 +265,7 @@ void DrivingControls::ShowController() {
 
 void DrivingControls::SetControlsVisible(bool visible) {
     if (Node* n = controls_.get()) n->SetActive(visible);
-    if (!visible) DriveInput::Touch() = DriveInput{};
+    if (!visible) DriveInput::Instance() = DriveInput{};
 }
 
 void DrivingControls::SetTopButtonsVisible(bool visible) {
@@ -328,9 +328,9 @@ engine::Button* DrivingControls::lightsButton() const {
 }
 
 void DrivingControls::Refresh() {
-    if (followSettings && VehicleSettings::Current().controller != type_)
-        SetControllerType(VehicleSettings::Current().controller);
-    DriveInput& in = DriveInput::Touch();
+    if (followSettings && VehicleSettings::Instance().controller != type_)
+        SetControllerType(VehicleSettings::Instance().controller);
+    DriveInput& in = DriveInput::Instance();
     Node* controls = controls_.get();
     if (!isActiveAndEnabled() || !controls || !controls->activeInHierarchy()) {
         in = DriveInput{};

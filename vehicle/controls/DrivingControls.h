@@ -24,7 +24,7 @@ class SteeringWheelControl;
 
 /// The on-screen driving controls, the top buttons and the gauges, built under this node in a
 /// landscape layout anchored to the screen's corners (on a canvas of their own when the node
-/// is not under one). While the controls are shown they write DriveInput::Touch() at the start
+/// is not under one). While the controls are shown they write DriveInput::Instance() at the start
 /// of every frame, after the event system has taken the touches, so the car steps with this
 /// frame's fingers; hidden or disabled, they write a released, inactive input.
 ///
@@ -38,7 +38,7 @@ public:
     engine::Event<> onCameraView;
     /// The lights button turned the lights on (true) or off.
     engine::Event<bool> onLightsChanged;
-    /// Switch along when VehicleSettings::Current().controller changes, and store a type set
+    /// Switch along when VehicleSettings::Instance().controller changes, and store a type set
     /// here there.
     bool followSettings = true;
 
@@ -77,7 +77,7 @@ public:
     engine::Button* cameraButton() const;
     engine::Button* lightsButton() const;
 
-    /// Reads the widgets and writes DriveInput::Touch(); the frame hook calls it.
+    /// Reads the widgets and writes DriveInput::Instance(); the frame hook calls it.
     void Refresh();
 
     void Awake() override;

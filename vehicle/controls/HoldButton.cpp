@@ -30,7 +30,7 @@ void HoldButton::Release() {
 }
 
 void HoldButton::Refresh() {
-    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::EventSystem* events = engine::EventSystem::Instance();
     std::erase_if(fingers_, [events](int finger) {
         const engine::PointerEventData* p = events ? events->pointer(finger) : nullptr;
         return !p || !p->pressed;

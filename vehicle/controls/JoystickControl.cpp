@@ -49,7 +49,7 @@ void JoystickControl::OnPointerUp(engine::PointerEventData& event) {
 
 void JoystickControl::Tick() {
     if (finger_ < 0) return;
-    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::EventSystem* events = engine::EventSystem::Instance();
     const engine::PointerEventData* p = events ? events->pointer(finger_) : nullptr;
     if (!p || !p->pressed) Reset();
 }

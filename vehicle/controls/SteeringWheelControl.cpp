@@ -65,7 +65,7 @@ void SteeringWheelControl::OnPointerUp(engine::PointerEventData& event) {
 
 void SteeringWheelControl::Tick(float seconds) {
     if (finger_ >= 0) {
-        engine::EventSystem* events = engine::EventSystem::Current();
+        engine::EventSystem* events = engine::EventSystem::Instance();
         const engine::PointerEventData* p = events ? events->pointer(finger_) : nullptr;
         if (!p || !p->pressed) finger_ = -1;
     }

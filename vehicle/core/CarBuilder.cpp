@@ -134,8 +134,8 @@ CarController* CarBuilder::Build(const CarTemplate& car, const glm::vec3& positi
                             hi.y - 0.3f);
             hi.y -= 0.02f;
         }
-        float front = std::max(parts.wheels[0].localPosition.z, parts.wheels[1].localPosition.z);
-        float rear = std::min(parts.wheels[2].localPosition.z, parts.wheels[3].localPosition.z);
+        float front = std::max(parts.wheelPositions[0].z, parts.wheelPositions[1].z);
+        float rear = std::min(parts.wheelPositions[2].z, parts.wheelPositions[3].z);
         auto hull = ChassisHull(lo, hi, front, rear);
         chassis.emplace_back(root->AddComponentWith<engine::MeshCollider>(
             [&](engine::MeshCollider& m) {
@@ -151,11 +151,11 @@ CarController* CarBuilder::Build(const CarTemplate& car, const glm::vec3& positi
         for (int i = 0; i < 4; ++i) {
             RaycastWheel w;
             w.corner = static_cast<RaycastWheel::Corner>(i);
-            w.restPosition = parts.wheels[i].localPosition;
+            w.restPosition = parts.wheelPositions[i];
             w.radius = parts.wheelRadius;
             w.width = parts.wheelWidth;
             w.travel = s.suspensionTravel;
-            if (engine::Node* v = parts.wheels[i].node) {
+            if (engine::Node* v = parts.wheels[i]) {
                 w.visual = v;
                 w.visualRotation = rootInverse * v->transform().rotation();
             }
@@ -170,7 +170,7 @@ CarController* CarBuilder::Build(const CarTemplate& car, const glm::vec3& positi
         d.ApplySettings(s);
         d.bodyRenderer = parts.bodyRenderer;
         d.chassis = chassis;
-        for (engine::Node* p : parts.detachable) {
+        for (engine::Node* p : parts.detachables) {
             CarDamage::Part part;
             part.node = p;
             d.parts.push_back(part);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -87,6 +88,8 @@ void CarController::SetWheelAttached(int index, bool attached) {
 
 void CarController::Awake() {
     body_ = GetComponent<engine::RigidBody>();
+    // CarBuilder, the one maker of cars, adds the body first.
+    KORVANE_ASSERT(body_);
     // The car's own layer holds only cars; on the default layer the rays would lose the road.
     if (node()->layer() != 0) roadMask = roadMask & ~(1u << node()->layer());
     ApplySettings();
@@ -453,7 +456,7 @@ void CarController::FixedUpdate() {
     up_ = t.up();
     forward_ = t.forward();
     right_ = t.right();
-    tuning_ = BehaviorTuning::For(VehicleSettings::Current().behavior);
+    tuning_ = BehaviorTuning::For(VehicleSettings::Instance().behavior);
 
     grounded_ = 0;
     if (!rb || rb->isKinematic || dt <= 0) {
@@ -499,7 +502,7 @@ void CarController::FixedUpdate() {
 
 void CarController::Update() {
     if (!writesDashboard) return;
-    Dashboard& d = Dashboard::Current();
+    Dashboard& d = Dashboard::Instance();
     d.speedKmh = speedKmh_;
     d.rpm = rpm();
     d.maxRpm = settings.maxRpm;

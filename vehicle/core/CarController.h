@@ -21,7 +21,7 @@ namespace vehicle {
 /// Drives a car: raycast wheels with springs and dampers, tyre forces from slip, the engine
 /// through an automatic gearbox to the driven wheels, brakes and handbrake, speed-sensitive
 /// steering, anti-roll bars, downforce, a top speed and the driving aids of the current
-/// behaviour preset (VehicleSettings::Current()). Lives on the car's root node next to its
+/// behaviour preset (VehicleSettings::Instance()). Lives on the car's root node next to its
 /// RigidBody; all work happens in FixedUpdate, before the physics step.
 class CarController : public engine::Component {
 public:
@@ -35,7 +35,7 @@ public:
     bool readPlayerInput = false;
     /// Requests from code (AI, replays, tests); combined with the player's, strongest wins.
     DriveCommand scriptedInput;
-    /// Writes speed, rpm and gear to Dashboard::Current() every frame.
+    /// Writes speed, rpm and gear to Dashboard::Instance() every frame.
     bool writesDashboard = false;
     /// The wheels, filled in by the car builder before the car wakes.
     std::vector<RaycastWheel> wheels;

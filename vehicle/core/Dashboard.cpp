@@ -2,7 +2,7 @@
 
 namespace vehicle {
 
-Dashboard& Dashboard::Current() {
+Dashboard& Dashboard::Instance() {
     static Dashboard dashboard;
     return dashboard;
 }

@@ -11,7 +11,7 @@ struct Dashboard {
     bool engineRunning = false;
 
     /// The one shared instance.
-    static Dashboard& Current();
+    static Dashboard& Instance();
 };
 
 }  // namespace vehicle

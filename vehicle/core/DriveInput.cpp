@@ -2,7 +2,7 @@
 
 namespace vehicle {
 
-DriveInput& DriveInput::Touch() {
+DriveInput& DriveInput::Instance() {
     static DriveInput input;
     return input;
 }

@@ -13,7 +13,7 @@ struct DriveInput {
     bool active = false;  ///< false when no on-screen control is shown or touched
 
     /// The one shared instance the on-screen controls fill in.
-    static DriveInput& Touch();
+    static DriveInput& Instance();
 };
 
 }  // namespace vehicle

@@ -48,7 +48,7 @@ DriveCommand DriverInput::Read() {
         pad.handbrake = Input::GetGamepadButton(engine::GamepadButton::South) ? 1.0f : 0.0f;
         result = Strongest(result, pad);
     }
-    const DriveInput& touch = DriveInput::Touch();
+    const DriveInput& touch = DriveInput::Instance();
     if (touch.active)
         result = Strongest(result, {touch.throttle, touch.brake, touch.steer, touch.handbrake});
     return Clamped(result);

@@ -6,7 +6,7 @@ namespace vehicle {
 
 /// The player's driving controls: keyboard (W/Up throttle, S/Down brake, A/D or Left/Right
 /// steer, Space handbrake), gamepad (right trigger, left trigger, left stick, south button)
-/// and the on-screen controls (DriveInput::Touch()). The strongest request of each axis wins.
+/// and the on-screen controls (DriveInput::Instance()). The strongest request of each axis wins.
 class DriverInput {
 public:
     static DriveCommand Read();

@@ -152,7 +152,8 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
         engine::Node* tyre = engine::Node::Create("Tyre", wheel);
         tyre->transform().SetLocalRotation(sideways);
         AddRenderer(tyre, engine::MeshBuilder::Cylinder(radius, tyreWidth, 16), rubber);
-        parts.wheels[i] = {wheel, at};
+        parts.wheels[i] = wheel;
+        parts.wheelPositions[i] = at;
     }
 
     const float bumperHeight = std::min(0.3f, bodySize.y * 0.35f);
@@ -161,7 +162,7 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
         engine::Node* bumper = engine::Node::Create(end == 0 ? "BumperFront" : "BumperRear", &root);
         bumper->transform().SetLocalPosition({0, floor + bumperHeight * 0.5f, z});
         AddRenderer(bumper, engine::MeshBuilder::Box({width * 0.96f, bumperHeight, 0.14f}), trim);
-        parts.detachable.push_back(bumper);
+        parts.detachables.push_back(bumper);
     }
     return parts;
 }

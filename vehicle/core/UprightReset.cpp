@@ -28,7 +28,7 @@ void UprightReset::Right(CarController& car, float lift) {
 
 void UprightReset::FixedUpdate() {
     CarController* car = GetComponent<CarController>();
-    if (!car || !VehicleSettings::Current().autoReset) {
+    if (!car || !VehicleSettings::Instance().autoReset) {
         lying_ = 0;
         return;
     }

@@ -7,7 +7,7 @@ namespace vehicle {
 class CarController;
 
 /// Rights a car that has lain on its roof or side, nearly still, for `delay` seconds, while
-/// VehicleSettings::Current().autoReset is on. A separate component so the game can switch it
+/// VehicleSettings::Instance().autoReset is on. A separate component so the game can switch it
 /// off (SetEnabled) and put its own rule on top, calling Right when it decides.
 class UprightReset : public engine::Component {
 public:

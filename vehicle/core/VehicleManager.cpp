@@ -9,7 +9,7 @@
 
 namespace vehicle {
 
-VehicleManager& VehicleManager::Get() {
+VehicleManager& VehicleManager::Instance() {
     return engine::Engine::Current()->Service<VehicleManager>();
 }
 

@@ -24,7 +24,7 @@ class CarController;
 class VehicleManager {
 public:
     /// The current engine's manager. Needs a current engine.
-    static VehicleManager& Get();
+    static VehicleManager& Instance();
 
     /// The templates in garage order, read from content/cars.json on first use.
     const std::vector<CarTemplate>& templates();

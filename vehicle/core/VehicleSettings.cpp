@@ -2,7 +2,7 @@
 
 namespace vehicle {
 
-VehicleSettings& VehicleSettings::Current() {
+VehicleSettings& VehicleSettings::Instance() {
     static VehicleSettings settings;
     return settings;
 }

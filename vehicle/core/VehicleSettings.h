@@ -17,7 +17,7 @@ struct VehicleSettings {
     /// The car rights itself after lying on its roof for a while.
     bool autoReset = true;
 
-    static VehicleSettings& Current();
+    static VehicleSettings& Instance();
 };
 
 }  // namespace vehicle

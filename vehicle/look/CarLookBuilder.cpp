@@ -61,7 +61,7 @@ void CentreOnBounds(engine::Mesh& mesh, glm::vec3& position) {
 
 /// The spoiler's place: a wing on the boot deck, on a pickup's bed rails, or a lip at the back
 /// of the roof.
-Node* AddSpoiler(Node& root, const CarHull& hull, const CarLookParts& parts) {
+Node* AddSpoiler(Node& root, const CarHull& hull, const CarBodyParts& parts) {
     const CarBodyShape& shape = hull.shape();
     const float span = hull.roofY() - hull.floorY();
     const Zone rear = shape.ZoneAt(0.04f);
@@ -90,11 +90,11 @@ Node* AddSpoiler(Node& root, const CarHull& hull, const CarLookParts& parts) {
 
 }  // namespace
 
-CarLookParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& settings) {
+CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& settings) {
     const CarLookSettings look = Sanitized(settings);
     const CarHull hull(look);
     const CarBodyShape& shape = hull.shape();
-    CarLookParts parts;
+    CarBodyParts parts;
 
     parts.mainMaterial = MakeMaterial("Paint", look.paint);
     parts.stripeMaterial = MakeMaterial("Stripe", look.stripe.value_or(look.paint));
@@ -143,8 +143,8 @@ CarLookParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     auto discMaterial = MakeMaterial("BrakeDisc", {0.6f, 0.6f, 0.63f, 1}, true);
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
-        const bool left = i == CarLookParts::kFrontLeft || i == CarLookParts::kRearLeft;
-        const bool frontWheel = i == CarLookParts::kFrontLeft || i == CarLookParts::kFrontRight;
+        const bool left = i == CarBodyParts::kFrontLeft || i == CarBodyParts::kRearLeft;
+        const bool frontWheel = i == CarBodyParts::kFrontLeft || i == CarBodyParts::kFrontRight;
         glm::vec3 at((left ? -0.5f : 0.5f) * look.track, look.wheelRadius,
                      (frontWheel ? 0.5f : -0.5f) * look.wheelBase);
         Node* wheel = Node::Create(names[i], &carRoot);
@@ -201,17 +201,17 @@ CarLookParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     return parts;
 }
 
-void CarLookBuilder::SetHeadlights(const CarLookParts& parts, bool on) {
+void CarLookBuilder::SetHeadlights(const CarBodyParts& parts, bool on) {
     if (parts.headlightMaterial)
         parts.headlightMaterial->SetColor("_EmissionColor", on ? kHeadlightBeam : kHeadlightDim);
 }
 
-void CarLookBuilder::SetBrakeLights(const CarLookParts& parts, bool on) {
+void CarLookBuilder::SetBrakeLights(const CarBodyParts& parts, bool on) {
     if (parts.tailLightMaterial)
         parts.tailLightMaterial->SetColor("_EmissionColor", on ? kTailLightBrake : kTailLightDim);
 }
 
-CarLookParts BuildCarLook(engine::Node& carRoot, const CarLookSettings& look) {
+CarBodyParts BuildCarLook(engine::Node& carRoot, const CarLookSettings& look) {
     return CarLookBuilder::Build(carRoot, look);
 }
 

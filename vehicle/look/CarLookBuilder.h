@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vehicle/look/CarLookParts.h"
+#include "vehicle/core/CarBodyParts.h"
 #include "vehicle/look/CarLookSettings.h"
 
 namespace engine {
@@ -15,15 +15,15 @@ class CarLookBuilder {
 public:
     /// Adds the look's nodes under `carRoot` (which should hold no look yet). Sizes out of
     /// range are clamped first, so any settings give a drawable car.
-    static CarLookParts Build(engine::Node& carRoot, const CarLookSettings& look);
+    static CarBodyParts Build(engine::Node& carRoot, const CarLookSettings& look);
 
     /// Headlights at full beam (true) or as lamps that are off but still read as lamps.
-    static void SetHeadlights(const CarLookParts& parts, bool on);
+    static void SetHeadlights(const CarBodyParts& parts, bool on);
     /// Tail lights bright while braking.
-    static void SetBrakeLights(const CarLookParts& parts, bool on);
+    static void SetBrakeLights(const CarBodyParts& parts, bool on);
 };
 
 /// CarLookBuilder::Build.
-CarLookParts BuildCarLook(engine::Node& carRoot, const CarLookSettings& look);
+CarBodyParts BuildCarLook(engine::Node& carRoot, const CarLookSettings& look);
 
 }  // namespace vehicle

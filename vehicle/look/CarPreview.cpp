@@ -12,7 +12,7 @@
 
 namespace vehicle {
 
-const CarLookParts& CarPreview::Show(const CarLookSettings& look) {
+const CarBodyParts& CarPreview::Show(const CarLookSettings& look) {
     if (engine::Node* old = car_.get()) engine::DestroyImmediate(old);
     engine::Node* car = engine::Node::Create("Car", node());
     car_ = car;

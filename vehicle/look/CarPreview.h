@@ -4,7 +4,8 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
-#include "vehicle/look/CarLookParts.h"
+#include "engine/core/Bounds.h"
+#include "vehicle/core/CarBodyParts.h"
 #include "vehicle/look/CarLookSettings.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ public:
     float spinSpeed = 20.0f;
 
     /// Replaces the car on the turntable with one of `look`, under a child node "Car".
-    const CarLookParts& Show(const CarLookSettings& look);
-    const CarLookParts& parts() const { return parts_; }
+    const CarBodyParts& Show(const CarLookSettings& look);
+    const CarBodyParts& parts() const { return parts_; }
     /// The node the look is built under; null before Show.
     engine::Node* car() const;
 
@@ -36,7 +37,7 @@ public:
 
 private:
     engine::Ref<engine::Node> car_;
-    CarLookParts parts_;
+    CarBodyParts parts_;
 };
 
 }  // namespace vehicle

@@ -65,7 +65,7 @@ void EnemyController::OnTriggerEnter(engine::Collider& other) {
     if (engine::Component* a = anim.get()) a->SetEnabled(false);
 
     float speed = 0;
-    if (vehicle::CarController* car = vehicle::VehicleManager::Get().activePlayerVehicle())
+    if (vehicle::CarController* car = vehicle::VehicleManager::Instance().activePlayerVehicle())
         speed = car->speedKmh();
     const float magnitude = std::trunc(kImpulsePerKmh * speed);
     glm::vec3 away = transform().position() - other.transform().position();

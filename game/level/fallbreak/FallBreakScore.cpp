@@ -8,7 +8,7 @@
 namespace game {
 
 int FallBreakScore::DrawHitScore(engine::Random* random) {
-    engine::Random& r = random ? *random : engine::Random::Global();
+    engine::Random& r = random ? *random : engine::Random::Instance();
     return r.Range(kHitScoreMin, kHitScoreMax);
 }
 

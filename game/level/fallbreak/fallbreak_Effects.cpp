@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -109,6 +110,7 @@ bool HasTag(const engine::Collider* collider, std::string_view tag) {
 void PlayEffect(Effect effect, const glm::vec3& position, float scale) {
     Pool& pool = CurrentPool();
     int k = static_cast<int>(effect);
+    KORVANE_ASSERT(k >= 0 && k < kEffectKinds);
     if (k < 0 || k >= kEffectKinds) return;
     int& next = pool.next[k];
     engine::ParticleSystem* ps = pool.systems[k][next].get();

@@ -152,7 +152,7 @@ void CarDamageRules::Update() {
     engine::Transform& t = transform();
     bool right =
         CheckStuck(static_cast<float>(engine::Time::deltaTime()), car->speedKmh(),
-                   body ? body->isKinematic : true, vehicle::VehicleSettings::Current().autoReset,
+                   body ? body->isKinematic : true, vehicle::VehicleSettings::Instance().autoReset,
                    RollDegrees(t.rotation()), t.position().y);
     if (right) {
         float yaw = t.eulerAngles().y;

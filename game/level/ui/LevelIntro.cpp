@@ -108,7 +108,10 @@ void LevelIntro::Play(const glm::vec3& finalPosition, const glm::quat& finalRota
 engine::Routine LevelIntro::Tour() {
     const std::size_t n = node()->childCount();
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        auto* point = node()->GetChild(i)->GetComponent<LevelIntroCameraPoint>();
+        // The tour waits between points; points removed meanwhile end it like the current one.
+        engine::Node* child = node()->GetChild(i);
+        if (!child) break;
+        auto* point = child->GetComponent<LevelIntroCameraPoint>();
         if (!point) continue;
         point->PlayAnimation(target.get());
         engine::Ref<LevelIntroCameraPoint> p(point);

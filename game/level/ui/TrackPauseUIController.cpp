@@ -52,7 +52,7 @@ void TrackPauseUIController::Start() {
         if (musicSlider) musicSlider->SetNormalizedValue(current->musicVolume);
         ShowGraphic(current->graphicQuality);
     }
-    if (auto* audio = AudioMaster::GetInstance()) {
+    if (auto* audio = AudioMaster::Instance()) {
         if (musicSlider) musicSlider->SetNormalizedValue(audio->GetVolume(AudioGroup::Music));
         if (soundSlider) soundSlider->SetNormalizedValue(audio->GetVolume(AudioGroup::Effect));
     }
@@ -62,14 +62,14 @@ void TrackPauseUIController::OnMusicSliderUpdate(float value) {
     if (textMusicVolume) textMusicVolume->text = PercentText(value);
     if (filledImageMusicVolume) filledImageMusicVolume->SetFillAmount(value);
     if (auto* profile = current ? current : UserData::Current()) profile->musicVolume = value;
-    if (auto* audio = AudioMaster::GetInstance()) audio->SetVolume(AudioGroup::Music, value);
+    if (auto* audio = AudioMaster::Instance()) audio->SetVolume(AudioGroup::Music, value);
 }
 
 void TrackPauseUIController::OnSoundSliderUpdate(float value) {
     if (textSoundVolume) textSoundVolume->text = PercentText(value);
     if (filledImageSoundVolume) filledImageSoundVolume->SetFillAmount(value);
     if (auto* profile = current ? current : UserData::Current()) profile->soundVolume = value;
-    if (auto* audio = AudioMaster::GetInstance()) audio->SetVolume(AudioGroup::Effect, value);
+    if (auto* audio = AudioMaster::Instance()) audio->SetVolume(AudioGroup::Effect, value);
 }
 
 void TrackPauseUIController::Continue() {

@@ -254,7 +254,7 @@ TEST(AudioSilentRun, SoundsEndOnTimeWithoutADevice) {
         s.SetClip(ConstantClip(0.3f, 0.1));
         s.playOnAwake = true;
     });
-    ASSERT_FALSE(AudioMixer::Main().deviceOpen());
+    ASSERT_FALSE(AudioMixer::Instance().deviceOpen());
     ASSERT_TRUE(source->isPlaying());
     for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);  // 0.083 s
     EXPECT_TRUE(source->isPlaying());

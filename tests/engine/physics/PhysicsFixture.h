@@ -77,7 +77,7 @@ protected:
         for (int i = 0; i < frames; ++i) engine.Step(kStep);
     }
 
-    engine::PhysicsWorld& world() { return engine::PhysicsWorld::Get(); }
+    engine::PhysicsWorld& world() { return engine::PhysicsWorld::Instance(); }
 
     /// A static box whose top face is at y = 0.
     engine::Node* Ground(glm::vec3 size = {100, 1, 100}) {

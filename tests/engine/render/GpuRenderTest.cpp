@@ -25,7 +25,7 @@ protected:
         // The sun travels along +X, lighting faces that look towards -X.
         sun = MakeSun({0, 90, 0});
         sun->shadows = false;
-        RenderSettings::Get().fogMode = FogMode::Off;
+        RenderSettings::Instance().fogMode = FogMode::Off;
     }
     Camera* cam = nullptr;
     Light* sun = nullptr;
@@ -57,13 +57,14 @@ TEST_F(RenderGpuTest, ALitBoxStandsOutOfTheSkyWithALitAndAShadedFace) {
         << "lit " << lit.r << " shaded " << shaded.r;
     EXPECT_NE(lit, sky);
     EXPECT_NE(shaded, sky);
-    EXPECT_NEAR(shaded.r, 0.8f * RenderSettings::Get().ambientLight.r * 255, 3) << "ambient only";
+    EXPECT_NEAR(shaded.r, 0.8f * RenderSettings::Instance().ambientLight.r * 255, 3)
+        << "ambient only";
 }
 
 TEST_F(RenderGpuTest, TheSkyIsAGradientFromHorizonToTop) {
     auto frame = Frame();
     ASSERT_TRUE(frame);
-    const RenderSettings& rs = RenderSettings::Get();
+    const RenderSettings& rs = RenderSettings::Instance();
     glm::ivec4 horizon = At(*frame, {128, 128});
     glm::ivec4 top = At(*frame, {128, kSize - 1});
     EXPECT_NEAR(horizon.b, rs.skyHorizonColor.b * 255, 3);
@@ -81,7 +82,7 @@ TEST_F(RenderGpuTest, FogPullsAFarBoxTowardsTheFogColour) {
     glm::vec2 centre(128, 128);
 
     auto clear = Frame();
-    RenderSettings& rs = RenderSettings::Get();
+    RenderSettings& rs = RenderSettings::Instance();
     rs.fogMode = FogMode::Linear;
     rs.fogColor = {1, 0, 0, 1};
     rs.fogStartDistance = 10;
@@ -98,7 +99,7 @@ TEST_F(RenderGpuTest, FogPullsAFarBoxTowardsTheFogColour) {
 TEST_F(RenderGpuTest, InstancedCopiesKeepTheirOwnColours) {
     cam->clearFlags = CameraClear::SolidColor;
     cam->backgroundColor = {0, 0, 0, 1};
-    RenderSettings::Get().ambientLight = {1, 1, 1, 1};
+    RenderSettings::Instance().ambientLight = {1, 1, 1, 1};
     sun->intensity = 0;
     auto mat = std::make_shared<Material>("Lit");
     auto box = MeshBuilder::Box();

@@ -48,7 +48,7 @@ protected:
         return r;
     }
 
-    Renderer& renderer() { return *Renderer::Get(); }
+    Renderer& renderer() { return *Renderer::Instance(); }
 
     Engine engine;
 };

@@ -61,11 +61,11 @@ TEST_F(UiCanvasDraw, CanvasesDrawInSortOrder) {
     Tagged("OnTop", topNode, 0.9f);
     Tagged("Below", nullptr, 0.1f);
     SpriteBatch batch;
-    engine::UiSystem::Current()->Fill(batch);
+    engine::UiSystem::Instance()->Fill(batch);
     EXPECT_EQ(Order(batch), (std::vector<float>{0.1f, 0.9f}));
     top->sortOrder = -1;
     batch.Clear();
-    engine::UiSystem::Current()->Fill(batch);
+    engine::UiSystem::Instance()->Fill(batch);
     EXPECT_EQ(Order(batch), (std::vector<float>{0.9f, 0.1f}));
 }
 

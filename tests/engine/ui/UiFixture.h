@@ -49,7 +49,7 @@ protected:
         img->color = color;
         return img;
     }
-    engine::EventSystem& events() { return *engine::EventSystem::Current(); }
+    engine::EventSystem& events() { return *engine::EventSystem::Instance(); }
     void Tap(glm::vec2 p, int finger = 0) {
         events().PointerDown(finger, p);
         events().PointerUp(finger, p);

@@ -20,12 +20,11 @@
 #include "game/analytics/AnalyticsStartup.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/analytics/Tracker.h"
-#include "game/audio/AudioMaster.h"
 #include "game/profile/UserData.h"
+#include "game/scenes/PlaySession.h"
 #include "services/ads/LocalAdNetwork.h"
 #include "services/ads/MediationSdk.h"
 #include "services/analytics/AnalyticsService.h"
-#include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
 
 namespace game::test {
@@ -55,7 +54,7 @@ public:  // table cases reach the helpers through the fixture
     }
     void MakeEngine() {
         engine_ = std::make_unique<engine::Engine>();
-        net = services::LocalAdNetwork::Current();
+        net = services::LocalAdNetwork::Instance();
         services::AdSettings& s = net->settings();
         s.initSeconds = 0.2;
         s.loadSeconds = 0.5;
@@ -78,17 +77,10 @@ public:  // table cases reach the helpers through the fixture
     }
 
     void ResetProcess() {
-        services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure({});
-        RemoteConfigControl::ResetForTests();
-        Analytics::AnalyticsStartup::cachedValuesLoaded = false;
+        ResetPlaySession();
         engine::Platform::SetNetworkReachable(true);
         engine::WallClock::SetOverride(std::nullopt);
         engine::Prefs::Install(nullptr);
-        UserData::ResetForTests();
-        AdManager::ResetForTests();
-        AudioMaster::ResetForTests();
     }
 
     /// Loads the profile (changed by `profile` first), then scene 0 with analytics and the

@@ -12,13 +12,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/analytics/AnalyticsStartup.h"
-#include "game/analytics/AppEventTracker.h"
-#include "game/analytics/RemoteConfigControl.h"
 #include "game/analytics/Tracker.h"
 #include "game/analytics/TrackerController.h"
 #include "game/profile/UserData.h"
+#include "game/scenes/PlaySession.h"
 #include "services/analytics/AnalyticsService.h"
-#include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
 #include "tests/support/LogCapture.h"
 
@@ -46,14 +44,8 @@ protected:
     /// As at process start; the preferences and the services database stay.
     void ResetProcess() {
         engine_.reset();
-        services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure({});
-        RemoteConfigControl::ResetForTests();
-        Analytics::AnalyticsStartup::cachedValuesLoaded = false;
-        AppEventTracker::isInGarageHome = nullptr;
+        ResetPlaySession();
         engine::Platform::SetNetworkReachable(true);
-        UserData::ResetForTests();
     }
 
     /// Makes the engine, loads the profile and scene 0, and runs `frames` frames.

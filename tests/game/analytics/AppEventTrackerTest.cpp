@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "engine/platform/Platform.h"
+#include "game/analytics/AppEventTracker.h"
 #include "tests/game/analytics/AnalyticsTestSupport.h"
 
 namespace game::test {

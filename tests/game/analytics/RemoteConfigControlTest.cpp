@@ -6,6 +6,8 @@
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/DataPaths.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "game/analytics/RemoteConfigControl.h"
+#include "services/remoteconfig/RemoteConfigService.h"
 #include "tests/game/analytics/AnalyticsTestSupport.h"
 #include "tests/services/remoteconfig/LocalConfigServer.h"
 #include "tests/support/TempDir.h"
@@ -102,7 +104,7 @@ TEST_F(RemoteConfigControlTest, FetchedValuesAreCachedAndReadBackByTheNextStartW
     server.SetBody(R"({"interstitialAds_Interval": 45, "interstitialAds_MinLevel": 3,
                        "levelUnlock_fallBreak": 12, "taichi_Threshold": 0.05,
                        "levelRateData": "4|8"})");
-    services::RemoteConfigService::DefaultInstance().Configure(HttpSource(server.Url()));
+    services::RemoteConfigService::Instance().Configure(HttpSource(server.Url()));
     const Values fetched = {45, 3, 12, 0.05f, "4|8", {4, 8}};
 
     Start(1);
@@ -130,7 +132,7 @@ TEST_F(RemoteConfigControlTest, UnusableRemoteValuesKeepWhatTheGameHadAndAreName
     server.SetBody(R"({"interstitialAds_Interval": "abc", "interstitialAds_MinLevel": -4,
                        "levelUnlock_fallBreak": 1e12, "taichi_Threshold": "NaN",
                        "levelRateData": "5|x|7"})");
-    services::RemoteConfigService::DefaultInstance().Configure(HttpSource(server.Url()));
+    services::RemoteConfigService::Instance().Configure(HttpSource(server.Url()));
     Start();
     RunUntilFetched();
     EXPECT_EQ(Current(), (Values{30, 1, 20, 0.01f, "5|x|7", {3, 10, 20}}));
@@ -146,7 +148,7 @@ TEST_F(RemoteConfigControlTest, RemoteValuesOfOtherJsonTypesAreReadAsTheirText) 
     server.SetBody(R"({"interstitialAds_Interval": "60", "levelUnlock_fallBreak": 15.0,
                        "taichi_Threshold": "0.5", "levelRateData": 5,
                        "interstitialAds_MinLevel": [2]})");
-    services::RemoteConfigService::DefaultInstance().Configure(HttpSource(server.Url()));
+    services::RemoteConfigService::Instance().Configure(HttpSource(server.Url()));
     Start();
     RunUntilFetched();
     EXPECT_EQ(Current(), (Values{60, 1, 15, 0.5f, "5", {5}}));
@@ -168,7 +170,7 @@ TEST_F(RemoteConfigControlTest, DamagedCachedValuesAreSkipped) {
 TEST_F(RemoteConfigControlTest, ASourceThatNeverAnswersLeavesTheGameRunningOnItsValues) {
     services::test::SilentPort silent;
     engine::Prefs::SetInt(RC::kFallBreakKey, 9);
-    services::RemoteConfigService::DefaultInstance().Configure(HttpSource(silent.Url(), 30));
+    services::RemoteConfigService::Instance().Configure(HttpSource(silent.Url(), 30));
     Start(3);
     ASSERT_EQ(log.CountContaining("Fetching data..."), 1);
     auto before = std::chrono::steady_clock::now();
@@ -177,7 +179,7 @@ TEST_F(RemoteConfigControlTest, ASourceThatNeverAnswersLeavesTheGameRunningOnIts
     EXPECT_EQ(log.CountContaining("Fetch encountered an error."), 0) << "still waiting";
     EXPECT_EQ(RC::levelUnlock_fallBreak, 9);
     // Quitting ends the wait; the game learns the fetch was canceled and keeps its values.
-    services::RemoteConfigService::DefaultInstance().Shutdown();
+    services::RemoteConfigService::Instance().Shutdown();
     RunUntilFetched(2000ms);
     EXPECT_EQ(log.CountContaining("Fetch canceled."), 1);
     EXPECT_EQ(RC::levelUnlock_fallBreak, 9);
@@ -188,7 +190,7 @@ TEST_F(RemoteConfigControlTest, AThrottledFetchSaysUntilWhen) {
     ASSERT_TRUE(t);
     engine::WallClock::SetOverride(*t);
     server.Set({429, "", "90"});
-    services::RemoteConfigService::DefaultInstance().Configure(HttpSource(server.Url()));
+    services::RemoteConfigService::Instance().Configure(HttpSource(server.Url()));
     Start();
     RunUntilFetched();
     engine::WallClock::SetOverride(std::nullopt);

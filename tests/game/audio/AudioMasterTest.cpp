@@ -28,7 +28,7 @@ protected:
 
     static float Db(const char* parameter) {
         float dB = 12345;
-        EXPECT_TRUE(engine::AudioMixer::Main().GetFloat(parameter, dB)) << parameter;
+        EXPECT_TRUE(engine::AudioMixer::Instance().GetFloat(parameter, dB)) << parameter;
         return dB;
     }
 };
@@ -87,7 +87,7 @@ class AudioMasterGroup : public AudioMasterTest, public ::testing::WithParamInte
 
 TEST_P(AudioMasterGroup, EachGroupDrivesItsOwnParameterOnly) {
     const GroupCase& c = GetParam();
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     ASSERT_NE(audio->GetMixerGroup(c.group), nullptr);
     EXPECT_EQ(audio->GetMixerGroup(c.group)->path(), c.path);
     EXPECT_EQ(audio->audioGroupVolumes[static_cast<int>(c.group)].name, c.parameter);
@@ -105,18 +105,18 @@ INSTANTIATE_TEST_SUITE_P(All, AudioMasterGroup, ::testing::ValuesIn(kGroups),
 TEST_F(AudioMasterTest, MadeOnceOnFirstRequest) {
     EXPECT_FALSE(AudioMaster::isInstanceReady);
     EXPECT_EQ(AudioMaster::instance, nullptr);
-    AudioMaster* first = AudioMaster::GetInstance();
+    AudioMaster* first = AudioMaster::Instance();
     EXPECT_TRUE(AudioMaster::isInstanceReady);
     EXPECT_EQ(AudioMaster::instance, first);
     first->SetVolume(AudioGroup::Music, 0.3f);
-    EXPECT_EQ(AudioMaster::GetInstance(), first);
-    EXPECT_EQ(AudioMaster::GetInstance()->GetVolume(AudioGroup::Music), 0.3f);
-    EXPECT_EQ(first->audioMixer, &engine::AudioMixer::Main());
+    EXPECT_EQ(AudioMaster::Instance(), first);
+    EXPECT_EQ(AudioMaster::Instance()->GetVolume(AudioGroup::Music), 0.3f);
+    EXPECT_EQ(first->audioMixer, &engine::AudioMixer::Instance());
 }
 
 TEST_F(AudioMasterTest, TheMixerKeepsItsLevelsUntilAGroupIsSet) {
-    AudioMaster* audio = AudioMaster::GetInstance();
-    engine::AudioMixer::Main().SetFloat("UIVolume", -12);
+    AudioMaster* audio = AudioMaster::Instance();
+    engine::AudioMixer::Instance().SetFloat("UIVolume", -12);
     audio->Initialize();
     EXPECT_EQ(Db("UIVolume"), -12.0f) << "Initialize writes nothing";
     audio->SetEnabled(AudioGroup::UI, true);
@@ -124,7 +124,7 @@ TEST_F(AudioMasterTest, TheMixerKeepsItsLevelsUntilAGroupIsSet) {
 }
 
 TEST_F(AudioMasterTest, SwitchingOffSilencesAndSwitchingOnRestores) {
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     audio->SetVolume(AudioGroup::Music, 0.5f);
     EXPECT_EQ(Db("MusicVolume"), -40.0f);
     audio->SetEnabled(AudioGroup::Music, false);
@@ -136,7 +136,7 @@ TEST_F(AudioMasterTest, SwitchingOffSilencesAndSwitchingOnRestores) {
 }
 
 TEST_F(AudioMasterTest, VolumeMovedWhileOffWaitsForTheSwitch) {
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     audio->SetEnabled(AudioGroup::Effect, false);
     audio->SetVolume(AudioGroup::Effect, 0.75f);
     EXPECT_EQ(Db("EffectVolume"), -80.0f);
@@ -145,7 +145,7 @@ TEST_F(AudioMasterTest, VolumeMovedWhileOffWaitsForTheSwitch) {
 }
 
 TEST_F(AudioMasterTest, AboveFullIsStoredButPlaysAtFull) {
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     audio->SetVolume(AudioGroup::Effect, 1.5f);
     EXPECT_EQ(audio->GetVolume(AudioGroup::Effect), 1.5f);
     EXPECT_EQ(Db("EffectVolume"), 0.0f);
@@ -153,7 +153,7 @@ TEST_F(AudioMasterTest, AboveFullIsStoredButPlaysAtFull) {
 
 TEST_F(AudioMasterTest, UnknownGroupsAreIgnored) {
     engine::test::LogCapture log;
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     for (int bad : {-1, 6, 99}) {
         auto group = static_cast<AudioGroup>(bad);
         audio->SetVolume(group, 0.2f);
@@ -173,11 +173,11 @@ TEST_F(AudioMasterTest, RoutedSourceIsHeardThroughItsGroupsVolume) {
     ASSERT_NE(source->outputAudioMixerGroup(), nullptr);
     EXPECT_EQ(source->outputAudioMixerGroup()->path(), "Master/Effect/Car");
 
-    AudioMaster* audio = AudioMaster::GetInstance();
+    AudioMaster* audio = AudioMaster::Instance();
     audio->SetVolume(AudioGroup::Effect, 0.5f);  // -40 dB on the parent
     audio->SetVolume(AudioGroup::Car, 0.75f);    // -20 dB on the group
-    EXPECT_NEAR(engine::AudioMixer::Main().EffectiveGain(source->outputAudioMixerGroup()), 0.001f,
-                1e-6f);
+    EXPECT_NEAR(engine::AudioMixer::Instance().EffectiveGain(source->outputAudioMixerGroup()),
+                0.001f, 1e-6f);
     AudioUtility::SetAudioGroup(nullptr, AudioGroup::UI);  // nothing to route
 }
 

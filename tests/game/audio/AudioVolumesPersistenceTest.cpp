@@ -37,12 +37,12 @@ struct Launch {
 
 float Db(const char* parameter) {
     float dB = 12345;
-    EXPECT_TRUE(engine::AudioMixer::Main().GetFloat(parameter, dB)) << parameter;
+    EXPECT_TRUE(engine::AudioMixer::Instance().GetFloat(parameter, dB)) << parameter;
     return dB;
 }
 
 AudioMaster& Audio() {
-    return *AudioMaster::GetInstance();
+    return *AudioMaster::Instance();
 }
 
 // A new process: nothing in memory survives but what the preferences store holds.
@@ -99,7 +99,7 @@ TEST_P(AudioVolumesRestore, LaunchAppliesTheStoredMusicVolume) {
     store_->Set("effect", 0.75f);
     // The mixer's levels from before the launch must not survive it.
     Audio();
-    engine::AudioMixer::Main().SetFloat("MusicVolume", -33);
+    engine::AudioMixer::Instance().SetFloat("MusicVolume", -33);
     Launch launch;
     EXPECT_EQ(Audio().GetVolume(AudioGroup::Music), c.volume);
     EXPECT_EQ(Db("MusicVolume"), c.dB);

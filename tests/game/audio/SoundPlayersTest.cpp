@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AudioSFXClipVariantIndex,
 class AudioSFXClipVariant : public SoundPlayersTest {};
 
 TEST_F(AudioSFXClipVariant, RandomPicksCoverEveryVariant) {
-    engine::Random::Global().InitState(1234);
+    engine::Random::Instance().InitState(1234);
     SFXClipVariant* variants = MakeVariants(3);
     std::set<const engine::AudioClip*> picked;
     for (int i = 0; i < 200; ++i) {
@@ -135,11 +135,11 @@ protected:
 
 TEST_F(AudioOneShotUI, LastMadeIsCurrentUntilItGoes) {
     OneShotUIAudioHandler* first = MakeHandler("HomeUI");
-    EXPECT_EQ(OneShotUIAudioHandler::current.get(), first);
+    EXPECT_EQ(OneShotUIAudioHandler::instance.get(), first);
     OneShotUIAudioHandler* second = MakeHandler("GarageUI");
-    EXPECT_EQ(OneShotUIAudioHandler::current.get(), second);
+    EXPECT_EQ(OneShotUIAudioHandler::instance.get(), second);
     engine::DestroyImmediate(second->node());
-    EXPECT_EQ(OneShotUIAudioHandler::current.get(), nullptr);
+    EXPECT_EQ(OneShotUIAudioHandler::instance.get(), nullptr);
 }
 
 TEST_F(AudioOneShotUI, SoundsOverlapOnOneSource) {

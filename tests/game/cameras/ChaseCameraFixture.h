@@ -46,7 +46,7 @@ protected:
         engine.AddHook(engine::FramePhase::BeginFrame, [this] {
             engine::Input::BeginFrame();
             if (feed) std::exchange(feed, nullptr)();
-            engine::EventSystem::Current()->Process();
+            engine::EventSystem::Instance()->Process();
         });
         car = engine::Node::Create("Car");
         car->SetLayer(kCarLayer);

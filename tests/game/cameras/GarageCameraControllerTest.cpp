@@ -54,7 +54,7 @@ protected:
         engine.AddHook(engine::FramePhase::BeginFrame, [this] {
             Input::BeginFrame();
             if (feed) std::exchange(feed, nullptr)();
-            engine::EventSystem::Current()->Process();
+            engine::EventSystem::Instance()->Process();
         });
         cam = GarageCameraController::CreateRig(nullptr, {0, 0, 0});
         cam->SetRotation(45, 0, 0);
@@ -188,7 +188,7 @@ protected:
 TEST_F(GarageCameraTouchUiTest, ATouchThatBeganOnTheUiNeverTurnsTheCamera) {
     const glm::vec2 angles = cam->pitchRawRotation;
     Frame([] { Input::InjectTouchDown(0, {100, 100}); });
-    ASSERT_TRUE(engine::EventSystem::Current()->IsPointerOverUi(0));
+    ASSERT_TRUE(engine::EventSystem::Instance()->IsPointerOverUi(0));
     for (int i = 1; i <= 10; ++i)
         Frame([i] { Input::InjectTouchMove(0, {100.0f + 60 * i, 100.0f + 60 * i}); });
     Frames(10);

@@ -44,7 +44,7 @@ protected:
         s.resizable = false;
         s.vsync = false;
         window = engine::Window::Create(s);
-        if (window) engine::Renderer::Get()->presentEachFrame = false;
+        if (window) engine::Renderer::Instance()->presentEachFrame = false;
     }
 
     /// A key pressed for one frame and released in the next, as the window's event pump

@@ -6,12 +6,10 @@
 #include "engine/core/Node.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
-#include "game/garage/ActorUIFrame.h"
 #include "game/garage/CarUIFrame.h"
 
 namespace {
 
-using game::ActorUIFrame;
 using game::CarUIFrame;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -98,32 +96,6 @@ TEST_F(EntryWidgetTest, AReversedEmphasisOnlyTakesTheShareOfTheWayLeft) {
     e->transform().SetLocalScale({CarUIFrame::selectedScaleX, CarUIFrame::selectedScaleY, 1});
     e->SetShown(true, true);
     EXPECT_NEAR(e->selectedAnimationTween.Duration(), 0.0f, 1e-4f);
-}
-
-TEST_F(EntryWidgetTest, DriverEntryLocksItsImageAndSelectsOnChange) {
-    engine::Node* n = engine::Node::Create("Driver");
-    auto* d = n->AddComponent<ActorUIFrame>();
-    d->image = MakeImage(n, "Face");
-    d->lockObject = engine::Node::Create("Lock", n);
-    d->selectObject = engine::Node::Create("Select", n);
-    d->selectObject->SetActive(false);
-    d->grayScaleMaterial = grey;
-
-    d->SetLocked(true);
-    EXPECT_EQ(d->image->material, grey);
-    EXPECT_TRUE(d->lockObject->activeSelf());
-    d->SetLocked(false);
-    EXPECT_EQ(d->image->material, nullptr);
-    EXPECT_FALSE(d->lockObject->activeSelf());
-
-    d->SetSelected(true);
-    EXPECT_TRUE(d->selectObject->activeSelf());
-    d->SetSelected(false);
-    EXPECT_FALSE(d->selectObject->activeSelf());
-
-    d->SetShown(true, false);
-    EXPECT_EQ(d->transform().localScale(),
-              glm::vec3(ActorUIFrame::selectedScaleX, ActorUIFrame::selectedScaleY, 1));
 }
 
 }  // namespace

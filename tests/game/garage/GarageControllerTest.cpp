@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/garage/GarageUIController.h"
 #include "game/profile/CarCatalogue.h"
+#include "game/level/LoadingManager.h"
 #include "game/profile/CarInfoData.h"
 #include "tests/game/garage/GarageFixture.h"
 #include "vehicle/core/CarController.h"
@@ -421,7 +422,7 @@ TEST_F(GarageTest, TheThirdOfThreeAdsUnlocksAndTheCountStays) {
     profile().currentTrackSelected = 2;
     Open();
     WaitForAnalytics();
-    if (auto* net = services::LocalAdNetwork::Current()) net->settings().fillRate = 1;
+    if (auto* net = services::LocalAdNetwork::Instance()) net->settings().fillRate = 1;
     game::AdManager::Instance();
     Run(4.0);
     LoadingManager::isInGarageHome = false;
@@ -457,7 +458,7 @@ TEST_F(GarageTest, TheThirdOfThreeAdsUnlocksAndTheCountStays) {
 
 TEST_F(GarageTest, NoRewardedAdMovesNothing) {
     Open();
-    if (auto* net = services::LocalAdNetwork::Current()) net->settings().fillRate = 0;
+    if (auto* net = services::LocalAdNetwork::Instance()) net->settings().fillRate = 0;
     game::AdManager::Instance();
     Run(2.0);
     const int id = IndexOf("car_7");

@@ -15,10 +15,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/ads/AdManager.h"
 #include "game/analytics/AnalyticsStartup.h"
-#include "game/analytics/AppEventTracker.h"
-#include "game/analytics/RemoteConfigControl.h"
 #include "game/analytics/Tracker.h"
 #include "game/garage/CaptureCarFrame.h"
 #include "game/garage/CarUIFrame.h"
@@ -26,11 +23,9 @@
 #include "game/garage/GarageController.h"
 #include "game/home/MainMenuManager.h"
 #include "game/home/ShopUIController.h"
-#include "game/level/LoadingManager.h"
 #include "game/profile/UserData.h"
+#include "game/scenes/PlaySession.h"
 #include "services/ads/LocalAdNetwork.h"
-#include "services/analytics/AnalyticsService.h"
-#include "services/remoteconfig/RemoteConfigService.h"
 #include "services/storage/ServiceDatabase.h"
 #include "tests/game/ads/AdGameFixture.h"
 #include "vehicle/core/VehicleManager.h"
@@ -61,16 +56,8 @@ protected:
     }
 
     void ResetProcess() {
-        services::AnalyticsService::ResetForTests();
-        services::RemoteConfigService::DefaultInstance().ResetForTests();
-        services::RemoteConfigService::DefaultInstance().Configure({});
-        game::RemoteConfigControl::ResetForTests();
-        game::Analytics::AnalyticsStartup::cachedValuesLoaded = false;
-        game::AppEventTracker::isInGarageHome = nullptr;
-        game::LoadingManager::ResetHandOff();
-        game::AdManager::ResetForTests();
+        game::ResetPlaySession();
         game::CaptureCarFrame::captureDir.clear();
-        game::UserData::ResetForTests();
         engine::Time::SetTimeScale(1);
     }
 
@@ -79,7 +66,7 @@ protected:
     void Open(bool withHome = true) {
         engine_ = std::make_unique<engine::Engine>();
         OnEngineMade();
-        vehicle::VehicleManager::Get().plainLooks = true;
+        vehicle::VehicleManager::Instance().plainLooks = true;
         engine_->scenes().Register(0, "home", [this, withHome](engine::Scene&) {
             engine::Node::Create("AnalyticsStartup")
                 ->AddComponent<game::Analytics::AnalyticsStartup>();

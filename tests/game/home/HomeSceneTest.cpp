@@ -60,7 +60,7 @@ public:
     void StartHome(const std::function<void(UserData&)>& edit = {}) {
         UserData::Load(false);
         if (edit) edit(*UserData::Current());
-        vehicle::VehicleManager::Get().plainLooks = true;
+        vehicle::VehicleManager::Instance().plainLooks = true;
         RegisterGameScenes(engine_->scenes());
         engine_->scenes().LoadScene(kSceneHome);
         Step();
@@ -364,7 +364,7 @@ TEST_F(HomeSceneTest, AWonLevelComesBackHomeWithItsRewardShown) {
 TEST_F(HomeSceneTest, ButtonsClickAndPopupsWhooshOnTheInterfaceSounds) {
     StartHome();
     Settle();
-    OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::current.get();
+    OneShotUIAudioHandler* sounds = OneShotUIAudioHandler::instance.get();
     ASSERT_NE(sounds, nullptr);
     engine::AudioSource* source = sounds->audioSource.get();
     ASSERT_NE(source, nullptr);

@@ -33,12 +33,12 @@ TEST_F(LevelSceneTest, LevelMusicPlaysFromTheStart) {
     ASSERT_TRUE(gm().bgMusic);
     ASSERT_TRUE(gm().bgMusic->audioSource);
     EXPECT_TRUE(gm().bgMusic->audioSource->isPlaying());
-    EXPECT_TRUE(AudioMaster::GetInstance()->IsEnabled(AudioGroup::Music));
+    EXPECT_TRUE(AudioMaster::Instance()->IsEnabled(AudioGroup::Music));
 }
 
 TEST_F(LevelSceneTest, OnlyTheFourControllerTypesAreTaken) {
     StartLevel(GameMode::Track, 0);
-    auto& settings = vehicle::VehicleSettings::Current();
+    auto& settings = vehicle::VehicleSettings::Instance();
     for (int index : {0, 1, 2, 3}) {
         gm().SetMobileController(index);
         EXPECT_EQ(static_cast<int>(settings.controller), index);

@@ -57,9 +57,9 @@ protected:
         engine.AddHook(engine::FramePhase::BeginFrame, [this] {
             engine::Input::BeginFrame();
             driver.Apply();
-            engine::EventSystem::Current()->Process();
+            engine::EventSystem::Instance()->Process();
         });
-        vehicle::VehicleManager::Get().plainLooks = true;
+        vehicle::VehicleManager::Instance().plainLooks = true;
         RegisterGameScenes(engine.scenes());
         UserData::Load(false);
     }

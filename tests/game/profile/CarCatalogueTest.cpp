@@ -83,7 +83,7 @@ TEST(CarCatalogueTest, BrokenInfoValuesKeepTheirDefaultsAndAreNoted) {
 TEST(CarCatalogueTest, ABuiltCarGetsItsRecordAndItsPaintAsMainMaterial) {
     engine::Engine engine;
     CarCatalogue::Reset();
-    vehicle::VehicleManager& manager = vehicle::VehicleManager::Get();
+    vehicle::VehicleManager& manager = vehicle::VehicleManager::Instance();
     engine::Node* stand = engine::Node::Create("Stand");
     vehicle::CarController* car = manager.BuildDisplayCar(3, stand);
     ASSERT_NE(car, nullptr);

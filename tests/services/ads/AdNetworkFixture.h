@@ -24,7 +24,7 @@ protected:
     AdNetworkFixture() {
         engine::Log::SetEnabled(false);
         engine::Platform::SetNetworkReachable(true);
-        net = LocalAdNetwork::Current();
+        net = LocalAdNetwork::Instance();
         AdSettings& s = net->settings();
         s.initSeconds = 0.5;
         s.loadSeconds = 1.0;

@@ -368,7 +368,7 @@ TEST_F(LocalAdNetworkTest, AnAdvertCoversTheGameAndSurvivesASceneLoad) {
     engine.scenes().LoadScene(0);
     Run(0.1);
     const glm::vec2 centre{640, 360};
-    auto* events = engine::EventSystem::Current();
+    auto* events = engine::EventSystem::Instance();
     EXPECT_EQ(events->RaycastTop(centre)->name(), "Play");
 
     settings().headlessClose = HeadlessClose::Manual;
@@ -377,7 +377,7 @@ TEST_F(LocalAdNetworkTest, AnAdvertCoversTheGameAndSurvivesASceneLoad) {
     Run(0.1);
     engine::Node* top = events->RaycastTop(centre);
     ASSERT_NE(top, nullptr);
-    EXPECT_TRUE(top->IsChildOf(AdCanvas::Get()->node())) << top->name();
+    EXPECT_TRUE(top->IsChildOf(AdCanvas::Instance()->node())) << top->name();
 
     engine.scenes().LoadScene(0);
     Run(0.1);
@@ -410,7 +410,7 @@ TEST_F(LocalAdNetworkTest, ABannerSitsAtTheBottomCentreAndEarnsWhileShown) {
     net->SetBannerVisible(id, true);
     BannerStrip* strip = net->visibleBanner();
     ASSERT_NE(strip, nullptr);
-    AdCanvas::Get()->GetComponent<engine::Canvas>()->Layout();
+    AdCanvas::Instance()->GetComponent<engine::Canvas>()->Layout();
     engine::Rect r = strip->GetComponent<engine::RectTransform>()->worldRect();
     EXPECT_NEAR(r.center().x, 640, 0.5f);
     EXPECT_NEAR(r.min.y, 0, 0.5f);

@@ -19,7 +19,7 @@ class ServiceSettingsTest : public ::testing::Test {
 protected:
     ~ServiceSettingsTest() override {
         unsetenv(ServiceSettings::kSourceEnv);
-        RemoteConfigService::DefaultInstance().Configure({});
+        RemoteConfigService::Instance().Configure({});
         AnalyticsApp::SetDependencyStatus(DependencyStatus::Available);
         Attribution::start({});
     }
@@ -44,7 +44,7 @@ TEST_F(ServiceSettingsTest, AnOverrideFileReplacesKeysAndTheEnvironmentReplacesT
     ServiceSettings s = ServiceSettings::Load(base, over);
     s.Apply();
     EXPECT_EQ(AnalyticsApp::ConfiguredDependencyStatus(), DependencyStatus::UnavailableDisabled);
-    const RemoteConfigSettings& remote = RemoteConfigService::DefaultInstance().settings();
+    const RemoteConfigSettings& remote = RemoteConfigService::Instance().settings();
     EXPECT_EQ(remote.kind, RemoteConfigSettings::Kind::File);
     EXPECT_EQ(remote.source, (temp.path() / "override" / "other.json").string())
         << "a relative path is read beside the file that named it";
@@ -53,8 +53,7 @@ TEST_F(ServiceSettingsTest, AnOverrideFileReplacesKeysAndTheEnvironmentReplacesT
 
     setenv(ServiceSettings::kSourceEnv, "http://127.0.0.1:9/config", 1);
     ServiceSettings::Load(base, over).Apply();
-    EXPECT_EQ(RemoteConfigService::DefaultInstance().settings().kind,
-              RemoteConfigSettings::Kind::Http);
+    EXPECT_EQ(RemoteConfigService::Instance().settings().kind, RemoteConfigSettings::Kind::Http);
 }
 
 TEST_F(ServiceSettingsTest, UnusableFilesAndValuesKeepTheDefaultsAndSaySo) {
@@ -75,14 +74,14 @@ TEST_F(ServiceSettingsTest, UnusableFilesAndValuesKeepTheDefaultsAndSaySo) {
         EXPECT_EQ(s.problems()[0].file, file);
         s.Apply();
         EXPECT_EQ(AnalyticsApp::ConfiguredDependencyStatus(), DependencyStatus::Available);
-        EXPECT_EQ(RemoteConfigService::DefaultInstance().settings().kind,
+        EXPECT_EQ(RemoteConfigService::Instance().settings().kind,
                   RemoteConfigSettings::Kind::None);
     }
     EXPECT_GE(log.CountContaining("services settings"), 3);
 
     ServiceSettings::Load(wrong, "").Apply();
     EXPECT_EQ(AnalyticsApp::ConfiguredDependencyStatus(), DependencyStatus::Available);
-    const RemoteConfigSettings& remote = RemoteConfigService::DefaultInstance().settings();
+    const RemoteConfigSettings& remote = RemoteConfigService::Instance().settings();
     EXPECT_EQ(remote.kind, RemoteConfigSettings::Kind::None);
     EXPECT_DOUBLE_EQ(remote.connectTimeoutSeconds, RemoteConfigSettings{}.connectTimeoutSeconds);
     EXPECT_EQ(Attribution::config().appToken, "");
@@ -145,7 +144,7 @@ TEST_F(ServiceSettingsTest, EachFileAnswersForItsOwnKeysAndTheValidRestIsTaken) 
                     }));
 
     s.Apply();
-    const RemoteConfigSettings& remote = RemoteConfigService::DefaultInstance().settings();
+    const RemoteConfigSettings& remote = RemoteConfigService::Instance().settings();
     EXPECT_EQ(remote.kind, RemoteConfigSettings::Kind::None) << "the typo sets no source";
     EXPECT_DOUBLE_EQ(remote.readTimeoutSeconds, 7);
     EXPECT_DOUBLE_EQ(remote.connectTimeoutSeconds, RemoteConfigSettings{}.connectTimeoutSeconds)

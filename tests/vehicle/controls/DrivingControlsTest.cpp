@@ -32,9 +32,9 @@ class DrivingControlsTest : public ::testing::Test {
 protected:
     DrivingControlsTest() {
         engine::Input::Reset();
-        VehicleSettings::Current() = VehicleSettings{};
-        DriveInput::Touch() = DriveInput{};
-        Dashboard::Current() = Dashboard{};
+        VehicleSettings::Instance() = VehicleSettings{};
+        DriveInput::Instance() = DriveInput{};
+        Dashboard::Instance() = Dashboard{};
         TiltSensor::Install({});
         Node* n = Node::Create("DrivingControls");
         controls = n->AddComponent<DrivingControls>();
@@ -46,7 +46,7 @@ protected:
         engine::Input::Reset();
     }
 
-    engine::EventSystem& events() { return *engine::EventSystem::Current(); }
+    engine::EventSystem& events() { return *engine::EventSystem::Instance(); }
     /// The middle of a widget on the screen.
     static glm::vec2 Centre(const engine::Component* c) {
         return c->GetComponent<engine::RectTransform>()->worldRect().center();
@@ -57,7 +57,7 @@ protected:
     /// One frame: the controls write their input at its start.
     const DriveInput& Frame(double dt = 1.0 / 60) {
         engine.Step(dt);
-        return DriveInput::Touch();
+        return DriveInput::Instance();
     }
 
     engine::Engine engine;
@@ -87,7 +87,7 @@ TEST_F(DrivingControlsTest, PedalsAndHandbrakeHoldWhilePressedAndLetGoOnRelease)
             }
         events().PointerUp(1, at);
         EXPECT_EQ(Frame().*c.axis, 0.0f) << c.name;
-        EXPECT_TRUE(DriveInput::Touch().active) << "still shown, so still active";
+        EXPECT_TRUE(DriveInput::Instance().active) << "still shown, so still active";
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(DrivingControlsTest, TheSteeringWheelTurnsWithTheFingerAndSpringsBack) {
     EXPECT_LT(before, 1.0f);
     EXPECT_GT(before, 0.0f) << "springs back, it does not jump";
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_EQ(DriveInput::Touch().steer, 0.0f);
+    EXPECT_EQ(DriveInput::Instance().steer, 0.0f);
     EXPECT_EQ(wheel->angle(), 0.0f);
 }
 
@@ -232,11 +232,11 @@ TEST_F(DrivingControlsTest, EachControllerTypeShowsItsOwnSteering) {
         EXPECT_TRUE(controls->gasPedal()->node()->activeInHierarchy()) << type;
         EXPECT_TRUE(controls->brakePedal()->node()->activeInHierarchy()) << type;
         EXPECT_TRUE(controls->handbrakeButton()->node()->activeInHierarchy()) << type;
-        EXPECT_EQ(VehicleSettings::Current().controller, controls->controllerType())
+        EXPECT_EQ(VehicleSettings::Instance().controller, controls->controllerType())
             << "the choice is the package's setting";
     }
     // The settings menu changes the setting; the controls follow by the next frame.
-    VehicleSettings::Current().controller = ControllerType::Joystick;
+    VehicleSettings::Instance().controller = ControllerType::Joystick;
     Frame();
     EXPECT_EQ(controls->controllerType(), ControllerType::Joystick);
     EXPECT_TRUE(controls->joystick()->node()->activeInHierarchy());
@@ -291,8 +291,8 @@ TEST_F(DrivingControlsTest, HiddenOrDisabledControlsWriteAReleasedInactiveInput)
     events().PointerDown(1, gas);
     EXPECT_EQ(Frame().throttle, 1.0f);
     controls->SetEnabled(false);
-    EXPECT_FALSE(DriveInput::Touch().active);
-    EXPECT_EQ(DriveInput::Touch().throttle, 0.0f);
+    EXPECT_FALSE(DriveInput::Instance().active);
+    EXPECT_EQ(DriveInput::Instance().throttle, 0.0f);
     EXPECT_FALSE(Frame().active) << "nothing writes while disabled";
 }
 
@@ -355,8 +355,8 @@ TEST_F(DrivingControlsTest, GaugesShowTheDashboard) {
                           {-12.5f, -1, "13", "R"}, {NAN, 1, "0", "1"},    {1e9f, 6, "9999", "6"}};
     DriveGauges* gauges = controls->gauges();
     for (const Case& c : cases) {
-        Dashboard::Current().speedKmh = c.kmh;
-        Dashboard::Current().gear = c.gear;
+        Dashboard::Instance().speedKmh = c.kmh;
+        Dashboard::Instance().gear = c.gear;
         Frame();
         EXPECT_EQ(gauges->speedLabel->text, c.speed) << c.kmh;
         EXPECT_EQ(gauges->gearLabel->text, c.gearText) << c.gear;
@@ -367,10 +367,10 @@ TEST_F(DrivingControlsTest, GaugesShowTheDashboard) {
     EXPECT_EQ(unit->text, "km/h");
 
     // The needle sweeps clockwise from the scale's start to its end with the revs.
-    Dashboard::Current().maxRpm = 8000;
+    Dashboard::Instance().maxRpm = 8000;
     float previous = 1e9f;
     for (float rpm : {0.0f, 2000.0f, 4000.0f, 8000.0f, 12000.0f}) {
-        Dashboard::Current().rpm = rpm;
+        Dashboard::Instance().rpm = rpm;
         Frame();
         glm::vec3 dir = gauges->needle->transform().TransformDirection({0, 1, 0});
         float clockFromTop = glm::degrees(std::atan2(dir.x, dir.y));

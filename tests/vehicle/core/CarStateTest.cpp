@@ -14,9 +14,9 @@ namespace {
 TEST_F(DrivingTest, OnItsRoofTheCarIsRightedOnlyWithAutoReset) {
     for (bool autoReset : {true, false}) {
         SCOPED_TRACE(autoReset);
-        VehicleSettings::Current().autoReset = autoReset;
+        VehicleSettings::Instance().autoReset = autoReset;
         // Upside down, roof on the road.
-        CarController* car = VehicleManager::Get().SpawnPlayerVehicle(
+        CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(
             0, {0, 1.6f, 0}, engine::math::Euler(0, 30, 180));
         Simulate(2);
         ASSERT_LT(car->transform().up().y, -0.9f) << "lies on its roof";
@@ -31,9 +31,9 @@ TEST_F(DrivingTest, OnItsRoofTheCarIsRightedOnlyWithAutoReset) {
         engine::DestroyImmediate(car->node());
     }
     // The game's own rule can switch the component off and right the car itself.
-    VehicleSettings::Current().autoReset = true;
-    CarController* car =
-        VehicleManager::Get().SpawnPlayerVehicle(0, {0, 1.6f, 0}, engine::math::Euler(0, 0, 180));
+    VehicleSettings::Instance().autoReset = true;
+    CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(
+        0, {0, 1.6f, 0}, engine::math::Euler(0, 0, 180));
     car->GetComponent<UprightReset>()->SetEnabled(false);
     Simulate(6);
     EXPECT_LT(car->transform().up().y, -0.9f);
@@ -95,13 +95,13 @@ TEST_F(DrivingTest, WithoutControlEveryInputIsIgnoredAndTheCarHolds) {
     car->scriptedInput = {1, 0, 1, 0};
     engine::Input::InjectKey(engine::KeyCode::W, true);
     engine::Input::InjectKey(engine::KeyCode::D, true);
-    DriveInput::Touch() = DriveInput{1, 0, -1, 0, true};
+    DriveInput::Instance() = DriveInput{1, 0, -1, 0, true};
     Simulate(3);
     EXPECT_LT(car->speedKmh(), 1);
     EXPECT_EQ(car->steerAngle(), 0);
     // Rolling when control goes: the gentle brake slows it, no steering.
     engine::Input::InjectKey(engine::KeyCode::D, false);
-    DriveInput::Touch() = DriveInput{1, 0, 0, 0, true};
+    DriveInput::Instance() = DriveInput{1, 0, 0, 0, true};
     car->canControl = true;
     car->scriptedInput = {};
     Simulate(3);
@@ -111,7 +111,7 @@ TEST_F(DrivingTest, WithoutControlEveryInputIsIgnoredAndTheCarHolds) {
     Simulate(1);
     EXPECT_LT(car->speedKmh(), moving);
     EXPECT_EQ(car->input().throttle, 0);
-    DriveInput::Touch() = DriveInput{};
+    DriveInput::Instance() = DriveInput{};
 }
 
 TEST_F(DrivingTest, KeyboardGamepadAndTouchDriveAndTheStrongestRequestWins) {
@@ -138,12 +138,12 @@ TEST_F(DrivingTest, KeyboardGamepadAndTouchDriveAndTheStrongestRequestWins) {
     }
     engine::Input::InjectGamepadConnected(true);
     engine::Input::InjectGamepadAxis(engine::GamepadAxis::LeftTrigger, 1);
-    DriveInput::Touch() = DriveInput{0.3f, 0, 0.5f, 0, true};
+    DriveInput::Instance() = DriveInput{0.3f, 0, 0.5f, 0, true};
     DriveCommand read = DriverInput::Read();
     EXPECT_EQ(read.throttle, 0.3f);
     EXPECT_GT(read.brake, 0.9f);
     EXPECT_EQ(read.steer, 0.5f);
-    DriveInput::Touch() = DriveInput{};
+    DriveInput::Instance() = DriveInput{};
 }
 
 TEST_F(DrivingTest, BrakeAtAStandstillReversesAndAKilledEngineDoesNotDrive) {
@@ -170,14 +170,14 @@ TEST_F(DrivingTest, BrakeAtAStandstillReversesAndAKilledEngineDoesNotDrive) {
 
 std::vector<glm::vec3> ScriptedRun() {
     engine::Engine engine;
-    VehicleSettings::Current() = VehicleSettings{};
+    VehicleSettings::Instance() = VehicleSettings{};
     engine::Node* ground = engine::Node::Create("Ground");
     auto plane = engine::MeshBuilder::Plane(400, 400, 4, 4);
     ground->AddComponentWith<engine::MeshCollider>(
         [&](engine::MeshCollider& m) { m.SetMesh(plane); });
-    VehicleManager::Get().plainLooks = true;
-    CarController* car = VehicleManager::Get().SpawnPlayerVehicle(6, {0, 0.05f, 0},
-                                                                  engine::math::Identity());
+    VehicleManager::Instance().plainLooks = true;
+    CarController* car =
+        VehicleManager::Instance().SpawnPlayerVehicle(6, {0, 0.05f, 0}, engine::math::Identity());
     std::vector<glm::vec3> track;
     for (int i = 0; i < 400; ++i) {
         car->scriptedInput = {1, 0, i > 150 ? 0.7f : 0.0f, i > 250 && i < 300 ? 1.0f : 0.0f};
@@ -196,7 +196,7 @@ TEST(DeterminismTest, TwoIdenticalRunsGiveIdenticalPositions) {
 }
 
 TEST_F(DrivingTest, ManagerSpawnsOnePlayerCarAndItWritesTheDashboard) {
-    VehicleManager& m = VehicleManager::Get();
+    VehicleManager& m = VehicleManager::Instance();
     ASSERT_EQ(m.templates().size(), 17u);
     EXPECT_EQ(m.IndexOf("Camacho"), 9);
     EXPECT_EQ(m.SpawnPlayerVehicle(99, {}, engine::math::Identity()), nullptr);
@@ -215,7 +215,7 @@ TEST_F(DrivingTest, ManagerSpawnsOnePlayerCarAndItWritesTheDashboard) {
     second->StartEngine();
     second->scriptedInput.throttle = 1;
     Simulate(2);
-    const Dashboard& d = Dashboard::Current();
+    const Dashboard& d = Dashboard::Instance();
     EXPECT_NEAR(d.speedKmh, second->speedKmh(), 0.01f);
     EXPECT_GT(d.rpm, second->settings.idleRpm);
     EXPECT_EQ(d.gear, second->gear());

@@ -45,7 +45,7 @@ TEST_F(DamageTest, WallHitAtSixtyDentsTheBodyOnceAndRepairRestoresItExactly) {
         std::map<std::pair<std::uint64_t, engine::Collider*>, int> perStep;
         damage->onDamagingHit = [&](const DamageHit& h) {
             hits.push_back(h);
-            ++perStep[{engine::PhysicsWorld::Get().stepCount(), h.other}];
+            ++perStep[{engine::PhysicsWorld::Instance().stepCount(), h.other}];
         };
         HitWall(car, 60);
         ASSERT_FALSE(hits.empty());

@@ -39,16 +39,16 @@ protected:
 
     void SetUp() override {
         engine::Input::Reset();
-        VehicleSettings::Current() = VehicleSettings{};
+        VehicleSettings::Instance() = VehicleSettings{};
         engine::Node* ground = engine::Node::Create("Ground");
         auto plane = engine::MeshBuilder::Plane(kGroundSize, kGroundSize, 16, 16);
         ground->AddComponentWith<engine::MeshCollider>(
             [&](engine::MeshCollider& m) { m.SetMesh(plane); });
-        VehicleManager::Get().plainLooks = true;
+        VehicleManager::Instance().plainLooks = true;
     }
     void TearDown() override {
         engine::Input::Reset();
-        VehicleSettings::Current() = VehicleSettings{};
+        VehicleSettings::Instance() = VehicleSettings{};
     }
 
     /// A static box: `centre` and full `size` in metres, turned by `euler` degrees.
@@ -63,8 +63,8 @@ protected:
     /// The player's car of garage slot `index`, standing at `position` facing +Z turned by
     /// `yaw` degrees.
     CarController* Spawn(int index = 0, glm::vec3 position = {0, 0.05f, 0}, float yaw = 0) {
-        return VehicleManager::Get().SpawnPlayerVehicle(index, position,
-                                                        engine::math::Euler(0, yaw, 0));
+        return VehicleManager::Instance().SpawnPlayerVehicle(index, position,
+                                                             engine::math::Euler(0, yaw, 0));
     }
 
     void Simulate(double seconds) {

@@ -23,7 +23,7 @@ TEST_F(DrivingTest, FullThrottlePassesHundredWithinTenSecondsAndKeepsStraight) {
                  {15, BehaviorPreset::SemiArcade, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "car " << c.car << ", " << PresetName(c.preset));
-        VehicleSettings::Current().behavior = c.preset;
+        VehicleSettings::Instance().behavior = c.preset;
         CarController* car = Spawn(c.car, {c.car * 8.0f, 0.05f, 0});
         Simulate(1);
         EXPECT_EQ(car->groundedWheelCount(), 4);
@@ -82,7 +82,7 @@ TEST_F(DrivingTest, StandsAndDrivesAllAlongAKilometresLongBoxRoad) {
 TEST_F(DrivingTest, BrakingFromHundredStopsWithinASensibleDistance) {
     for (BehaviorPreset preset : {BehaviorPreset::Simulator, BehaviorPreset::SemiArcade}) {
         SCOPED_TRACE(PresetName(preset));
-        VehicleSettings::Current().behavior = preset;
+        VehicleSettings::Instance().behavior = preset;
         CarController* car = Spawn(1);
         Simulate(0.5);
         car->scriptedInput.throttle = 1;
@@ -221,7 +221,7 @@ TEST_F(DrivingTest, DrivenStraightTheCarFollowsALoopThatWindsSideways) {
     for (BehaviorPreset preset :
          {BehaviorPreset::Simulator, BehaviorPreset::SemiArcade, BehaviorPreset::Fun}) {
         SCOPED_TRACE(PresetName(preset));
-        VehicleSettings::Current().behavior = preset;
+        VehicleSettings::Instance().behavior = preset;
         CarController* car = Spawn(3, {-startZ * std::tan(glm::radians(yaw)), 0.05f, 0}, yaw);
         Simulate(0.3);
         Launch(car, 110);
@@ -246,7 +246,7 @@ TEST_F(DrivingTest, DrivenStraightTheCarFollowsALoopThatWindsSideways) {
 }
 
 TEST_F(DrivingTest, StaysStableAtTopSpeedOnTheStraight) {
-    VehicleSettings::Current().behavior = BehaviorPreset::Simulator;
+    VehicleSettings::Instance().behavior = BehaviorPreset::Simulator;
     CarController* car = Spawn(12);
     Simulate(0.3);
     Launch(car, 250);

@@ -76,7 +76,7 @@ TEST_F(PresetTest, EachPresetHasItsOwnGripSlideAndForgiveness) {
         for (BehaviorPreset p :
              {BehaviorPreset::Simulator, BehaviorPreset::Racing, BehaviorPreset::SemiArcade,
               BehaviorPreset::Drift, BehaviorPreset::Fun}) {
-            VehicleSettings::Current().behavior = p;
+            VehicleSettings::Instance().behavior = p;
             feel[p] = Measure(index);
         }
         const Feel& sim = feel[BehaviorPreset::Simulator];

@@ -70,7 +70,7 @@ TEST_F(DrivingTest, GoesRoundABankedTurnOnItsWheels) {
     float x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << PresetName(c.preset) << ", car " << c.car);
-        VehicleSettings::Current().behavior = c.preset;
+        VehicleSettings::Instance().behavior = c.preset;
         x += 150;
         engine::TrackPath path({x, kRoadHeight, -20}, 0, 8);
         path.Straight(40).Turn(180, 45, 16).Straight(60);
@@ -109,7 +109,7 @@ TEST_F(DrivingTest, LandsJumpsFromThreeToFiveMetresOnItsWheels) {
                 SCOPED_TRACE(testing::Message() << "car " << index << " from " << height
                                                 << " m, tilted " << tilt.x << ", " << tilt.z);
                 x += 12;
-                CarController* car = VehicleManager::Get().SpawnPlayerVehicle(
+                CarController* car = VehicleManager::Instance().SpawnPlayerVehicle(
                     index, {x, height, -1000}, engine::math::Euler(tilt));
                 Launch(car, 90);
                 car->scriptedInput.throttle = 0.5f;
@@ -140,7 +140,7 @@ TEST_F(DrivingTest, WeavingGentlyAtSpeedKeepsEveryWheelOnTheRoad) {
     for (BehaviorPreset preset :
          {BehaviorPreset::Simulator, BehaviorPreset::Racing, BehaviorPreset::SemiArcade,
           BehaviorPreset::Drift, BehaviorPreset::Fun}) {
-        VehicleSettings::Current().behavior = preset;
+        VehicleSettings::Instance().behavior = preset;
         for (int index : {0, 5, 12}) {
             SCOPED_TRACE(testing::Message() << PresetName(preset) << ", car " << index);
             x += 10;

@@ -24,7 +24,7 @@ using engine::Node;
 /// A headless engine and a car root to build on.
 class CarLookTest : public ::testing::Test {
 protected:
-    CarLookParts Build(const CarLookSettings& look) {
+    CarBodyParts Build(const CarLookSettings& look) {
         root = Node::Create("Car");
         return BuildCarLook(*root, look);
     }
@@ -47,7 +47,7 @@ TEST_F(CarLookTest, EveryStyleMakesTheDocumentedNodes) {
     for (CarStyle style : kAllCarStyles)
         for (bool extras : {false, true}) {
             CarLookSettings look = Look(style, extras);
-            CarLookParts parts = Build(look);
+            CarBodyParts parts = Build(look);
             SCOPED_TRACE(Name(look));
 
             ASSERT_TRUE(parts.body);
@@ -104,7 +104,7 @@ TEST_F(CarLookTest, WheelsStandWhereWheelBaseAndTrackPutThem) {
     look.wheelWidth = 0.27f;
     for (CarStyle style : kAllCarStyles) {
         look.style = style;
-        CarLookParts parts = Build(look);
+        CarBodyParts parts = Build(look);
         SCOPED_TRACE(CarStyleName(style));
         const glm::vec3 expected[4] = {{-0.81f, 0.36f, 1.45f},
                                        {0.81f, 0.36f, 1.45f},
@@ -129,7 +129,7 @@ TEST_F(CarLookTest, WheelsStandWhereWheelBaseAndTrackPutThem) {
 }
 
 TEST_F(CarLookTest, LeftWheelsShowTheirRimOnTheOutside) {
-    CarLookParts parts = Build(CarLookSettings{});
+    CarBodyParts parts = Build(CarLookSettings{});
     for (std::size_t i = 0; i < 4; ++i) {
         Node* rim = parts.wheels[i]->GetChild(0);
         // The rim's face is along its local +X; in car space it must point away from the car.
@@ -143,7 +143,7 @@ TEST_F(CarLookTest, TheBodyMeshHasVerticesEnoughToDentAndFacesThatAgreeWithTheir
     for (CarStyle style : kAllCarStyles)
         for (bool extras : {false, true}) {
             CarLookSettings look = Look(style, extras);
-            CarLookParts parts = Build(look);
+            CarBodyParts parts = Build(look);
             SCOPED_TRACE(Name(look));
             const engine::Mesh& mesh = *parts.bodyMesh;
             EXPECT_GE(mesh.vertexCount(), 500u);
@@ -204,7 +204,7 @@ TEST_F(CarLookTest, NoPartOfTheBodyReachesIntoATyre) {
     low.wheelRadius = 0.36f;
     looks.push_back(low);
     for (const CarLookSettings& look : looks) {
-        CarLookParts parts = Build(look);
+        CarBodyParts parts = Build(look);
         SCOPED_TRACE(Name(look));
         std::vector<const engine::Mesh*> meshes = {parts.bodyMesh.get()};
         std::vector<glm::vec3> offsets = {glm::vec3(0)};
@@ -228,7 +228,7 @@ TEST_F(CarLookTest, NoPartOfTheBodyReachesIntoATyre) {
 }
 
 TEST_F(CarLookTest, PaintIsOneSharedMaterialAcrossThePaintedParts) {
-    CarLookParts parts = Build(Look(CarStyle::Sedan, true));
+    CarBodyParts parts = Build(Look(CarStyle::Sedan, true));
     ASSERT_TRUE(parts.mainMaterial);
     EXPECT_EQ(parts.bodyRenderer->sharedMaterials[CarHull::kPaint], parts.mainMaterial);
     for (Node* part : {parts.hood, parts.spoiler, parts.frontBumper, parts.rearBumper})
@@ -246,18 +246,18 @@ TEST_F(CarLookTest, PaintIsOneSharedMaterialAcrossThePaintedParts) {
 
     // Each car gets its own paint.
     Node* other = Node::Create("Other");
-    CarLookParts second = BuildCarLook(*other, Look(CarStyle::Sedan, true));
+    CarBodyParts second = BuildCarLook(*other, Look(CarStyle::Sedan, true));
     EXPECT_NE(second.mainMaterial, parts.mainMaterial);
 
     // Rugged styles wear trim-coloured bumpers.
     Node* truck = Node::Create("Truck");
-    CarLookParts pickup = BuildCarLook(*truck, Look(CarStyle::Pickup, false));
+    CarBodyParts pickup = BuildCarLook(*truck, Look(CarStyle::Pickup, false));
     EXPECT_EQ(pickup.frontBumper->GetComponent<engine::MeshRenderer>()->sharedMaterials[0],
               pickup.trimMaterial);
 }
 
 TEST_F(CarLookTest, GlassIsDarkAndSeeThroughAndLampsLightUp) {
-    CarLookParts parts = Build(CarLookSettings{});
+    CarBodyParts parts = Build(CarLookSettings{});
     glm::vec4 glass = parts.glassMaterial->color();
     EXPECT_LT(glass.r + glass.g + glass.b, 0.5f);
     EXPECT_LT(glass.a, 1.0f);
@@ -283,7 +283,7 @@ TEST_F(CarLookTest, GlassIsDarkAndSeeThroughAndLampsLightUp) {
 TEST_F(CarLookTest, BodyBoundsCoverHullAndBumpersButNotTheWheels) {
     for (CarStyle style : kAllCarStyles) {
         CarLookSettings look = Look(style, false);
-        CarLookParts parts = Build(look);
+        CarBodyParts parts = Build(look);
         SCOPED_TRACE(CarStyleName(style));
         const engine::Bounds& b = parts.bodyBounds;
         EXPECT_NEAR(b.max().y, look.height, 0.02f);
@@ -339,7 +339,7 @@ TEST_F(CarLookTest, SizesThatDoNotFitTogetherStillMakeACar) {
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " / " + std::string(CarStyleName(c.look.style)));
-        CarLookParts parts = Build(c.look);
+        CarBodyParts parts = Build(c.look);
         ASSERT_TRUE(parts.bodyMesh);
         EXPECT_GT(parts.bodyMesh->triangleCount(), 100u);
         bool finite = true;

@@ -38,7 +38,7 @@ protected:
         window = engine::Window::Create(s);
         if (!window) GTEST_SKIP() << "no OpenGL ES 3 context on this machine (offscreen driver)";
         renderer().presentEachFrame = false;
-        engine::RenderSettings::Get().fogMode = engine::FogMode::Off;
+        engine::RenderSettings::Instance().fogMode = engine::FogMode::Off;
         Node* sun = Node::Create("Sun");
         // From the front left, high up.
         sun->transform().SetRotation(engine::math::Euler(45, 140, 0));
@@ -51,7 +51,7 @@ protected:
     }
 
     /// The car seen along `direction`, filling the frame.
-    std::shared_ptr<engine::Texture2D> Shot(const CarLookParts& parts, glm::vec3 direction) {
+    std::shared_ptr<engine::Texture2D> Shot(const CarBodyParts& parts, glm::vec3 direction) {
         engine::Bounds b = parts.bodyBounds;
         for (const glm::vec3& w : parts.wheelPositions)
             b.Encapsulate(engine::Bounds(
@@ -96,7 +96,7 @@ TEST_F(CarLookGpuTest, EveryStyleShowsPaintDarkGlassAndDarkTyresWhereTheyAre) {
         look.spoiler = i % 2 == 1;
         if (i % 3 == 0) look.stripe = glm::vec4(0.95f, 0.95f, 0.95f, 1);
         Node* root = Node::Create("Car");
-        CarLookParts parts = BuildCarLook(*root, look);
+        CarBodyParts parts = BuildCarLook(*root, look);
         SCOPED_TRACE(CarStyleName(look.style));
 
         auto front = Shot(parts, frontLeft);
@@ -123,7 +123,7 @@ TEST_F(CarLookGpuTest, EveryStyleShowsPaintDarkGlassAndDarkTyresWhereTheyAre) {
         EXPECT_GT(door.r + door.g + door.b, (expect.r + expect.g + expect.b) / 3);
 
         // The tyre's tread below the hub is dark rubber.
-        const glm::vec3 wheel = parts.wheelPositions[CarLookParts::kFrontLeft];
+        const glm::vec3 wheel = parts.wheelPositions[CarBodyParts::kFrontLeft];
         glm::ivec4 tyre = At(*side, {wheel.x - parts.wheelWidth * 0.5f,
                                      wheel.y - parts.wheelRadius * 0.9f, wheel.z});
         EXPECT_LT(tyre.r + tyre.g + tyre.b, 160) << tyre.r << " " << tyre.g << " " << tyre.b;

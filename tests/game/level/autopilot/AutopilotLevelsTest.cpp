@@ -54,8 +54,8 @@ void PrintTo(const LevelRun& r, std::ostream* out) {
 /// plays out on it as a player's would.
 class AutopilotLevels : public LevelSceneTest, public ::testing::WithParamInterface<LevelRun> {
 protected:
-    AutopilotLevels() { vehicle::VehicleManager::Get().plainLooks = false; }
-    ~AutopilotLevels() override { vehicle::VehicleManager::Get().plainLooks = true; }
+    AutopilotLevels() { vehicle::VehicleManager::Instance().plainLooks = false; }
+    ~AutopilotLevels() override { vehicle::VehicleManager::Instance().plainLooks = true; }
 };
 
 TEST_P(AutopilotLevels, WinsTheLevel) {

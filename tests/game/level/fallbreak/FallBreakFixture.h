@@ -37,8 +37,8 @@ protected:
 
     void SetUp() override {
         engine::Input::Reset();
-        vehicle::VehicleSettings::Current() = vehicle::VehicleSettings{};
-        vehicle::VehicleManager::Get().plainLooks = true;
+        vehicle::VehicleSettings::Instance() = vehicle::VehicleSettings{};
+        vehicle::VehicleManager::Instance().plainLooks = true;
         C_Fragments::maxAwake = 100;
         C_Fragments::settleSeconds = 4.0f;
 
@@ -62,13 +62,13 @@ protected:
     void TearDown() override {
         GameManager::instance.reset();
         engine::Input::Reset();
-        vehicle::VehicleSettings::Current() = vehicle::VehicleSettings{};
+        vehicle::VehicleSettings::Instance() = vehicle::VehicleSettings{};
     }
 
     /// The player's car at `position` facing +Z, tagged as GameManager::Spawn tags it.
     vehicle::CarController* SpawnCar(glm::vec3 position = {0, 0.05f, 0}, int index = 1) {
-        auto* car = vehicle::VehicleManager::Get().SpawnPlayerVehicle(index, position,
-                                                                      engine::math::Euler(0, 0, 0));
+        auto* car = vehicle::VehicleManager::Instance().SpawnPlayerVehicle(
+            index, position, engine::math::Euler(0, 0, 0));
         if (!car) return nullptr;
         engine::Node* root = car->node();
         root->SetTag("Player");

@@ -92,7 +92,7 @@ protected:
 
     /// Lets the local ad network start and fill a rewarded ad, so a rewarded press pays out.
     void WaitForRewardedAd() {
-        if (auto* net = services::LocalAdNetwork::Current()) net->settings().fillRate = 1;
+        if (auto* net = services::LocalAdNetwork::Instance()) net->settings().fillRate = 1;
         game::AdManager::Instance();
         Run(4.0);
     }

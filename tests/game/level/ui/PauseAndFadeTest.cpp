@@ -60,14 +60,14 @@ TEST_F(PauseTest, OutsideALevelThePauseScreenLeavesTimeAlone) {
 TEST_F(PauseTest, TheFirstOpeningAppliesTheProfileVolumes) {
     profile().musicVolume = 0.3f;
     profile().soundVolume = 0.555f;
-    AudioMaster::GetInstance()->SetVolume(AudioGroup::Music, 1);
-    AudioMaster::GetInstance()->SetVolume(AudioGroup::Effect, 1);
+    AudioMaster::Instance()->SetVolume(AudioGroup::Music, 1);
+    AudioMaster::Instance()->SetVolume(AudioGroup::Effect, 1);
     Open(Level::HudOnly);
     Click("HUD/ButtonPause");
     Run(hudtest::kFrame);
     TrackPauseUIController* pause = UIManager::Instance()->popupPause.get();
-    EXPECT_NEAR(AudioMaster::GetInstance()->GetVolume(AudioGroup::Music), 0.3f, 1e-3);
-    EXPECT_NEAR(AudioMaster::GetInstance()->GetVolume(AudioGroup::Effect), 0.555f, 1e-3);
+    EXPECT_NEAR(AudioMaster::Instance()->GetVolume(AudioGroup::Music), 0.3f, 1e-3);
+    EXPECT_NEAR(AudioMaster::Instance()->GetVolume(AudioGroup::Effect), 0.555f, 1e-3);
     EXPECT_EQ(pause->textSoundVolume->text, "55%");
     EXPECT_EQ(pause->textMusicVolume->text, "30%");
     EXPECT_NEAR(pause->filledImageMusicVolume->fillAmount(), 0.3f, 1e-3);
@@ -184,7 +184,7 @@ TEST_F(PauseTest, TheMusicSliderDrivesLabelFillProfileAndMixer) {
     e.position = music->sliderRect->LocalToScreenPoint({-0.5f * music->slideDistance, 0});
     music->OnDrag(e);
     EXPECT_NEAR(profile().musicVolume, 0.25f, 1e-3);
-    EXPECT_NEAR(AudioMaster::GetInstance()->GetVolume(AudioGroup::Music), 0.25f, 1e-3);
+    EXPECT_NEAR(AudioMaster::Instance()->GetVolume(AudioGroup::Music), 0.25f, 1e-3);
     EXPECT_EQ(pause->textMusicVolume->text, "25%");
     EXPECT_NEAR(pause->filledImageMusicVolume->fillAmount(), 0.25f, 1e-3);
 }
