@@ -74,8 +74,8 @@ double TimeRun(const std::vector<std::string>& args, const std::vector<std::stri
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(n));
         if (seconds < 0 && text.find("first-frame\n") != std::string::npos)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                          .count();
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     close(out[0]);
     int status = 0;
@@ -84,11 +84,11 @@ double TimeRun(const std::vector<std::string>& args, const std::vector<std::stri
 }
 
 void StartToFirstFrame(benchmark::State& state, bool window) {
-    const std::string data =
-        (std::filesystem::temp_directory_path() / ("korvane-home-bench-" + std::to_string(getpid())))
-            .string();
-    std::vector<std::string> args = {KORVANE_EXE,  "--scene",    "home", "--frames", "2",
-                                     "--data-dir", data, "--report-first-frame"};
+    const std::string data = (std::filesystem::temp_directory_path() /
+                              ("korvane-home-bench-" + std::to_string(getpid())))
+                                 .string();
+    std::vector<std::string> args = {KORVANE_EXE, "--scene",    "home", "--frames",
+                                     "2",         "--data-dir", data,   "--report-first-frame"};
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
     if (window)
         env.push_back("SDL_VIDEODRIVER=offscreen");
@@ -121,8 +121,14 @@ void BM_StartToFirstFrameHeadless(benchmark::State& state) {
 void BM_StartToFirstFrameWindow(benchmark::State& state) {
     StartToFirstFrame(state, true);
 }
-BENCHMARK(BM_StartToFirstFrameHeadless)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToFirstFrameWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrameHeadless)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrameWindow)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 /// The home scene's frame, headless, past its loading overlay with the decorative car driving.
 void BM_HomeFrame(benchmark::State& state) {

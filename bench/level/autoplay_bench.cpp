@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Renderer.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelLoader.h"

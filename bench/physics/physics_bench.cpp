@@ -32,7 +32,7 @@ const glm::vec3 kWheels[4] = {
 constexpr float kWheelReach = 0.8f;
 constexpr float kSpring = 18000.0f;  // N/m per wheel: 0.2 m sag under the car's weight
 constexpr float kDamper = 1500.0f;
-constexpr float kDrive = 3000.0f;  // N forwards
+constexpr float kDrive = 3000.0f;     // N forwards
 constexpr float kNoSpinLimit = 1e9f;  // rad/s
 
 // How the boxes start: in five staggered layers over a 10 x 10 grid, so they tumble onto each
@@ -58,7 +58,8 @@ glm::vec3 BoxStart(int i) {
 // for angular drag 0.05 at 0.02 s steps, friction combining to 0.6, and the sweep thresholds.
 btScalar Damping(float drag) {
     double step = kStep;
-    return static_cast<btScalar>(1.0 - std::pow(1.0 + static_cast<double>(drag) * step, -1.0 / step));
+    return static_cast<btScalar>(1.0 -
+                                 std::pow(1.0 + static_cast<double>(drag) * step, -1.0 / step));
 }
 const btScalar kFriction = std::sqrt(0.6f);
 
@@ -150,10 +151,10 @@ struct RawScene {
             glm::vec3 p = BoxStart(i);
             Add(box, 1.0f, btVector3(p.x, p.y, p.z), kBoxSize);
         }
-        shapes.push_back(std::make_unique<btBoxShape>(
-            btVector3(kCarSize.x, kCarSize.y, kCarSize.z) * 0.5f));
-        car = Add(shapes.back().get(), kCarMass,
-                  btVector3(kCarStart.x, kCarStart.y, kCarStart.z), kCarSize.y);
+        shapes.push_back(
+            std::make_unique<btBoxShape>(btVector3(kCarSize.x, kCarSize.y, kCarSize.z) * 0.5f));
+        car = Add(shapes.back().get(), kCarMass, btVector3(kCarStart.x, kCarStart.y, kCarStart.z),
+                  kCarSize.y);
     }
 
     void Step() {
@@ -229,7 +230,8 @@ void BM_LayerOverRaw(benchmark::State& state) {
                         layer->Step();
                     else
                         raw->Step();
-                    double dt = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    double dt =
+                        std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                     double& best = layerTurn ? layerBest[i] : rawBest[i];
                     best = std::min(best, dt);
                 }

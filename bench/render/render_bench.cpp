@@ -115,7 +115,8 @@ void BuildScene() {
 void Report(benchmark::State& state, double shadowPasses) {
     const FrameStats& s = Renderer::Instance()->stats();
     state.counters["shadow_passes"] =
-        shadowPasses / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+        shadowPasses /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["instances"] = s.instances;
     state.counters["batches"] = s.batches;
     state.counters["particles"] = s.particles;

@@ -25,8 +25,9 @@ void MakeRoad(Road road) {
     engine::Node* n = engine::Node::Create("Road");
     if (road == kBoxRoad) {
         n->transform().SetPosition({0, -0.5f, kRoadLength * 0.5f - 100});
-        n->AddComponentWith<engine::BoxCollider>(
-            [](engine::BoxCollider& b) { b.size = {16, 1, kRoadLength}; });
+        n->AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& b) {
+            b.size = {16, 1, kRoadLength};
+        });
         return;
     }
     // A triangle road in 5 m squares, as a level's spline road would be.

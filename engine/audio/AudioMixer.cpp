@@ -37,8 +37,7 @@ bool IsDescendantPath(std::string_view path, std::string_view of) {
 
 }  // namespace
 
-AudioMixer::AudioMixer()
-    : groupBuffers_(static_cast<std::size_t>(kMaxGroups) * kBlock * 2, 0.0f) {
+AudioMixer::AudioMixer() : groupBuffers_(static_cast<std::size_t>(kMaxGroups) * kBlock * 2, 0.0f) {
     groups_.push_back(
         std::make_unique<AudioMixerGroup>(this, 0, std::string(kMasterName), nullptr));
     groupState_[0] = GroupState{};

@@ -792,7 +792,9 @@ void AudioSynth::MakeAllInBackground() {
     for (std::size_t i = 0; i < std::size(kClips); ++i) {
         if (Cache()[i] || Pending()[i].valid()) continue;
         const auto which = static_cast<SynthClip>(i);
-        groups[which == SynthClip::MusicHome ? 0 : which == SynthClip::MusicLevel ? 1 : 2]
+        groups[which == SynthClip::MusicHome    ? 0
+               : which == SynthClip::MusicLevel ? 1
+                                                : 2]
             .push_back(i);
     }
     for (const auto& group : groups) {

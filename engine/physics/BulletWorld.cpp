@@ -85,8 +85,8 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     const PhysicsMaterial& mb = b && b->material ? *b->material : PhysicsMaterial::Default();
     cp.m_combinedFriction = PhysicsMaterial::Combine(ma.dynamicFriction, ma.frictionCombine,
                                                      mb.dynamicFriction, mb.frictionCombine);
-    cp.m_combinedRestitution = PhysicsMaterial::Combine(ma.bounciness, ma.bounceCombine,
-                                                        mb.bounciness, mb.bounceCombine);
+    cp.m_combinedRestitution =
+        PhysicsMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
     return true;
 }
 
@@ -134,8 +134,8 @@ class NearestRay : public btCollisionWorld::RayResultCallback {
 public:
     NearestRay(LayerMask mask, QueryTriggers triggers) : mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)),
-                            mask_, triggers_);
+        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask_,
+                            triggers_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -148,9 +148,9 @@ public:
         m_collisionObject = r.m_collisionObject;
         part = p;
         triangle = o->compound ? -1 : index;
-        normal = normalInWorld ? r.m_hitNormalLocal
-                               : r.m_collisionObject->getWorldTransform().getBasis() *
-                                     r.m_hitNormalLocal;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     ColliderPart* part = nullptr;
@@ -174,8 +174,8 @@ public:
     AllRay(LayerMask mask, QueryTriggers triggers, std::vector<Hit>& hits)
         : mask_(mask), triggers_(triggers), hits_(hits) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)),
-                            mask_, triggers_);
+        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask_,
+                            triggers_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         PhysicsObject* o = ObjectOf(r.m_collisionObject);
@@ -204,12 +204,11 @@ private:
 
 class NearestSweep : public btCollisionWorld::ClosestConvexResultCallback {
 public:
-    NearestSweep(const btVector3& from, const btVector3& to, LayerMask mask,
-                 QueryTriggers triggers)
+    NearestSweep(const btVector3& from, const btVector3& to, LayerMask mask, QueryTriggers triggers)
         : ClosestConvexResultCallback(from, to), mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)),
-                            mask_, triggers_);
+        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask_,
+                            triggers_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         // What the sphere overlaps where it starts is not a hit.
@@ -234,8 +233,8 @@ public:
                      std::vector<Collider*>& out)
         : probe_(probe), mask_(mask), triggers_(triggers), out_(out), first_(out.size()) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)),
-                            mask_, triggers_);
+        return QueryAccepts(ObjectOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask_,
+                            triggers_);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -501,8 +500,7 @@ void BulletWorld::MarkDirty(PhysicsObject& o) {
 }
 
 void BulletWorld::Flush() {
-    while (!pending_.empty() || !pendingBodies_.empty() || !reassign_.empty() ||
-           !dirty_.empty()) {
+    while (!pending_.empty() || !pendingBodies_.empty() || !reassign_.empty() || !dirty_.empty()) {
         auto joining = std::move(pending_);
         pending_.clear();
         for (Collider* c : joining) JoinCollider(*c);
@@ -515,8 +513,9 @@ void BulletWorld::Flush() {
         }
         auto dirty = std::move(dirty_);
         dirty_.clear();
-        std::sort(dirty.begin(), dirty.end(),
-                  [](const PhysicsObject* a, const PhysicsObject* b) { return a->index < b->index; });
+        std::sort(dirty.begin(), dirty.end(), [](const PhysicsObject* a, const PhysicsObject* b) {
+            return a->index < b->index;
+        });
         for (PhysicsObject* o : dirty)
             if (o->needsRebuild) Rebuild(*o);
     }
@@ -811,8 +810,7 @@ void BulletWorld::ApplyBodySettings(PhysicsObject& o) {
             b.setMassProps(o.mass, ToBt(o.inertia));
             b.updateInertiaTensor();
             b.setCollisionFlags(flags);
-            if (b.getActivationState() == DISABLE_DEACTIVATION)
-                b.forceActivationState(ACTIVE_TAG);
+            if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
             o.useGravity = rb.useGravity;
             int bodyFlags = b.getFlags();
             b.setFlags(o.useGravity ? bodyFlags & ~BT_DISABLE_WORLD_GRAVITY
@@ -912,8 +910,7 @@ glm::vec3 BulletWorld::NodePosition(const PhysicsObject& o) {
     return ToGlm(w.getOrigin()) - q * o.offset;
 }
 
-void BulletWorld::Teleport(PhysicsObject& o, const glm::vec3& position,
-                           const glm::quat& rotation) {
+void BulletWorld::Teleport(PhysicsObject& o, const glm::vec3& position, const glm::quat& rotation) {
     o.lastPosition = position;
     o.lastRotation = rotation;
     btTransform w = BodyTransform(o, position, rotation);
@@ -1091,7 +1088,8 @@ void BulletWorld::SyncOut() {
                 btVector3 w = o->body->getAngularVelocity();
                 btScalar limit = o->owner->maxAngularVelocity;
                 btScalar len2 = w.length2();
-                if (len2 > limit * limit) o->body->setAngularVelocity(w * (limit / std::sqrt(len2)));
+                if (len2 > limit * limit)
+                    o->body->setAngularVelocity(w * (limit / std::sqrt(len2)));
             }
         } else if (!o->movedByTarget) {
             continue;
@@ -1163,9 +1161,8 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, R
     return true;
 }
 
-void BulletWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                             float maxDistance, LayerMask mask, QueryTriggers triggers,
-                             std::vector<RaycastHit>& out) {
+void BulletWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                             LayerMask mask, QueryTriggers triggers, std::vector<RaycastHit>& out) {
     out.clear();
     Flush();
     float len = glm::length(direction);
@@ -1196,8 +1193,7 @@ bool BulletWorld::SphereCast(const glm::vec3& origin, float radius, const glm::v
                              QueryTriggers triggers) {
     Flush();
     float len = glm::length(direction);
-    if (!(len > 1e-8f) || !(maxDistance > 0) || !(radius > 0) || !std::isfinite(len))
-        return false;
+    if (!(len > 1e-8f) || !(maxDistance > 0) || !(radius > 0) || !std::isfinite(len)) return false;
     glm::vec3 dir = direction / len;
     float reach = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
@@ -1381,10 +1377,16 @@ glm::quat JointBasis(const glm::vec3& axis, const glm::vec3& secondary) {
 void SetMotion(btGeneric6DofSpring2Constraint& c, int index, ConfigurableJointMotion m, float lo,
                float hi) {
     switch (m) {
-        case ConfigurableJointMotion::Locked: c.setLimit(index, 0, 0); break;
-        case ConfigurableJointMotion::Limited: c.setLimit(index, std::min(lo, hi), std::max(lo, hi)); break;
+        case ConfigurableJointMotion::Locked:
+            c.setLimit(index, 0, 0);
+            break;
+        case ConfigurableJointMotion::Limited:
+            c.setLimit(index, std::min(lo, hi), std::max(lo, hi));
+            break;
         // A low limit above the high one leaves the axis free.
-        case ConfigurableJointMotion::Free: c.setLimit(index, 1, -1); break;
+        case ConfigurableJointMotion::Free:
+            c.setLimit(index, 1, -1);
+            break;
     }
 }
 
@@ -1542,8 +1544,7 @@ bool BulletWorld::BuildJoint(JointConstraint& j) {
     btTransform frameThis = a->body->getWorldTransform().inverse() *
                             btTransform(bt::ToBt(basis), bt::ToBt(anchorWorld));
     btTransform worldOther = b ? b->body->getWorldTransform() : btTransform::getIdentity();
-    btTransform frameOther =
-        worldOther.inverse() * btTransform(bt::ToBt(basis), bt::ToBt(anchorB));
+    btTransform frameOther = worldOther.inverse() * btTransform(bt::ToBt(basis), bt::ToBt(anchorB));
     btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(other, *a->body, frameOther,
                                                                     frameThis, RO_XYZ);
@@ -1582,8 +1583,8 @@ void BulletWorld::ApplySpring(JointConstraint& j) {
     auto& joint = static_cast<SpringJoint&>(*j.joint);
     PhysicsObject& a = *j.a;
     glm::vec3 pa = a.node->transform().TransformPoint(joint.anchor);
-    glm::vec3 pb = j.b ? j.b->node->transform().TransformPoint(joint.connectedAnchor)
-                       : joint.connectedAnchor;
+    glm::vec3 pb =
+        j.b ? j.b->node->transform().TransformPoint(joint.connectedAnchor) : joint.connectedAnchor;
     glm::vec3 d = pb - pa;
     float len = glm::length(d);
     float minD = std::isfinite(joint.minDistance) ? std::max(joint.minDistance, 0.0f) : 0.0f;
@@ -1603,8 +1604,8 @@ void BulletWorld::ApplySpring(JointConstraint& j) {
     glm::vec3 va = velocityAt(a, pa);
     glm::vec3 vb = j.b ? velocityAt(*j.b, pb) : glm::vec3(0);
     float lengthening = glm::dot(vb - va, dir);
-    float magnitude = std::max(joint.spring, 0.0f) * stretch +
-                      std::max(joint.damper, 0.0f) * lengthening;
+    float magnitude =
+        std::max(joint.spring, 0.0f) * stretch + std::max(joint.damper, 0.0f) * lengthening;
     glm::vec3 force = dir * magnitude;
     j.springForce = force;
     if (a.kind == PhysicsObject::Kind::Dynamic) {

@@ -15,9 +15,9 @@ class Node;
 /// A contact between two colliders, as handed to OnCollisionEnter/Stay/Exit of one side. The
 /// pointers are valid for the duration of the callback only.
 struct Collision {
-    Collider* collider = nullptr;       ///< the other collider
-    RigidBody* rigidBody = nullptr;     ///< the other collider's body; null for static ones
-    Collider* thisCollider = nullptr;   ///< this side's collider
+    Collider* collider = nullptr;      ///< the other collider
+    RigidBody* rigidBody = nullptr;    ///< the other collider's body; null for static ones
+    Collider* thisCollider = nullptr;  ///< this side's collider
     /// Velocity of this side minus the other's at the contact, before the step resolved it
     /// (metres per second).
     glm::vec3 relativeVelocity{0};

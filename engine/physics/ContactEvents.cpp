@@ -272,11 +272,21 @@ void ContactEvents::Call(Type type, Collider& self, Collider& other, const Colli
         if (!self.IsAlive() || !other.IsAlive()) return;
         PhysicsListener* l = listeners[i];
         switch (type) {
-            case Type::CollisionEnter: l->OnCollisionEnter(*collision); break;
-            case Type::CollisionStay: l->OnCollisionStay(*collision); break;
-            case Type::CollisionExit: l->OnCollisionExit(*collision); break;
-            case Type::TriggerEnter: l->OnTriggerEnter(other); break;
-            case Type::TriggerExit: l->OnTriggerExit(other); break;
+            case Type::CollisionEnter:
+                l->OnCollisionEnter(*collision);
+                break;
+            case Type::CollisionStay:
+                l->OnCollisionStay(*collision);
+                break;
+            case Type::CollisionExit:
+                l->OnCollisionExit(*collision);
+                break;
+            case Type::TriggerEnter:
+                l->OnTriggerEnter(other);
+                break;
+            case Type::TriggerExit:
+                l->OnTriggerExit(other);
+                break;
         }
     }
 }

@@ -38,9 +38,8 @@ std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 directio
     return out;
 }
 
-int Physics::RaycastNonAlloc(glm::vec3 origin, glm::vec3 direction, RaycastHit* out,
-                             int capacity, float maxDistance, LayerMask mask,
-                             QueryTriggers triggers) {
+int Physics::RaycastNonAlloc(glm::vec3 origin, glm::vec3 direction, RaycastHit* out, int capacity,
+                             float maxDistance, LayerMask mask, QueryTriggers triggers) {
     if (!out || capacity <= 0) return 0;
     // One list kept per thread of calls: after the first few queries nothing is allocated.
     static thread_local std::vector<RaycastHit> hits;

@@ -30,19 +30,20 @@ public:
                         float maxDistance = kInfinity, LayerMask mask = kAllLayers,
                         QueryTriggers triggers = QueryTriggers::Ignore);
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
-                        LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+                        LayerMask mask = kAllLayers,
+                        QueryTriggers triggers = QueryTriggers::Ignore);
     /// Whether anything is hit, without the details.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
-                        LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+                        LayerMask mask = kAllLayers,
+                        QueryTriggers triggers = QueryTriggers::Ignore);
     /// Every collider hit along the ray, nearest first, one hit per collider.
     static std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                               float maxDistance = kInfinity,
                                               LayerMask mask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Ignore);
     /// RaycastAll into `out` (up to `capacity` nearest hits); returns how many were written.
-    static int RaycastNonAlloc(glm::vec3 origin, glm::vec3 direction, RaycastHit* out,
-                               int capacity, float maxDistance = kInfinity,
-                               LayerMask mask = kAllLayers,
+    static int RaycastNonAlloc(glm::vec3 origin, glm::vec3 direction, RaycastHit* out, int capacity,
+                               float maxDistance = kInfinity, LayerMask mask = kAllLayers,
                                QueryTriggers triggers = QueryTriggers::Ignore);
     /// Sweeps a sphere of `radius` metres from `origin`; colliders it overlaps at the start are
     /// not reported. `hit.distance` is how far the sphere's centre travelled.
@@ -54,8 +55,8 @@ public:
                                                 LayerMask mask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Ignore);
     /// OverlapSphere into `out`; returns how many were written (at most `capacity`).
-    static int OverlapSphereNonAlloc(glm::vec3 center, float radius, Collider** out,
-                                     int capacity, LayerMask mask = kAllLayers,
+    static int OverlapSphereNonAlloc(glm::vec3 center, float radius, Collider** out, int capacity,
+                                     LayerMask mask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::Ignore);
     /// Colliders touching or inside a box of `halfExtents` (metres) turned by `rotation`.
     static std::vector<Collider*> OverlapBox(glm::vec3 center, glm::vec3 halfExtents,

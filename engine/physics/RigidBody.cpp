@@ -118,8 +118,7 @@ glm::vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(const glm::vec3& w) {
-    if (!Live() || object_->kind != PhysicsObject::Kind::Dynamic ||
-        Refuse(w, "SetAngularVelocity"))
+    if (!Live() || object_->kind != PhysicsObject::Kind::Dynamic || Refuse(w, "SetAngularVelocity"))
         return;
     object_->body->setAngularVelocity(ToBt(w));
     object_->body->activate(true);
@@ -131,9 +130,15 @@ void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody& b = *object_->body;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(f); break;
-        case ForceMode::Acceleration: b.applyCentralForce(f * object_->mass); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(f); break;
+        case ForceMode::Force:
+            b.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b.applyCentralForce(f * object_->mass);
+            break;
+        case ForceMode::Impulse:
+            b.applyCentralImpulse(f);
+            break;
         case ForceMode::VelocityChange:
             b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor());
             break;
@@ -159,9 +164,15 @@ void RigidBody::AddTorque(const glm::vec3& torque, ForceMode mode) {
         return r.scaled(diag) * r.transpose();
     };
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(t); break;
-        case ForceMode::Acceleration: b.applyTorque(worldInertia() * t); break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            b.applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            b.applyTorque(worldInertia() * t);
+            break;
+        case ForceMode::Impulse:
+            b.applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
             break;
@@ -182,10 +193,18 @@ void RigidBody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(worldPoint) - b.getWorldTransform().getOrigin();
     switch (mode) {
-        case ForceMode::Force: b.applyForce(f, rel); break;
-        case ForceMode::Acceleration: b.applyForce(f * object_->mass, rel); break;
-        case ForceMode::Impulse: b.applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: b.applyImpulse(f * object_->mass, rel); break;
+        case ForceMode::Force:
+            b.applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            b.applyForce(f * object_->mass, rel);
+            break;
+        case ForceMode::Impulse:
+            b.applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            b.applyImpulse(f * object_->mass, rel);
+            break;
     }
     b.activate(true);
 }
@@ -282,8 +301,7 @@ void RigidBody::WakeUp() {
 }
 
 bool RigidBody::IsSleeping() const {
-    return Live() && object_->kind == PhysicsObject::Kind::Dynamic &&
-           !object_->body->isActive();
+    return Live() && object_->kind == PhysicsObject::Kind::Dynamic && !object_->body->isActive();
 }
 
 }  // namespace engine

@@ -44,9 +44,12 @@ glm::vec3 SaneCenter(glm::vec3 c) {
 
 std::unique_ptr<btCollisionShape> Capsule(int direction, float radius, float cylinder) {
     switch (direction) {
-        case 0: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-        case 2: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-        default: return std::make_unique<btCapsuleShape>(radius, cylinder);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
 }
 
@@ -75,8 +78,8 @@ void BuildMesh(ColliderPart& part, const Mesh& mesh, glm::vec3 scale, bool conve
         part.indices.push_back(static_cast<int>(idx[t + 2]));
     }
     if (dropped > 0)
-        Log::WarningOnce("physics mesh indices " + mesh.name(), "MeshCollider: mesh '",
-                         mesh.name(), "' has ", dropped, " triangles past its vertex list");
+        Log::WarningOnce("physics mesh indices " + mesh.name(), "MeshCollider: mesh '", mesh.name(),
+                         "' has ", dropped, " triangles past its vertex list");
 
     if (convex) {
         if (count < 4) {
@@ -86,9 +89,9 @@ void BuildMesh(ColliderPart& part, const Mesh& mesh, glm::vec3 scale, bool conve
         }
         auto hull = std::make_unique<btConvexHullShape>();
         for (std::size_t i = 0; i < count; ++i)
-            hull->addPoint(btVector3(part.vertices[i * 3], part.vertices[i * 3 + 1],
-                                     part.vertices[i * 3 + 2]),
-                           false);
+            hull->addPoint(
+                btVector3(part.vertices[i * 3], part.vertices[i * 3 + 1], part.vertices[i * 3 + 2]),
+                false);
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();
         hull->setMargin(kHullMargin);
@@ -120,7 +123,8 @@ void ShapeFactory::Build(ColliderPart& part, bool convexOnly) {
     glm::vec3 scale = glm::abs(part.scale);
     part.leafOffset = SaneCenter(d.center) * part.scale;
     switch (d.kind) {
-        case ColliderShape::Kind::None: break;
+        case ColliderShape::Kind::None:
+            break;
         case ColliderShape::Kind::Box: {
             glm::vec3 half = Sane(d.size * scale, "box size") * 0.5f;
             auto box = std::make_unique<btBoxShape>(bt::ToBt(half));

@@ -49,8 +49,7 @@ void SteppedDynamicsWorld::StepExactly(btScalar subStep, int subSteps) {
     m_localTime = 0;
     // Half a step more than needed: the division inside stepSimulation then always yields
     // exactly `subSteps`, whatever the rounding of subStep * subSteps.
-    stepSimulation(subStep * (static_cast<btScalar>(subSteps) + btScalar(0.5)), subSteps,
-                   subStep);
+    stepSimulation(subStep * (static_cast<btScalar>(subSteps) + btScalar(0.5)), subSteps, subStep);
     m_localTime = 0;
 }
 

@@ -61,7 +61,6 @@ std::optional<MemoryPrefsStore::Value> ReadValue(sqlite3_stmt* s) {
     return std::nullopt;
 }
 
-
 }  // namespace
 
 struct SqlitePrefsStore::Connection {

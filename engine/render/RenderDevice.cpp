@@ -767,8 +767,7 @@ bool RenderDevice::EnsureShadowMaps(int size) {
     return true;
 }
 
-bool RenderDevice::DrawCasters(const DrawList& casters, const glm::mat4& lightViewProj,
-                               int size) {
+bool RenderDevice::DrawCasters(const DrawList& casters, const glm::mat4& lightViewProj, int size) {
     const GL& gl = GL::Api();
     auto shader = Shader::Find(BuiltinShaders::kShadowDepth);
     Program* p = shader ? GetProgram(*shader, 0) : nullptr;

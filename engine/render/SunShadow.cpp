@@ -45,9 +45,8 @@ bool SunShadow::Record::Update(const DrawList& list, const glm::mat4& light, int
 // ---------------------------------------------------------------- plan
 
 SunShadow::Plan SunShadow::Prepare(const Camera& cam, const glm::vec3& lightDir,
-                                   const std::vector<MeshRenderer*>& renderers,
-                                   std::uint64_t frame, int mapSize, float shadowDistance,
-                                   std::uint32_t context) {
+                                   const std::vector<MeshRenderer*>& renderers, std::uint64_t frame,
+                                   int mapSize, float shadowDistance, std::uint32_t context) {
     Plan plan;
     plan.lightViewProjection = Fit(cam, lightDir, mapSize, shadowDistance);
     Sort(renderers, frame);
@@ -55,8 +54,7 @@ SunShadow::Plan SunShadow::Prepare(const Camera& cam, const glm::vec3& lightDir,
     glm::vec3 camPos = cam.transform().position();
     resting_.Build(restingRenderers_, box, cam.cullingMask, camPos,
                    DrawList::Purpose::ShadowCasters);
-    moving_.Build(movingRenderers_, box, cam.cullingMask, camPos,
-                  DrawList::Purpose::ShadowCasters);
+    moving_.Build(movingRenderers_, box, cam.cullingMask, camPos, DrawList::Purpose::ShadowCasters);
 
     bool anyMoving = !moving_.batches().empty();
     plan.anyCasters = anyMoving || !resting_.batches().empty();

@@ -104,8 +104,8 @@ void DrawDiamond(const Pen& d) {
 
 void DrawLock(const Pen& d) {
     const glm::vec4 steel(0.78f, 0.80f, 0.84f, 1), steelDark(0.45f, 0.47f, 0.52f, 1);
-    Dist shackle =
-        And(d.Ring({0.5f, 0.60f}, 0.15f, 0.23f), [&d](glm::vec2 p) { return 0.55f * d.pixels - p.y; });
+    Dist shackle = And(d.Ring({0.5f, 0.60f}, 0.15f, 0.23f),
+                       [&d](glm::vec2 p) { return 0.55f * d.pixels - p.y; });
     Dist legs = Or(d.Box({0.32f, 0.52f}, {0.04f, 0.08f}), d.Box({0.68f, 0.52f}, {0.04f, 0.08f}));
     d.r.Paint(Grow(Or(shackle, legs), 0.015f * d.pixels), steelDark);
     d.r.Paint(Or(shackle, legs), steel);
@@ -124,7 +124,8 @@ void DrawStar(const Pen& d) {
 }
 
 void DrawPlay(const Pen& d) {
-    d.r.Paint(Grow(d.Poly({{0.30f, 0.18f}, {0.30f, 0.82f}, {0.82f, 0.5f}}), -0.02f * d.pixels), kWhite);
+    d.r.Paint(Grow(d.Poly({{0.30f, 0.18f}, {0.30f, 0.82f}, {0.82f, 0.5f}}), -0.02f * d.pixels),
+              kWhite);
 }
 
 void DrawPause(const Pen& d) {

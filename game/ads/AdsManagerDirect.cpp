@@ -258,20 +258,20 @@ void AdsManagerDirect::LoadRewardedAd() {
 void AdsManagerDirect::LoadAppOpenAd() {
     if (!sdk_) return;
     engine::Ref<AdsManagerDirect> self(this);
-    sdk_->LoadAppOpenAd(
-        ad_id_openapp, services::DirectScreenOrientation::Portrait, {},
-        [self](const std::shared_ptr<services::DirectAppOpenAd>& ad,
-               const std::optional<services::AdError>&) {
-            if (!self) return;
-            self->OnMainThread([self, ad] {
-                if (ad) {
-                    self->OnAppOpenLoaded(ad);
-                    return;
-                }
-                ++self->appOpenRetryAttemp;
-                self->RetryAfter(self->appOpenRetryAttemp, &AdsManagerDirect::LoadAppOpenAd);
-            });
-        });
+    sdk_->LoadAppOpenAd(ad_id_openapp, services::DirectScreenOrientation::Portrait, {},
+                        [self](const std::shared_ptr<services::DirectAppOpenAd>& ad,
+                               const std::optional<services::AdError>&) {
+                            if (!self) return;
+                            self->OnMainThread([self, ad] {
+                                if (ad) {
+                                    self->OnAppOpenLoaded(ad);
+                                    return;
+                                }
+                                ++self->appOpenRetryAttemp;
+                                self->RetryAfter(self->appOpenRetryAttemp,
+                                                 &AdsManagerDirect::LoadAppOpenAd);
+                            });
+                        });
 }
 
 void AdsManagerDirect::OnAppOpenLoaded(std::shared_ptr<services::DirectAppOpenAd> ad) {

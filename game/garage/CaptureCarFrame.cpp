@@ -31,15 +31,17 @@ CaptureCarFrame* CaptureCarFrame::CreateViewCapture(const glm::vec3& eye, const 
         f.camera = cam;
         f.trackPrefix = prefix;
         f.trackID = trackID;
-        f.renderTexture = std::make_shared<engine::RenderTexture>(width * 2, height * 2, true,
-                                                                  "CaptureView");
+        f.renderTexture =
+            std::make_shared<engine::RenderTexture>(width * 2, height * 2, true, "CaptureView");
         f.finalTexture =
             std::make_shared<engine::RenderTexture>(width, height, false, "CaptureViewOut");
         cam->targetTexture = f.renderTexture;
     });
 }
 
-int CaptureCarFrame::GetTextureSize(int s) { return static_cast<int>(1.5 * s) / 4 * 4; }
+int CaptureCarFrame::GetTextureSize(int s) {
+    return static_cast<int>(1.5 * s) / 4 * 4;
+}
 
 void CaptureCarFrame::Start() {
     if (engine::Camera* c = camera.get()) c->node()->SetActive(false);
@@ -99,8 +101,8 @@ std::shared_ptr<engine::Texture2D> CaptureCarFrame::toReadableImage(
 bool CaptureCarFrame::SaveTexture(const engine::RenderTexture& rt, const std::string& fileName) {
     std::shared_ptr<engine::Texture2D> image = toReadableImage(rt);
     if (!image) return false;
-    std::filesystem::path path = std::filesystem::path(outputDir.empty() ? "." : outputDir) /
-                                 (fileName + ".png");
+    std::filesystem::path path =
+        std::filesystem::path(outputDir.empty() ? "." : outputDir) / (fileName + ".png");
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) {

@@ -56,7 +56,8 @@ std::shared_ptr<engine::Material> Glow(glm::vec4 colour, const char* name) {
     return m;
 }
 
-engine::MeshRenderer* Piece(Node* parent, const std::string& name, std::shared_ptr<engine::Mesh> mesh,
+engine::MeshRenderer* Piece(Node* parent, const std::string& name,
+                            std::shared_ptr<engine::Mesh> mesh,
                             std::shared_ptr<engine::Material> material, glm::vec3 position,
                             bool shadows = true) {
     Node* n = Node::Create(name, parent);
@@ -143,9 +144,8 @@ Node* BuildStage(Node* world) {
     Piece(platform, "Inlay", Annulus(kPlatformRadius - 0.55f, kPlatformRadius - 0.2f, 72), inlay,
           {0, kPlatformTop + 0.002f, 0}, false);
     // Rim strips: a cyan line round the deck and a warm one round the base.
-    Piece(platform, "RimLight",
-          Band(kPlatformRadius + 0.005f, 0.17f, 0.21f, 0, 2 * kPi, 96, false), cyan, {0, 0, 0},
-          false);
+    Piece(platform, "RimLight", Band(kPlatformRadius + 0.005f, 0.17f, 0.21f, 0, 2 * kPi, 96, false),
+          cyan, {0, 0, 0}, false);
     Piece(platform, "BaseLight",
           Band(kPlatformRadius + 0.255f, 0.05f, 0.075f, 0, 2 * kPi, 96, false), warm, {0, 0, 0},
           false);
@@ -220,7 +220,8 @@ Stat StatRow(Node* parent, const std::string& name, const std::string& caption, 
     Label(row, "Caption", {0, 0.5f}, {58, 0}, {110, 36}, caption, 21, {0.78f, 0.84f, 0.96f, 1},
           engine::TextAnchor::MiddleLeft);
     Img(row, "Track", {0, 0.5f}, {204, 0}, {170, 14}, UiSprites::RoundedRect(7), kTrack);
-    auto* fill = Img(row, "Fill", {0, 0.5f}, {204, 0}, {170, 14}, UiSprites::RoundedRect(7), colour);
+    auto* fill =
+        Img(row, "Fill", {0, 0.5f}, {204, 0}, {170, 14}, UiSprites::RoundedRect(7), colour);
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     Stat s;
@@ -270,7 +271,8 @@ Node* BuildEntryTemplate(Node* parent, const std::shared_ptr<engine::Material>& 
     auto* picture = Img(entry, "ImgCar", {0.5f, 0.5f}, {0, 4}, {256, 160}, nullptr, kWhite);
     picture->preserveAspect = true;
     Node* lock = Group(entry, "Lock", {0.5f, 0.5f}, {0, 0}, kSize);
-    Img(lock, "Dim", {0.5f, 0.5f}, {0, 0}, kSize, UiSprites::RoundedRect(26), {0.02f, 0.03f, 0.08f, 0.35f});
+    Img(lock, "Dim", {0.5f, 0.5f}, {0, 0}, kSize, UiSprites::RoundedRect(26),
+        {0.02f, 0.03f, 0.08f, 0.35f});
     Img(lock, "Icon", {1, 1}, {-30, -30}, {44, 44}, UiSprites::Icon("lock"), kWhite);
     auto* button = entry->AddComponent<engine::Button>();
     button->targetGraphic = face;
@@ -344,9 +346,8 @@ GarageParts BuildGarage(engine::Node* canvas, engine::Node* world) {
     Node* controllerNode = Node::Create("GarageController", world);
     Node* tfCar = Node::Create("Cars", controllerNode);
     tfCar->transform().SetLocalPosition({0, kPlatformTop, 0});
-    auto* g = controllerNode->AddComponentWith<GarageController>([&](GarageController& c) {
-        c.tfCar = tfCar;
-    });
+    auto* g = controllerNode->AddComponentWith<GarageController>(
+        [&](GarageController& c) { c.tfCar = tfCar; });
     parts.controller = g;
     for (std::size_t i = 0; i < CarCatalogue::Cars().size(); ++i)
         g->arSpriteCarUI.push_back(PictureFiles::LoadPicture(
@@ -369,8 +370,8 @@ GarageParts BuildGarage(engine::Node* canvas, engine::Node* world) {
         // Right column, above the list: the way on for an owned car, or the unlock buttons.
         auto* ready = MakeButton(panel, "ButtonReady", {1, 0}, {-160, 240}, {270, 88}, kGreen,
                                  "READY", "tick", 36);
-        auto* play = MakeButton(panel, "ButtonPlay", {1, 0}, {-160, 240}, {270, 88}, kGreen,
-                                "PLAY", "play", 36);
+        auto* play = MakeButton(panel, "ButtonPlay", {1, 0}, {-160, 240}, {270, 88}, kGreen, "PLAY",
+                                "play", 36);
         g->buttonReady = ready->node();
         g->buttonPlay = play->node();
         g->buttonUnlockCarCash =
@@ -396,16 +397,18 @@ GarageParts BuildGarage(engine::Node* canvas, engine::Node* world) {
         // The customization panel (its editors come later): a title and the way back.
         Node* custom = FullScreen(panel, "CustomizeCar");
         Label(custom, "Title", {0.5f, 1}, {0, -120}, {600, 60}, "<b>CUSTOMIZE</b>", 40);
-        auto* back = MakeButton(custom, "ButtonBack", {1, 1}, {-110, -60}, {180, 72}, kDark,
-                                "BACK", "home", 26);
+        auto* back = MakeButton(custom, "ButtonBack", {1, 1}, {-110, -60}, {180, 72}, kDark, "BACK",
+                                "home", 26);
         OnClick(back, g, &GarageController::OnClickCustomizeBack);
-        g->buttonPurchase =
-            MakeButton(custom, "ButtonPurchase", {1, 0}, {-160, 240}, {270, 88}, kOrange, "BUY",
-                       "coin", 32)->node();
+        g->buttonPurchase = MakeButton(custom, "ButtonPurchase", {1, 0}, {-160, 240}, {270, 88},
+                                       kOrange, "BUY", "coin", 32)
+                                ->node();
         g->buttonEquip = MakeButton(custom, "ButtonEquip", {1, 0}, {-160, 240}, {270, 88}, kBlue,
-                                    "EQUIP", nullptr, 32)->node();
+                                    "EQUIP", nullptr, 32)
+                             ->node();
         g->buttonEquipped = MakeButton(custom, "ButtonEquipped", {1, 0}, {-160, 240}, {270, 88},
-                                       kDark, "EQUIPPED", "tick", 32)->node();
+                                       kDark, "EQUIPPED", "tick", 32)
+                                ->node();
         for (Node* b : {g->buttonPurchase.get(), g->buttonEquip.get(), g->buttonEquipped.get()})
             b->SetActive(false);
         g->goCustomizeCar = custom;

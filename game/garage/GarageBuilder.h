@@ -20,8 +20,8 @@ struct GarageParts {
 /// Builds the garage: the showroom stage with its platform at the world origin and the car
 /// models under `world`, and the garage panel under `canvas` (a 1280x720 reference canvas).
 /// Ready and Play (the controller's buttonReady and buttonPlay, each with a Button) are left
-/// for the home screen to bind; the unlock buttons, the entries and Customize are bound here. With a
-/// picture folder given on the command line the picture tool comes too.
+/// for the home screen to bind; the unlock buttons, the entries and Customize are bound here. With
+/// a picture folder given on the command line the picture tool comes too.
 GarageParts BuildGarage(engine::Node* canvas, engine::Node* world);
 
 }  // namespace game

@@ -205,8 +205,8 @@ void GarageController::ShowSelectedCar(int id) {
     const int entryCount = static_cast<int>(listCarUIFrames.size());
     float x = 0;
     if (id >= 2) x = -kEntryPitch * std::max(0, std::min(id - 2, entryCount - kVisibleEntries));
-    if (engine::RectTransform* list = tfCarUI ? tfCarUI->GetComponent<engine::RectTransform>()
-                                              : nullptr) {
+    if (engine::RectTransform* list =
+            tfCarUI ? tfCarUI->GetComponent<engine::RectTransform>() : nullptr) {
         scrollTween_.Kill();
         scrollTween_ = engine::DOAnchorPos(list, {x, 0}, 0.3f);
     }
@@ -272,45 +272,45 @@ void GarageController::OnClickUnlockCar(int currencyType) {
     const int level = profile->currentTrackSelected + 1;
     const bool fromHome = HandOff::isInGarageHome;
     switch (currencyType) {
-    case kAds: {
-        if (entry->costAds <= 0) return;
-        engine::Ref<GarageController> self(this);
-        engine::Ref<CarUIFrame> watchedFor(entry);
-        AdManager::Instance()->ShowRewardedAd(
-            [self, watchedFor] {
-                if (GarageController* g = self.get()) g->OnRewardedAdWatched(watchedFor);
-            },
-            "unlock_car");
-        break;
-    }
-    case kDiamond:
-        if (entry->costDiamond <= 0) return;
-        if (profile->diamond < entry->costDiamond) {
-            Purse::ShortOf().Raise(Purse::Kind::Diamond);
-            return;
+        case kAds: {
+            if (entry->costAds <= 0) return;
+            engine::Ref<GarageController> self(this);
+            engine::Ref<CarUIFrame> watchedFor(entry);
+            AdManager::Instance()->ShowRewardedAd(
+                [self, watchedFor] {
+                    if (GarageController* g = self.get()) g->OnRewardedAdWatched(watchedFor);
+                },
+                "unlock_car");
+            break;
         }
-        profile->diamond -= entry->costDiamond;
-        Purse::Changed().Raise(Purse::Kind::Diamond);
-        AppEventTracker::PushEvent_ClickButton(
-            level, fromHome ? BUTTON_NAME::_unlock_car_diamond_garage
-                            : BUTTON_NAME::_unlock_car_diamond_play);
-        UnlockCarInternal(kDiamond);
-        break;
-    case kCash:
-        if (entry->costCash <= 0) return;
-        if (profile->cash < entry->costCash) {
-            Purse::ShortOf().Raise(Purse::Kind::Cash);
-            return;
-        }
-        profile->cash -= entry->costCash;
-        Purse::Changed().Raise(Purse::Kind::Cash);
-        AppEventTracker::PushEvent_ClickButton(
-            level, fromHome ? BUTTON_NAME::_unlock_car_cash_garage
-                            : BUTTON_NAME::_unlock_car_cash_play);
-        UnlockCarInternal(kCash);
-        break;
-    default:
-        break;
+        case kDiamond:
+            if (entry->costDiamond <= 0) return;
+            if (profile->diamond < entry->costDiamond) {
+                Purse::ShortOf().Raise(Purse::Kind::Diamond);
+                return;
+            }
+            profile->diamond -= entry->costDiamond;
+            Purse::Changed().Raise(Purse::Kind::Diamond);
+            AppEventTracker::PushEvent_ClickButton(
+                level, fromHome ? BUTTON_NAME::_unlock_car_diamond_garage
+                                : BUTTON_NAME::_unlock_car_diamond_play);
+            UnlockCarInternal(kDiamond);
+            break;
+        case kCash:
+            if (entry->costCash <= 0) return;
+            if (profile->cash < entry->costCash) {
+                Purse::ShortOf().Raise(Purse::Kind::Cash);
+                return;
+            }
+            profile->cash -= entry->costCash;
+            Purse::Changed().Raise(Purse::Kind::Cash);
+            AppEventTracker::PushEvent_ClickButton(level, fromHome
+                                                              ? BUTTON_NAME::_unlock_car_cash_garage
+                                                              : BUTTON_NAME::_unlock_car_cash_play);
+            UnlockCarInternal(kCash);
+            break;
+        default:
+            break;
     }
 }
 
@@ -343,7 +343,8 @@ void GarageController::Unlock(CarUIFrame& entry, int currencyType) {
     UserData* profile = UserData::Current();
     if (!profile) return;
     const CarInfoData* info = nullptr;
-    if (entry.index >= 0 && entry.index < static_cast<int>(listCars.size()) && listCars[entry.index])
+    if (entry.index >= 0 && entry.index < static_cast<int>(listCars.size()) &&
+        listCars[entry.index])
         info = listCars[entry.index]->GetComponent<CarInfoData>();
     profile->carData.AddCar(info ? info->name : entry.id);
     profile->carData.currentCarShownIndex = entry.index;

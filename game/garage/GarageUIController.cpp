@@ -6,7 +6,9 @@
 
 namespace game {
 
-void GarageUIController::Awake() { instance = this; }
+void GarageUIController::Awake() {
+    instance = this;
+}
 
 void GarageUIController::OnDestroy() {
     if (instance.get() == this) instance.reset();

@@ -113,8 +113,8 @@ void PictureFiles::Prefetch(const std::vector<std::string>& relativeToContent) {
         Pending().emplace(relative, job->results.back().get_future().share());
     }
     if (job->files.empty()) return;
-    const std::size_t workers =
-        std::min<std::size_t>(job->files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const std::size_t workers = std::min<std::size_t>(
+        job->files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     for (std::size_t w = 0; w < workers; ++w)
         std::thread([job] {
             for (std::size_t i; (i = job->next.fetch_add(1)) < job->files.size();)

@@ -20,7 +20,6 @@
 #include "game/ui/UIAnimationBase.h"
 #include "game/ui/UIEntrance.h"
 
-
 namespace game {
 namespace {
 
@@ -46,22 +45,33 @@ void DailyRewardPopup::GetRewards(int day, int& cash, int& diamond, std::string&
     diamond = 0;
     carId.clear();
     switch (day) {
-        case 1: cash = 1000; break;
-        case 2: diamond = 50; break;
-        case 3: cash = 5000; break;
+        case 1:
+            cash = 1000;
+            break;
+        case 2:
+            diamond = 50;
+            break;
+        case 3:
+            cash = 5000;
+            break;
         case 4:
             diamond = 100;
             carId = "Camacho";
             carIndex = kCarIndexDay4;
             break;
-        case 5: cash = 10000; break;
-        case 6: diamond = 150; break;
+        case 5:
+            cash = 10000;
+            break;
+        case 6:
+            diamond = 150;
+            break;
         case 7:
             diamond = 250;
             carId = "Assyri";
             carIndex = kCarIndexDay7;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

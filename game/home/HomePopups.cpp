@@ -108,8 +108,8 @@ DailyBonusFrame* DayTile(Node* parent, DailyRewardPopup* popup, int day, glm::ve
     // The today marker sits behind the tile as a gold rim, with a badge on top.
     auto* marker = Img(tile, "Selected", {0.5f, 0.5f}, {0, 0}, size + glm::vec2(14),
                        UiSprites::RoundedRect(28), kGold);
-    Img(marker->node(), "Glow", {0.5f, 0.5f}, {0, 0}, size + glm::vec2(70),
-        UiSprites::SoftCircle(), {1, 0.85f, 0.3f, 0.35f})
+    Img(marker->node(), "Glow", {0.5f, 0.5f}, {0, 0}, size + glm::vec2(70), UiSprites::SoftCircle(),
+        {1, 0.85f, 0.3f, 0.35f})
         ->node()
         ->SetAsFirstSibling();
     marker->node()->SetActive(false);
@@ -171,8 +171,7 @@ ShopFrame* Card(Node* content, const std::string& name, float x, glm::vec2 size,
     auto* face = Img(content, name, {0, 0.5f}, {x + size.x * 0.5f, -30}, size,
                      UiSprites::RoundedRect(28), kPanelEdge);
     Node* card = face->node();
-    Img(card, "Face", {0.5f, 0.5f}, {0, 0}, size - glm::vec2(8), UiSprites::RoundedRect(24),
-        kTile);
+    Img(card, "Face", {0.5f, 0.5f}, {0, 0}, size - glm::vec2(8), UiSprites::RoundedRect(24), kTile);
     Img(card, "Glow", {0.5f, 0.5f}, {0, 50}, {size.x * 1.1f, size.x * 0.9f},
         UiSprites::SoftCircle(), accent * glm::vec4(1, 1, 1, 0.35f));
     auto* frame = card->AddComponent<ShopFrame>();
@@ -189,8 +188,7 @@ void SectionTitle(Node* content, const std::string& text, float x, float width) 
 
 ToggleButton* Tab(Node* tabs, const std::string& name, float x, const std::string& text,
                   const char* icon) {
-    auto* button =
-        MakeButton(tabs, name, {0.5f, 0.5f}, {x, 0}, {250, 70}, kDark, text, icon, 26);
+    auto* button = MakeButton(tabs, name, {0.5f, 0.5f}, {x, 0}, {250, 70}, kDark, text, icon, 26);
     Node* n = button->node();
     // The selected tab lights up: a tinted face over the dark one, under the icon and label.
     auto* light = Img(n, "Light", {0.5f, 0.5f}, {0, 0}, {250, 70}, nullptr, kOrange);
@@ -333,8 +331,8 @@ ShopUIController* BuildShop(Node* canvas) {
               "<b>+" + std::to_string(ShopUIController::kFreeRewardDiamonds) + "</b>", 40,
               kDiamondText);
         Label(c, "Caption", {0.5f, 0.5f}, {0, -44}, {280, 30}, "Watch a video", 22, kSoftBlue);
-        auto* get = MakeButton(c, "ButtonGet", {0.5f, 0}, {0, 56}, {230, 80}, kPurple, "FREE",
-                               "play", 30);
+        auto* get =
+            MakeButton(c, "ButtonGet", {0.5f, 0}, {0, 56}, {230, 80}, kPurple, "FREE", "play", 30);
         AdBadge(get->node());
         OnClick(get, shop, &ShopUIController::GetFreeRewards);
         shop->shopFrames.push_back(f);
@@ -345,8 +343,7 @@ ShopUIController* BuildShop(Node* canvas) {
         const char* icon;
     };
     const std::array<Pack, 3> cashPacks{{{25000, "coin"}, {100000, "coin"}, {500000, "coin"}}};
-    const std::array<Pack, 3> diamondPacks{
-        {{100, "diamond"}, {550, "diamond"}, {1200, "diamond"}}};
+    const std::array<Pack, 3> diamondPacks{{{100, "diamond"}, {550, "diamond"}, {1200, "diamond"}}};
     for (int section = 0; section < 2; ++section) {
         const bool isCash = section == 0;
         const auto& packs = isCash ? cashPacks : diamondPacks;
@@ -424,8 +421,8 @@ CarOfferPopup* BuildCarOffer(Node* canvas) {
     CarSilhouette(d, "Car", {0, 50}, 300, kOrange);
     Label(d, "Text", {0.5f, 0.5f}, {0, -70}, {620, 40}, "A new car is waiting for you!", 26,
           kSoftBlue);
-    auto* watch = MakeButton(d, "ButtonWatch", {0.5f, 0}, {0, 76}, {300, 90}, kGreen, "UNLOCK",
-                             "play", 30);
+    auto* watch =
+        MakeButton(d, "ButtonWatch", {0.5f, 0}, {0, 76}, {300, 90}, kGreen, "UNLOCK", "play", 30);
     AdBadge(watch->node());
     auto* close = CloseButton(d);
 

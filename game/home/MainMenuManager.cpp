@@ -180,8 +180,8 @@ namespace {
 
 /// One list entry cloned from the template under `content`.
 TrackUIController* MakeEntry(engine::Node* templ, engine::Node* content, int index, bool unlocked,
-                             const std::shared_ptr<engine::Sprite>& picture, int cash,
-                             int diamond, std::function<void()> onSelect) {
+                             const std::shared_ptr<engine::Sprite>& picture, int cash, int diamond,
+                             std::function<void()> onSelect) {
     engine::Node* n = engine::Instantiate(*templ, content);
     n->SetName("Track" + std::to_string(index + 1));
     n->SetActive(true);
@@ -216,11 +216,12 @@ void MainMenuManager::SetTrackUI() {
     const int unlocked = Profile().numTrackUnlocked;
     engine::Ref<MainMenuManager> self(this);
     for (int i = 0; i < Constants::MAX_LEVEL_TRACK; ++i) {
-        TrackUIController* entry = MakeEntry(
-            templateTrackUI.get(), tfTrackUI.get(), i, i < unlocked, PictureAt(arSpriteTrackUI, i),
-            500 + 500 * i, 5 + 5 * i, [self, i] {
-                if (MainMenuManager* m = self.get()) m->OnClickSelectTrack(GameMode::Track, i);
-            });
+        TrackUIController* entry =
+            MakeEntry(templateTrackUI.get(), tfTrackUI.get(), i, i < unlocked,
+                      PictureAt(arSpriteTrackUI, i), 500 + 500 * i, 5 + 5 * i, [self, i] {
+                          if (MainMenuManager* m = self.get())
+                              m->OnClickSelectTrack(GameMode::Track, i);
+                      });
         if (entry) listGoTrackUI.emplace_back(entry->node());
     }
 }

@@ -54,8 +54,7 @@ void ShopUIController::ApplyAspect(float aspect) {
         if (auto* canvas = canvasRect->node()->GetComponent<engine::Canvas>()) canvas->Layout();
         canvasWidth = canvasRect->sizeDelta().x;
     }
-    scrollSizeDeltaCanvasSize =
-        std::abs(scrollContent->sizeDelta().x * contentScale - canvasWidth);
+    scrollSizeDeltaCanvasSize = std::abs(scrollContent->sizeDelta().x * contentScale - canvasWidth);
 }
 
 void ShopUIController::Start() {

@@ -34,8 +34,7 @@ public:
     static constexpr const char* kExitPlacement = "exit_shop";
     /// Seconds a tab takes to scroll the content.
     static constexpr float kTabScrollDuration = 0.25f;
-    static constexpr const char* kPurchaseUnavailable =
-        "Purchases are not available in this build";
+    static constexpr const char* kPurchaseUnavailable = "Purchases are not available in this build";
 
     /// The scrolling content; its anchored x selects the section.
     engine::Ref<engine::RectTransform> scrollContent;
@@ -49,9 +48,9 @@ public:
     std::vector<engine::Ref<ShopFrame>> shopFrames;
     std::vector<engine::Ref<UIAnimationBase>> showAnimations;
     engine::Ref<UIAnimationAlphaGroup> fadeOutAnimation;
-    float frameDelay = 0.5f;      ///< seconds before the first card moves
-    float frameDuration = 0.3f;   ///< seconds of one card's entrance
-    float frameInterval = 0.1f;   ///< seconds per step of a card's delay
+    float frameDelay = 0.5f;     ///< seconds before the first card moves
+    float frameDuration = 0.3f;  ///< seconds of one card's entrance
+    float frameInterval = 0.1f;  ///< seconds per step of a card's delay
     float frameScale = 1.15f;
     engine::Ease ease = engine::Ease::OutBack;
     /// Where a card starts, from its place, in canvas units.

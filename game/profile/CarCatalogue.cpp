@@ -79,7 +79,8 @@ CarInfoData* CarCatalogue::Attach(engine::Node& carRoot, int index) {
     Apply(cars[static_cast<std::size_t>(index)], *info);
     // The body's first material is its paint, whichever look built it.
     if (engine::Node* body = carRoot.Find("Body"))
-        if (auto* r = body->GetComponent<engine::MeshRenderer>()) info->mainMaterial = r->sharedMaterial();
+        if (auto* r = body->GetComponent<engine::MeshRenderer>())
+            info->mainMaterial = r->sharedMaterial();
     return info;
 }
 

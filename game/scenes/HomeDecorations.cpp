@@ -138,8 +138,8 @@ void BuildPark(Node* parent) {
         mr->SetSharedMaterial(r.yellow ? rampYellow : rampRed);
     }
     const glm::vec3 trees[] = {{-50, 0, 50}, {-34, 0, 56}, {-12, 0, 48}, {4, 0, 40},
-                               {20, 0, 34}, {-62, 0, 30}, {-20, 0, 70}, {10, 0, 62},
-                               {30, 0, 52}, {-70, 0, 60}, {-44, 0, 78}, {40, 0, 28}};
+                               {20, 0, 34},  {-62, 0, 30}, {-20, 0, 70}, {10, 0, 62},
+                               {30, 0, 52},  {-70, 0, 60}, {-44, 0, 78}, {40, 0, 28}};
     int i = 0;
     for (const glm::vec3& t : trees) {
         SceneryItem tree;
@@ -147,7 +147,8 @@ void BuildPark(Node* parent) {
         tree.scale = 0.9f + 0.15f * static_cast<float>(i++ % 4);
         CourseBuilder::AddScenery(tree, parent);
     }
-    for (const glm::vec3& t : {glm::vec3{-90, 0, 110}, glm::vec3{-20, 0, 130}, glm::vec3{60, 0, 100}}) {
+    for (const glm::vec3& t :
+         {glm::vec3{-90, 0, 110}, glm::vec3{-20, 0, 130}, glm::vec3{60, 0, 100}}) {
         SceneryItem tower;
         tower.kind = SceneryItem::Kind::Tower;
         tower.position = t;

@@ -107,10 +107,9 @@ Node* BuildHomeCamera(const MainMenuManager& menu, GarageCameraController* orbit
 
 /// A currency pill: icon, amount and, when `plus` asks for it, a "+" that pays out after a
 /// rewarded ad.
-engine::Text* CurrencyPill(Node* parent, const std::string& name, glm::vec2 pos,
-                           const char* icon, engine::Button** plus = nullptr) {
-    auto* pill = Img(parent, name, {0, 1}, pos, {250, 64}, UiSprites::RoundedRect(32), kPill,
-                     true);
+engine::Text* CurrencyPill(Node* parent, const std::string& name, glm::vec2 pos, const char* icon,
+                           engine::Button** plus = nullptr) {
+    auto* pill = Img(parent, name, {0, 1}, pos, {250, 64}, UiSprites::RoundedRect(32), kPill, true);
     Img(pill->node(), "Icon", {0, 0.5f}, {34, 0}, {56, 56}, UiSprites::Icon(icon), kWhite);
     engine::Text* amount = Label(pill->node(), "Text", {0, 0.5f}, {140, 0}, {120, 56}, "0", 30,
                                  kWhite, TextAnchor::MiddleLeft);
@@ -149,10 +148,10 @@ HomePanel BuildHomePanel(Node* canvas, MainMenuManager* menu) {
 
     // The car stands left of the middle; a soft shade along the right edge carries the title
     // and the big buttons over the 3D view.
-    auto* shade = Img(p, "Shade", {1, 0.5f}, {-330, 0}, {660, 2000},
-                      UiSprites::LinearGradient({0.02f, 0.04f, 0.10f, 0.0f},
-                                                {0.02f, 0.04f, 0.10f, 0.70f}, false),
-                      kWhite);
+    auto* shade = Img(
+        p, "Shade", {1, 0.5f}, {-330, 0}, {660, 2000},
+        UiSprites::LinearGradient({0.02f, 0.04f, 0.10f, 0.0f}, {0.02f, 0.04f, 0.10f, 0.70f}, false),
+        kWhite);
     shade->raycastTarget = false;
 
     menu->textCash = CurrencyPill(p, "Cash", {150, -52}, "coin", &h.getCash);
@@ -160,23 +159,24 @@ HomePanel BuildHomePanel(Node* canvas, MainMenuManager* menu) {
 
     // The game's name.
     Node* title = Group(p, "Title", {1, 1}, {-310, -150}, {560, 170});
-    auto* name = Label(title, "Name", {0.5f, 1}, {0, -60}, {560, 130}, "<b>KORVANE</b>", 88,
-                       kWhite);
+    auto* name =
+        Label(title, "Name", {0.5f, 1}, {0, -60}, {560, 130}, "<b>KORVANE</b>", 88, kWhite);
     name->outlineWidth = 5;
     name->outlineColor = {0.05f, 0.08f, 0.25f, 1};
-    auto* tag = Label(title, "Tagline", {0.5f, 1}, {0, -140}, {560, 44}, "STUNT  CAR  MADNESS",
-                      30, kGold);
+    auto* tag =
+        Label(title, "Tagline", {0.5f, 1}, {0, -140}, {560, 44}, "STUNT  CAR  MADNESS", 30, kGold);
     tag->outlineWidth = 3;
     tag->outlineColor = {0.35f, 0.12f, 0, 1};
 
-    h.play = MakeButton(p, "ButtonPlay", {1, 0}, {-230, 250}, {340, 120}, kGreen, "PLAY", "play", 48);
+    h.play =
+        MakeButton(p, "ButtonPlay", {1, 0}, {-230, 250}, {340, 120}, kGreen, "PLAY", "play", 48);
     h.play->node()->AddComponent<ButtonLightingEffect>();
     h.garage =
         MakeButton(p, "ButtonGarage", {1, 0}, {-230, 120}, {340, 96}, kOrange, "GARAGE", "car", 36);
 
     h.daily = SideButton(p, "ButtonDailyReward", {0, 1}, {72, -170}, "gift", "DAILY", kPurple);
-    auto* marker = Img(h.daily->node(), "Warning", {1, 1}, {-8, -8}, {34, 34}, UiSprites::Circle(),
-                       kRed);
+    auto* marker =
+        Img(h.daily->node(), "Warning", {1, 1}, {-8, -8}, {34, 34}, UiSprites::Circle(), kRed);
     Label(marker->node(), "Mark", {0.5f, 0.5f}, {0, 1}, {34, 34}, "!", 24);
     marker->node()->SetActive(false);
     h.dailyMarker = marker->node();
@@ -226,8 +226,8 @@ ModeUIFrame* ModeCard(Node* parent, const std::string& name, float x, const std:
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     frame->imageProgress = fill;
-    frame->textProgress = Label(progress, "TextProgress", {1, 0.5f}, {-40, 0}, {110, 40}, "0/0",
-                                30, kWhite, TextAnchor::MiddleRight);
+    frame->textProgress = Label(progress, "TextProgress", {1, 0.5f}, {-40, 0}, {110, 40}, "0/0", 30,
+                                kWhite, TextAnchor::MiddleRight);
 
     Node* lock = Group(card, "Lock", {0.5f, 0}, {0, 58}, {420, 70});
     frame->lockObject = lock;
@@ -260,8 +260,7 @@ Node* BuildTrackTemplate(Node* parent) {
     AddClickSound(entry->buttonSelect.get());
     n->AddComponent<ButtonScaleAnimation>()->targetScale = {0.95f, 0.95f};
 
-    entry->imageScreenshot =
-        Img(n, "Screenshot", {0.5f, 1}, {0, -82}, {248, 140}, nullptr, kWhite);
+    entry->imageScreenshot = Img(n, "Screenshot", {0.5f, 1}, {0, -82}, {248, 140}, nullptr, kWhite);
     auto* badge = Img(n, "Badge", {0, 1}, {46, -30}, {76, 48}, UiSprites::RoundedRect(20), kOrange);
     entry->textTrack = Label(badge->node(), "TextTrack", {0.5f, 0.5f}, {0, 0}, {76, 46}, "1", 30);
 
@@ -271,8 +270,8 @@ Node* BuildTrackTemplate(Node* parent) {
     entry->textRewardCash = Label(rewards, "TextRewardCash", {0, 0.5f}, {90, -12}, {84, 34}, "0",
                                   24, kGold, TextAnchor::MiddleLeft);
     Img(rewards, "Diamond", {0, 0.5f}, {150, -12}, {34, 34}, UiSprites::Icon("diamond"), kWhite);
-    entry->textRewardDiamond = Label(rewards, "TextRewardDiamond", {0, 0.5f}, {206, -12},
-                                     {70, 34}, "0", 24, {0.6f, 0.9f, 1, 1}, TextAnchor::MiddleLeft);
+    entry->textRewardDiamond = Label(rewards, "TextRewardDiamond", {0, 0.5f}, {206, -12}, {70, 34},
+                                     "0", 24, {0.6f, 0.9f, 1, 1}, TextAnchor::MiddleLeft);
 
     auto* lock = Img(n, "Lock", {0.5f, 1}, {0, -82}, {248, 140}, UiSprites::RoundedRect(8),
                      {0, 0, 0, 0.45f});
@@ -287,16 +286,16 @@ Node* LevelList(Node* parent, const std::string& name, const std::string& title,
                 engine::Text** counter) {
     Node* root = FullScreen(parent, name);
     *listRoot = root;
-    auto* back = Img(root, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, nullptr, {0.03f, 0.05f, 0.12f, 1},
-                     true);
+    auto* back =
+        Img(root, "Back", {0.5f, 0.5f}, {0, 0}, {0, 0}, nullptr, {0.03f, 0.05f, 0.12f, 1}, true);
     back->rectTransform()->Stretch();
     Label(root, "Title", {0.5f, 1}, {0, -60}, {700, 70}, "<b>" + title + "</b>", 50);
     if (counter) {
-        auto* pill = Img(root, "Counter", {1, 1}, {-140, -60}, {190, 60},
-                         UiSprites::RoundedRect(30), kPill);
+        auto* pill =
+            Img(root, "Counter", {1, 1}, {-140, -60}, {190, 60}, UiSprites::RoundedRect(30), kPill);
         Img(pill->node(), "Icon", {0, 0.5f}, {36, 0}, {40, 40}, UiSprites::Icon("star"), kWhite);
-        *counter = Label(pill->node(), "TextTrackUnlocked", {0.5f, 0.5f}, {20, 0}, {120, 50},
-                         "1/25", 30);
+        *counter =
+            Label(pill->node(), "TextTrackUnlocked", {0.5f, 0.5f}, {20, 0}, {120, 50}, "1/25", 30);
     }
     Node* view = Node::Create("Viewport", root);
     Rect(view, {0.5f, 0.5f}, {0, -30}, {0, 340})->SetAnchors({0, 0.5f}, {1, 0.5f});
@@ -306,10 +305,11 @@ Node* LevelList(Node* parent, const std::string& name, const std::string& title,
     Node* content = Node::Create("Content", view);
     auto* crt = Rect(content, {0, 0.5f}, {0, 0}, {0, 320});
     crt->SetPivot({0, 0.5f});
-    content->AddComponentWith<engine::HorizontalLayoutGroup>([](engine::HorizontalLayoutGroup& row) {
-        row.padding = 40;
-        row.spacing = 24;
-    });
+    content->AddComponentWith<engine::HorizontalLayoutGroup>(
+        [](engine::HorizontalLayoutGroup& row) {
+            row.padding = 40;
+            row.spacing = 24;
+        });
     auto* scroll = view->AddComponent<engine::ScrollView>();
     scroll->content = crt;
     scroll->vertical = false;
@@ -424,9 +424,8 @@ void BuildHomeScene(engine::Scene&) {
     orbit->transform().SetLocalScale(glm::vec3(kRigScale));
     Node* homeCamera = BuildHomeCamera(*menu, orbit);
     menu->cameraHome = homeCamera;
-    canvasNode->AddComponentWith<CanvasScalerMatch>([&](CanvasScalerMatch& m) {
-        m.arAanvasScaler = {engine::Ref<engine::Canvas>(canvas)};
-    });
+    canvasNode->AddComponentWith<CanvasScalerMatch>(
+        [&](CanvasScalerMatch& m) { m.arAanvasScaler = {engine::Ref<engine::Canvas>(canvas)}; });
 
     HomeRoad road = BuildHomeRoad(world);
     menu->goRoad1 = road.road;

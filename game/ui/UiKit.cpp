@@ -48,8 +48,8 @@ engine::Image* Img(Node* parent, const std::string& name, glm::vec2 anchor, glm:
 }
 
 engine::Text* Label(Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                    glm::vec2 size, const std::string& text, float fontSize,
-                    glm::vec4 color, TextAnchor align) {
+                    glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color,
+                    TextAnchor align) {
     Node* n = Node::Create(name, parent);
     Rect(n, anchor, pos, size);
     auto* t = n->AddComponent<engine::Text>();

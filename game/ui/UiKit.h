@@ -51,14 +51,13 @@ engine::Text* Label(engine::Node* parent, const std::string& name, glm::vec2 anc
                     glm::vec4 color = kWhite,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 /// A panel with a lighter rim: a rounded rectangle over a slightly larger one.
-engine::Image* Panel(engine::Node* parent, const std::string& name, glm::vec2 anchor,
-                     glm::vec2 pos, glm::vec2 size, glm::vec4 color = kPanel);
+engine::Image* Panel(engine::Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                     glm::vec2 size, glm::vec4 color = kPanel);
 /// A pressable rounded button: a face colour, an optional icon (a UiSprites icon name) at the
 /// left and a label; it shrinks a little while pressed and clicks when pressed.
 engine::Button* MakeButton(engine::Node* parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-                           const std::string& label, const char* icon = nullptr,
-                           float fontSize = 28);
+                           glm::vec2 pos, glm::vec2 size, glm::vec4 color, const std::string& label,
+                           const char* icon = nullptr, float fontSize = 28);
 /// The interface's click sound on every press of `button`.
 void AddClickSound(engine::Button* button);
 engine::RectTransform* RectOf(engine::Node* n);

@@ -6,10 +6,9 @@ namespace {
 
 TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
     std::string error;
-    auto cl = app::ParseCommandLine(
-        {"--data-dir", "d", "--headless", "--frames", "10", "--seconds", "2.5", "--log",
-         "--report-first-frame"},
-        error);
+    auto cl = app::ParseCommandLine({"--data-dir", "d", "--headless", "--frames", "10", "--seconds",
+                                     "2.5", "--log", "--report-first-frame"},
+                                    error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->reportFirstFrame);
     EXPECT_EQ(cl->dataDir, "d");

@@ -34,10 +34,10 @@ TEST(GalleryWindowTest, TheScreenshotShowsTextAndALitShadowedScene) {
 
     // The heading's white letters over the sky, and the Chinese line's yellow glyphs.
     EXPECT_GT(CountPixels(*image, 480, 12, 800, 58,
-                    [](glm::ivec3 c) { return c.r > 235 && c.g > 235 && c.b > 235; }),
+                          [](glm::ivec3 c) { return c.r > 235 && c.g > 235 && c.b > 235; }),
               300);
     EXPECT_GT(CountPixels(*image, 100, 100, 400, 145,
-                    [](glm::ivec3 c) { return c.r > 200 && c.g > 150 && c.b < 120; }),
+                          [](glm::ivec3 c) { return c.r > 200 && c.g > 150 && c.b < 120; }),
               300);
     // The red crate, lit: its faces differ in brightness.
     auto red = [](int lo, int hi) {
@@ -48,7 +48,7 @@ TEST(GalleryWindowTest, TheScreenshotShowsTextAndALitShadowedScene) {
     EXPECT_GT(CountPixels(*image, 500, 200, 960, 520, red(100, 180)), 300) << "a face turned away";
     // Shadows on the grass: green, darker than the lit ground.
     EXPECT_GT(CountPixels(*image, 480, 250, 960, 560,
-                    [](glm::ivec3 c) { return c.g > c.r && c.g > c.b && c.g < 110; }),
+                          [](glm::ivec3 c) { return c.g > c.r && c.g > c.b && c.g < 110; }),
               500);
 }
 

@@ -171,8 +171,9 @@ std::shared_ptr<engine::Sprite> ControlSprites::HandbrakeIcon() {
             const glm::vec2 c(0.5f);
             r.Paint(d.Ring(c, 0.27f, 0.33f), kWhite);
             // Brackets either side, as on a dashboard lamp.
-            Dist arcs = And(d.Ring(c, 0.39f, 0.45f),
-                            [&d](glm::vec2 p) { return 0.26f * d.pixels - std::abs(p.x - 0.5f * d.pixels); });
+            Dist arcs = And(d.Ring(c, 0.39f, 0.45f), [&d](glm::vec2 p) {
+                return 0.26f * d.pixels - std::abs(p.x - 0.5f * d.pixels);
+            });
             r.Paint(Minus(d.Ring(c, 0.39f, 0.45f), arcs), kWhite);
             // The letter P.
             Dist stem = d.Box({0.44f, 0.5f}, {0.035f, 0.16f});

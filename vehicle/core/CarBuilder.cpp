@@ -38,23 +38,22 @@ engine::Bounds BodyBounds(const engine::Node& root, const CarBodyParts& parts) {
     engine::MeshRenderer* r = parts.bodyRenderer;
     if (!r || !r->mesh || r->mesh->vertexCount() == 0)
         return engine::Bounds({0, 0.9f, 0}, {1.8f, 1.0f, 4.2f});
-    glm::mat4 toRoot =
-        root.transform().worldToLocalMatrix() * r->transform().localToWorldMatrix();
+    glm::mat4 toRoot = root.transform().worldToLocalMatrix() * r->transform().localToWorldMatrix();
     return r->mesh->bounds().Transformed(toRoot);
 }
 
 // The chassis: a box whose lower front and rear edges are cut away from just past the axles,
 // so nose and tail clear the road over crests and ramp lips and into loops, where a square
 // box's corner would dig in.
-std::shared_ptr<engine::Mesh> ChassisHull(const glm::vec3& lo, const glm::vec3& hi,
-                                          float frontAxle, float rearAxle) {
+std::shared_ptr<engine::Mesh> ChassisHull(const glm::vec3& lo, const glm::vec3& hi, float frontAxle,
+                                          float rearAxle) {
     auto mesh = std::make_shared<engine::Mesh>("ChassisHull");
     float cut = std::min(0.45f * (hi.y - lo.y), 0.3f);
     float footFront = std::clamp(frontAxle + 0.15f, lo.z, hi.z);
     float footRear = std::clamp(rearAxle - 0.15f, lo.z, hi.z);
     // One side's outline, going round: roof rear, roof front, nose, front foot, rear foot,
     // tail.
-    const glm::vec2 outline[] = {{hi.y, lo.z},        {hi.y, hi.z},     {lo.y + cut, hi.z},
+    const glm::vec2 outline[] = {{hi.y, lo.z},      {hi.y, hi.z},     {lo.y + cut, hi.z},
                                  {lo.y, footFront}, {lo.y, footRear}, {lo.y + cut, lo.z}};
     for (float x : {lo.x, hi.x})
         for (const glm::vec2& p : outline) mesh->positions.emplace_back(x, p.x, p.y);
@@ -137,8 +136,8 @@ CarController* CarBuilder::Build(const CarTemplate& car, const glm::vec3& positi
         float front = std::max(parts.wheelPositions[0].z, parts.wheelPositions[1].z);
         float rear = std::min(parts.wheelPositions[2].z, parts.wheelPositions[3].z);
         auto hull = ChassisHull(lo, hi, front, rear);
-        chassis.emplace_back(root->AddComponentWith<engine::MeshCollider>(
-            [&](engine::MeshCollider& m) {
+        chassis.emplace_back(
+            root->AddComponentWith<engine::MeshCollider>([&](engine::MeshCollider& m) {
                 m.convex = true;
                 m.SetMesh(hull);
             }));

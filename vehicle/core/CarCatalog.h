@@ -14,7 +14,8 @@ namespace vehicle {
 class CarCatalog {
 public:
     /// Never throws; `problems` lists what was skipped or defaulted.
-    static std::vector<CarTemplate> Parse(std::string_view text, std::vector<std::string>& problems);
+    static std::vector<CarTemplate> Parse(std::string_view text,
+                                          std::vector<std::string>& problems);
     /// Reads and parses a file; an unreadable file gives an empty list (logged).
     static std::vector<CarTemplate> Load(const std::string& path);
     /// content/cars.json under the content root.

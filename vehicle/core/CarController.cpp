@@ -265,8 +265,7 @@ void CarController::Tyres(float throttle, float brake, float handbrake, float dt
     float drivelineInertia =
         driven ? kEngineInertia * ratio * ratio / static_cast<float>(driven) : 0.0f;
 
-    const float massShare =
-        settings.mass / static_cast<float>(std::max(1, grounded_)) * 0.5f;
+    const float massShare = settings.mass / static_cast<float>(std::max(1, grounded_)) * 0.5f;
     const glm::vec3 com = rb->worldCenterOfMass();
     const float peakTan = std::tan(glm::radians(settings.peakSlipAngle));
 
@@ -274,8 +273,8 @@ void CarController::Tyres(float throttle, float brake, float handbrake, float dt
         if (!w.attached) continue;
         TyreModel::Input in;
         in.radius = w.radius;
-        in.inertia = 0.5f * settings.wheelMass * w.radius * w.radius +
-                     (w.driven ? drivelineInertia : 0.0f);
+        in.inertia =
+            0.5f * settings.wheelMass * w.radius * w.radius + (w.driven ? drivelineInertia : 0.0f);
         in.driveTorque = w.driven ? perWheel : 0.0f;
         float bias = w.front() ? settings.brakeBias : 1 - settings.brakeBias;
         in.brakeTorque = settings.brakeTorque * 2 * bias * brake;
@@ -483,8 +482,8 @@ void CarController::FixedUpdate() {
     forwardSpeed_ = glm::dot(v, forward_);
     speedKmh_ = glm::length(v) * 3.6f;
     float sideSpeed = glm::dot(v, right_);
-    bodySlip_ = speedKmh_ > 10 ? glm::degrees(std::atan2(sideSpeed, std::fabs(forwardSpeed_)))
-                               : 0.0f;
+    bodySlip_ =
+        speedKmh_ > 10 ? glm::degrees(std::atan2(sideSpeed, std::fabs(forwardSpeed_))) : 0.0f;
 
     input_ = GatherInput();
     float throttle = 0, brake = 0;

@@ -156,8 +156,8 @@ void CarDamage::Handle(const engine::Collision& c, bool stay) {
     if (!FirstThisStep(c.thisCollider, c.collider)) return;
     touches_.clear();
     for (const engine::ContactPoint& p : c.contacts) touches_.push_back(p.point);
-    Apply(point, touches_.data(), static_cast<int>(touches_.size()), normal, strength,
-          c.collider, c.impulse, c.relativeVelocity);
+    Apply(point, touches_.data(), static_cast<int>(touches_.size()), normal, strength, c.collider,
+          c.impulse, c.relativeVelocity);
 }
 
 bool CarDamage::ApplyHit(const glm::vec3& point, const glm::vec3& normal, float strength,

@@ -35,7 +35,7 @@ public:
     /// A part that can come off (bumper, bonnet, spoiler), set by the car builder.
     struct Part {
         engine::Ref<engine::Node> node;
-        float damage = 0;  ///< m/s of impact taken so far
+        float damage = 0;                 ///< m/s of impact taken so far
         engine::Ref<engine::Node> loose;  ///< the fallen copy while it is off
         bool lost = false;
 

@@ -40,14 +40,14 @@ struct CarSettings {
     std::vector<TorquePoint> torqueCurve{{1000, 210}, {2500, 280}, {4000, 320},
                                          {5500, 310}, {6500, 270}, {7200, 230}};
     float idleRpm = 900;
-    float maxRpm = 7200;                                     ///< the limiter cuts torque here
+    float maxRpm = 7200;  ///< the limiter cuts torque here
     std::vector<float> gearRatios{3.3f, 2.1f, 1.5f, 1.15f, 0.93f, 0.78f};  ///< first gear up
     float reverseRatio = 3.2f;
     float finalDrive = 3.6f;
     float shiftUpRpm = 6400;
     float shiftDownRpm = 3200;
-    float shiftTime = 0.12f;              ///< seconds without drive while a gear changes
-    float drivetrainEfficiency = 0.85f;   ///< 0..1, share of crank torque reaching the wheels
+    float shiftTime = 0.12f;             ///< seconds without drive while a gear changes
+    float drivetrainEfficiency = 0.85f;  ///< 0..1, share of crank torque reaching the wheels
     DriveType drive = DriveType::Rear;
 
     // ---- brakes ----
@@ -70,30 +70,30 @@ struct CarSettings {
     float antiRollRear = 6000;       ///< N/m
 
     // ---- tyres ----
-    float wheelMass = 18;           ///< kg, for the spin inertia
-    float longitudinalGrip = 1.15f; ///< friction coefficient at peak slip
-    float lateralGrip = 1.1f;       ///< friction coefficient at peak slip angle
-    float peakSlipRatio = 0.1f;     ///< slip ratio of the most traction
-    float peakSlipAngle = 7;        ///< degrees of the most cornering force
-    float slidingGrip = 0.75f;      ///< 0..1, share of peak grip left when fully sliding
+    float wheelMass = 18;              ///< kg, for the spin inertia
+    float longitudinalGrip = 1.15f;    ///< friction coefficient at peak slip
+    float lateralGrip = 1.1f;          ///< friction coefficient at peak slip angle
+    float peakSlipRatio = 0.1f;        ///< slip ratio of the most traction
+    float peakSlipAngle = 7;           ///< degrees of the most cornering force
+    float slidingGrip = 0.75f;         ///< 0..1, share of peak grip left when fully sliding
     float rollingResistance = 0.012f;  ///< share of the load that resists rolling
 
     // ---- aerodynamics and limits ----
-    float downforce = 3.0f;    ///< N per (m/s)² pressing the car onto the road
-    float airDrag = 0.38f;     ///< N per (m/s)² against the motion
-    float topSpeedKmh = 220;   ///< km/h, drive fades out towards it
-    float drag = 0.01f;        ///< body linear damping (1/s) the car starts from
-    float angularDrag = 0.05f; ///< body angular damping (1/s)
+    float downforce = 3.0f;     ///< N per (m/s)² pressing the car onto the road
+    float airDrag = 0.38f;      ///< N per (m/s)² against the motion
+    float topSpeedKmh = 220;    ///< km/h, drive fades out towards it
+    float drag = 0.01f;         ///< body linear damping (1/s) the car starts from
+    float angularDrag = 0.05f;  ///< body angular damping (1/s)
     /// 1/s of pitch and roll rate taken away per second while every wheel is in the air.
     float airPitchRollDamping = 1.2f;
 
     // ---- damage ----
-    float damageThreshold = 4;   ///< m/s of impact speed below which nothing dents
-    float deformRadius = 0.6f;   ///< metres around the contact that dent
+    float damageThreshold = 4;      ///< m/s of impact speed below which nothing dents
+    float deformRadius = 0.6f;      ///< metres around the contact that dent
     float deformPerSpeed = 0.012f;  ///< metres of dent per m/s of impact above the threshold
     float maxDeformation = 0.25f;   ///< metres any vertex may move from its original place
-    float wheelStrength = 45;    ///< m/s of summed nearby impact before a wheel comes off
-    float partStrength = 20;     ///< m/s of summed nearby impact before a part falls off
+    float wheelStrength = 45;       ///< m/s of summed nearby impact before a wheel comes off
+    float partStrength = 20;        ///< m/s of summed nearby impact before a part falls off
 };
 
 }  // namespace vehicle

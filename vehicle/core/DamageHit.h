@@ -10,8 +10,8 @@ namespace vehicle {
 
 /// A collision strong enough to dent the car, as passed to CarDamage::onDamagingHit.
 struct DamageHit {
-    glm::vec3 point{0};   ///< world space, metres (mean of the contact points)
-    glm::vec3 normal{0};  ///< unit, pointing into the car
+    glm::vec3 point{0};             ///< world space, metres (mean of the contact points)
+    glm::vec3 normal{0};            ///< unit, pointing into the car
     glm::vec3 impulse{0};           ///< newton seconds the step applied to the car
     glm::vec3 relativeVelocity{0};  ///< the car's velocity minus the other's, metres per second
     float strength = 0;             ///< impact speed, metres per second

@@ -47,8 +47,8 @@ void MeshDeformer::Bind(const engine::Mesh& mesh, DeformationMode mode, int reso
     std::map<std::tuple<int, int, int>, std::vector<std::uint32_t>> cells;
     for (std::uint32_t i = 0; i < original_.size(); ++i) {
         glm::vec3 c = (original_[i] - lo) / cell;
-        auto key = std::make_tuple(static_cast<int>(c.x), static_cast<int>(c.y),
-                                   static_cast<int>(c.z));
+        auto key =
+            std::make_tuple(static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(c.z));
         cells[key].push_back(i);
     }
     clusterStart_.push_back(0);

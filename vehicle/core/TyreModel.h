@@ -10,18 +10,18 @@ namespace vehicle {
 class TyreModel {
 public:
     struct Input {
-        float load = 0;          ///< N pressing the tyre on the road
-        float forwardSpeed = 0;  ///< m/s of the contact patch along the wheel's heading
-        float sideSpeed = 0;     ///< m/s of the contact patch to the wheel's right
-        float radius = 0.33f;    ///< metres
-        float inertia = 1;       ///< kg·m² of the wheel and what turns with it
-        float driveTorque = 0;   ///< N·m, positive pushes forward
-        float brakeTorque = 0;   ///< N·m, at least 0: resists spin either way, can lock
+        float load = 0;              ///< N pressing the tyre on the road
+        float forwardSpeed = 0;      ///< m/s of the contact patch along the wheel's heading
+        float sideSpeed = 0;         ///< m/s of the contact patch to the wheel's right
+        float radius = 0.33f;        ///< metres
+        float inertia = 1;           ///< kg·m² of the wheel and what turns with it
+        float driveTorque = 0;       ///< N·m, positive pushes forward
+        float brakeTorque = 0;       ///< N·m, at least 0: resists spin either way, can lock
         float longitudinalGrip = 1;  ///< friction coefficient at the peak
         float lateralGrip = 1;       ///< friction coefficient at the peak
         float peakSlipRatio = 0.1f;
-        float peakSlipTan = 0.12f;   ///< tangent of the peak slip angle
-        float slidingGrip = 0.75f;   ///< share of peak grip left when sliding
+        float peakSlipTan = 0.12f;  ///< tangent of the peak slip angle
+        float slidingGrip = 0.75f;  ///< share of peak grip left when sliding
         /// kg of the car this tyre moves; used to predict how the car answers within the step.
         float massShare = 300;
         float dt = 0.02f;  ///< seconds

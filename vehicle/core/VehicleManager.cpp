@@ -42,24 +42,20 @@ int VehicleManager::IndexOf(std::string_view id) {
 }
 
 CarController* VehicleManager::SpawnPlayerVehicle(int templateIndex, const glm::vec3& position,
-                                                  const glm::quat& rotation,
-                                                  bool registerAsPlayer, bool controllable,
-                                                  bool engineRunning) {
+                                                  const glm::quat& rotation, bool registerAsPlayer,
+                                                  bool controllable, bool engineRunning) {
     const auto& list = templates();
     if (templateIndex < 0 || templateIndex >= static_cast<int>(list.size())) {
-        engine::Log::Warning("cars: no car template ", templateIndex, " (", list.size(),
-                             " known)");
+        engine::Log::Warning("cars: no car template ", templateIndex, " (", list.size(), " known)");
         return nullptr;
     }
     return SpawnPlayerVehicle(list[templateIndex], position, rotation, registerAsPlayer,
                               controllable, engineRunning);
 }
 
-CarController* VehicleManager::SpawnPlayerVehicle(const CarTemplate& car,
-                                                  const glm::vec3& position,
-                                                  const glm::quat& rotation,
-                                                  bool registerAsPlayer, bool controllable,
-                                                  bool engineRunning) {
+CarController* VehicleManager::SpawnPlayerVehicle(const CarTemplate& car, const glm::vec3& position,
+                                                  const glm::quat& rotation, bool registerAsPlayer,
+                                                  bool controllable, bool engineRunning) {
     CarBuilder::Options options;
     options.styledLook = !plainLooks;
     CarController* c = CarBuilder::Build(car, position, rotation, options);
@@ -86,8 +82,8 @@ CarController* VehicleManager::BuildDisplayCar(int templateIndex, engine::Node* 
     options.driveable = false;
     options.styledLook = !plainLooks;
     options.parent = parent;
-    CarController* c = CarBuilder::Build(list[templateIndex], glm::vec3(0), glm::quat(1, 0, 0, 0),
-                                         options);
+    CarController* c =
+        CarBuilder::Build(list[templateIndex], glm::vec3(0), glm::quat(1, 0, 0, 0), options);
     c->transform().SetLocalPosition(localPosition);
     c->transform().SetLocalRotation(localRotation);
     return c;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
-#include "engine/core/Bounds.h"
 #include "vehicle/core/CarBodyParts.h"
 #include "vehicle/look/CarLookSettings.h"
 

@@ -121,8 +121,7 @@ TEST_F(BodyTest, FastCarDoesNotTunnelThroughThinWallsAndRamps) {
     };
     const Case cases[] = {
         {"box wall", Obstacle::Box, engine::CollisionDetectionMode::Discrete, false},
-        {"box wall, continuous", Obstacle::Box, engine::CollisionDetectionMode::Continuous,
-         false},
+        {"box wall, continuous", Obstacle::Box, engine::CollisionDetectionMode::Continuous, false},
         {"box wall, compound car", Obstacle::Box, engine::CollisionDetectionMode::Discrete, true},
         {"mesh wall", Obstacle::MeshWall, engine::CollisionDetectionMode::Discrete, false},
         {"mesh wall, compound car", Obstacle::MeshWall, engine::CollisionDetectionMode::Discrete,
@@ -198,8 +197,8 @@ TEST_F(BodyTest, FastBodyWithItsCentreOfMassBelowItsColliderClearsALowKerb) {
     world().SetGravity({0, 0, 0});
     // The box spans y = 0.5 .. 1.5; the kerb across its path reaches up to y = 0.3.
     Node* kerb = StaticBox("kerb", {0, -0.35f, 30}, {10, 1.3f, 0.06f});
-    for (auto mode : {engine::CollisionDetectionMode::Discrete,
-                      engine::CollisionDetectionMode::Continuous}) {
+    for (auto mode :
+         {engine::CollisionDetectionMode::Discrete, engine::CollisionDetectionMode::Continuous}) {
         SCOPED_TRACE(static_cast<int>(mode));
         Node* car = Box("car", {0, 1, 0}, {2, 1, 4}, 1500.0f);
         RigidBody* rb = Body(car);

@@ -62,7 +62,8 @@ TEST_F(ContactTest, TriggerExitsWhenTheOtherIsDestroyedOrDisabled) {
     const Case cases[] = {
         {"Destroy", [](Node* n) { engine::Destroy(n); }},
         {"DestroyImmediate", [](Node* n) { engine::DestroyImmediate(n); }},
-        {"collider disabled", [](Node* n) { n->GetComponent<engine::Collider>()->SetEnabled(false); }},
+        {"collider disabled",
+         [](Node* n) { n->GetComponent<engine::Collider>()->SetEnabled(false); }},
         {"node inactive", [](Node* n) { n->SetActive(false); }},
     };
     Node* zone = TriggerZone();
@@ -76,7 +77,8 @@ TEST_F(ContactTest, TriggerExitsWhenTheOtherIsDestroyedOrDisabled) {
         ASSERT_EQ(probe->events, std::vector<std::string>{"TriggerEnter:Ball"}) << c.how;
         c.remove(ball);
         Step(3);
-        EXPECT_EQ(probe->events, (std::vector<std::string>{"TriggerEnter:Ball", "TriggerExit:Ball"}))
+        EXPECT_EQ(probe->events,
+                  (std::vector<std::string>{"TriggerEnter:Ball", "TriggerExit:Ball"}))
             << c.how;
         if (Node* n = alive.get()) engine::DestroyImmediate(n);
         Step();
@@ -163,7 +165,8 @@ TEST_F(ContactTest, DestroyingFromInsideACallbackIsSafe) {
             auto* probe = b->AddComponent<PhysicsProbe>();
             engine::Ref<Node> self(b);
             engine::Ref<Node> other(floor);
-            probe->onCollision = [&c, self, other, fired = false](const engine::Collision&) mutable {
+            probe->onCollision = [&c, self, other,
+                                  fired = false](const engine::Collision&) mutable {
                 if (fired || !self || !other) return;
                 fired = true;
                 c.act(self.get(), other.get());

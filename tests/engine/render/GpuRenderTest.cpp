@@ -185,10 +185,18 @@ TEST_F(RenderGpuTest, ShadowsFollowTheirCastersThroughTheKeptMap) {
         std::function<void()> change;
         bool underDark, openDark;
     } cases[] = {
-        {"moved over", [&] { box->transform().SetPosition({4, 3, 0}); }, false, true},
+        {"moved over",
+         [&] {
+             box->transform().SetPosition({4, 3, 0});
+         },
+         false, true},
         {"disabled", [&] { box->SetEnabled(false); }, false, false},
         {"no longer casting", [&] { box->castShadows = false; }, false, false},
-        {"grown", [&] { box->transform().SetLocalScale({6, 1, 1}); }, true, true},
+        {"grown",
+         [&] {
+             box->transform().SetLocalScale({6, 1, 1});
+         },
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

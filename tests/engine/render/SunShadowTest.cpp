@@ -70,10 +70,26 @@ TEST_F(SunShadowTest, EveryChangeToARestingCasterRedrawsTheKeptMap) {
         std::function<void(MeshRenderer&)> change;
         bool leavesForMoving;
     } cases[] = {
-        {"moved", [](MeshRenderer& r) { r.transform().Translate({0, 0, 0.01f}); }, true},
-        {"turned", [](MeshRenderer& r) { r.transform().Rotate({0, 1, 0}); }, true},
-        {"scaled", [](MeshRenderer& r) { r.transform().SetLocalScale({1, 2, 1}); }, true},
-        {"mesh swapped", [](MeshRenderer& r) { r.mesh = MeshBuilder::Box({1, 4, 1}); }, true},
+        {"moved",
+         [](MeshRenderer& r) {
+             r.transform().Translate({0, 0, 0.01f});
+         },
+         true},
+        {"turned",
+         [](MeshRenderer& r) {
+             r.transform().Rotate({0, 1, 0});
+         },
+         true},
+        {"scaled",
+         [](MeshRenderer& r) {
+             r.transform().SetLocalScale({1, 2, 1});
+         },
+         true},
+        {"mesh swapped",
+         [](MeshRenderer& r) {
+             r.mesh = MeshBuilder::Box({1, 4, 1});
+         },
+         true},
         {"mesh edited",
          [](MeshRenderer& r) {
              for (glm::vec3& p : r.mesh->positions) p.y *= 2;
@@ -126,7 +142,9 @@ TEST_F(SunShadowTest, AMovingCasterIsDrawnEachFrameUntilItRestsThenJoinsTheKeptM
         SunShadow::Plan p = Next();
         restingRedraws += p.redrawResting;
         movingRedraws += p.redrawMoving;
-        if (i == 3) { EXPECT_TRUE(p.redrawResting && p.redrawMoving); }
+        if (i == 3) {
+            EXPECT_TRUE(p.redrawResting && p.redrawMoving);
+        }
     }
     EXPECT_EQ(restingRedraws, 2);
     EXPECT_EQ(movingRedraws, 1);
@@ -152,8 +170,8 @@ TEST_F(SunShadowTest, TheBoxFollowsTheCameraInCoarseStepsAndAlwaysHoldsTheView) 
             for (float y : {0.0f, 1.0f})
                 for (float x : {0.0f, 1.0f}) {
                     glm::vec4 p = box * glm::vec4(cam->ViewportToWorldPoint({x, y, d}), 1);
-                    ASSERT_TRUE(glm::all(glm::lessThanEqual(glm::abs(glm::vec3(p)),
-                                                            glm::vec3(1.0001f))))
+                    ASSERT_TRUE(
+                        glm::all(glm::lessThanEqual(glm::abs(glm::vec3(p)), glm::vec3(1.0001f))))
                         << "step " << i << " corner " << x << "," << y << "," << d;
                 }
     }

@@ -115,8 +115,8 @@ TEST_F(CaptureTest, SpacePhotographsEveryCarUnderItsEntryName) {
 }
 
 TEST_F(CaptureTest, APressedThreeTimesWritesThreeNumberedLevelPictures) {
-    CaptureCarFrame* view = CaptureCarFrame::CreateViewCapture({0, 4, -12}, {0, 0.5f, 0}, 320,
-                                                               180, "Track_", 1);
+    CaptureCarFrame* view =
+        CaptureCarFrame::CreateViewCapture({0, 4, -12}, {0, 0.5f, 0}, 320, 180, "Track_", 1);
     view->outputDir = dir.string();
     tool->outputDir = (dir / "other").string();
     Run(kFrame);

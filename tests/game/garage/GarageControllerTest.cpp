@@ -11,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/garage/GarageUIController.h"
-#include "game/profile/CarCatalogue.h"
 #include "game/level/LoadingManager.h"
+#include "game/profile/CarCatalogue.h"
 #include "game/profile/CarInfoData.h"
 #include "tests/game/garage/GarageFixture.h"
 #include "vehicle/core/CarController.h"
@@ -109,9 +109,16 @@ TEST_F(GarageTest, TheListScrollsToBringEntryIdMinusTwoLeftAndStopsAtTheEnd) {
         int id;
         float x;
     } cases[] = {
-        {0, 0}, {1, 0}, {2, 0}, {3, -296}, {6, -4 * 296},
+        {0, 0},
+        {1, 0},
+        {2, 0},
+        {3, -296},
+        {6, -4 * 296},
         // One entry short of the stop, then at it.
-        {last - 3, -(last - 5) * 296.0f}, {last - 2, end}, {last - 1, end}, {last, end},
+        {last - 3, -(last - 5) * 296.0f},
+        {last - 2, end},
+        {last - 1, end},
+        {last, end},
     };
     auto* list = garage()->tfCarUI->GetComponent<engine::RectTransform>();
     for (const Case& c : cases) {
@@ -147,11 +154,12 @@ TEST_F(GarageTest, UnlockButtonsFollowThePricesAndOnlyTheFirstApplyingLabelIsWri
         e->costCash = c.cash;
         e->costDiamond = c.diamond;
         e->costAds = c.ads;
-        for (auto* b : {&g->buttonUnlockCarCash, &g->buttonUnlockCarDiamond, &g->buttonUnlockCarAds})
+        for (auto* b :
+             {&g->buttonUnlockCarCash, &g->buttonUnlockCarDiamond, &g->buttonUnlockCarAds})
             (*b)->GetChild(0)->GetComponent<engine::Text>()->text = "-";
         g->ShowSelectedCar(id);
-        const std::string what = std::to_string(c.cash) + "/" + std::to_string(c.diamond) + "/" +
-                                 std::to_string(c.ads);
+        const std::string what =
+            std::to_string(c.cash) + "/" + std::to_string(c.diamond) + "/" + std::to_string(c.ads);
         EXPECT_EQ(Shown(g->buttonUnlockCarCash), c.cash > 0) << what;
         EXPECT_EQ(Shown(g->buttonUnlockCarDiamond), c.diamond > 0) << what;
         EXPECT_EQ(Shown(g->buttonUnlockCarAds), c.ads > 0) << what;
@@ -182,8 +190,8 @@ TEST_F(GarageTest, AnOwnedCarShowsReadyFromHomeAndPlayFromALevelEntry) {
 }
 
 struct PayCase {
-    int currency;      // 0 cash, 1 diamonds
-    int shortBy;       // how much less than the price the player holds
+    int currency;  // 0 cash, 1 diamonds
+    int shortBy;   // how much less than the price the player holds
     bool fromHome;
     const char* car;
     const char* clickButton;  // the expected click event's button, or null

@@ -91,8 +91,7 @@ protected:
         home->SetActive(false);
         menu = home->AddComponent<game::MainMenuManager>();
         menu->textCash = engine::Node::Create("TextCash", home)->AddComponent<engine::Text>();
-        menu->textDiamond =
-            engine::Node::Create("TextDiamond", home)->AddComponent<engine::Text>();
+        menu->textDiamond = engine::Node::Create("TextDiamond", home)->AddComponent<engine::Text>();
         engine::Node* offer = engine::Node::Create("PopupOfferCash");
         offer->SetActive(false);
         menu->popupOfferCash = offer;
@@ -130,8 +129,7 @@ protected:
     }
     /// Lets the analytics dependency check answer, so events are recorded.
     void WaitForAnalytics() {
-        for (int i = 0; i < 600 && !game::Analytics::Tracker::IsReady(); ++i)
-            engine_->Step(kFrame);
+        for (int i = 0; i < 600 && !game::Analytics::Tracker::IsReady(); ++i) engine_->Step(kFrame);
         ASSERT_TRUE(game::Analytics::Tracker::IsReady());
     }
 

@@ -78,8 +78,9 @@ TEST_F(PictureLoadTest, PicturesReadAheadOnWorkersLoadTheSameAndFailTheSame) {
     image.SetPixel(3, 2, {10, 200, 30, 255});
     ASSERT_TRUE(engine::ImageFile::WritePng(image, (root / "pictures/cars/2_car_2.png").string()));
     std::ofstream(root / "pictures/cars/3_car_3.png") << "broken";
-    const std::vector<std::string> paths = {"pictures/cars/2_car_2.png", "pictures/cars/3_car_3.png",
-                                            "pictures/cars/4_none.png", "pictures/../x.png"};
+    const std::vector<std::string> paths = {"pictures/cars/2_car_2.png",
+                                            "pictures/cars/3_car_3.png", "pictures/cars/4_none.png",
+                                            "pictures/../x.png"};
     PictureFiles::Prefetch(paths);
     PictureFiles::Prefetch(paths);  // asked twice: read once
     auto good = PictureFiles::LoadPicture("pictures/cars/2_car_2.png");

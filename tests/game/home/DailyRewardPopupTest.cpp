@@ -28,8 +28,8 @@ struct DayReward {
     const char* car;  // "" when the day gives none
 };
 constexpr DayReward kSchedule[] = {
-    {1, 1000, 0, ""},  {2, 0, 50, ""},     {3, 5000, 0, ""},       {4, 0, 100, "Camacho"},
-    {5, 10000, 0, ""}, {6, 0, 150, ""},    {7, 0, 250, "Assyri"},
+    {1, 1000, 0, ""},  {2, 0, 50, ""},  {3, 5000, 0, ""},      {4, 0, 100, "Camacho"},
+    {5, 10000, 0, ""}, {6, 0, 150, ""}, {7, 0, 250, "Assyri"},
 };
 
 class DailyRewardTest : public HomePopupGame {

@@ -31,9 +31,7 @@ TEST_F(OfferTest, FreeCurrencyPaysOnAnEarnedRewardOnly) {
     };
     const Case cases[] = {
         {"shop", [](engine::Node* c) { BuildShop(c); },
-         [](engine::Node* c) {
-             c->Find("PopupShop")->GetComponent<ShopUIController>()->Show();
-         },
+         [](engine::Node* c) { c->Find("PopupShop")->GetComponent<ShopUIController>()->Show(); },
          "PopupShop/Panel/View/Content/CardFreeReward/ButtonGet", &UserData::diamond,
          ShopUIController::kFreeRewardDiamonds},
         {"cash offer", [](engine::Node* c) { BuildOfferCash(c); },

@@ -47,7 +47,9 @@ protected:
             bool grey = popup->imagesStarGray[i]->node()->activeSelf();
             EXPECT_NE(g, grey) << "star " << i + 1 << " shows exactly one image";
             // Gold stars come first.
-            if (g) { EXPECT_EQ(gold++, i); }
+            if (g) {
+                EXPECT_EQ(gold++, i);
+            }
         }
         return gold;
     }

@@ -9,9 +9,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/home/HomePopups.h"
-#include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/home/ShopUIController.h"
 #include "game/ui/ToggleButton.h"
+#include "game/ui/UIAnimationAlphaGroup.h"
 #include "tests/game/home/HomePopupFixture.h"
 
 namespace game::test {
@@ -26,13 +26,11 @@ TEST(ShopScaleTest, FollowsTheTableAndHoldsItsEnds) {
         float aspect;
         float scale;
     } cases[] = {
-        {0.5f, 1.2f},                 // below every entry: the first
-        {4.0f / 3, 1.2f},             // on an entry
-        {mid, 1.1f},                  // half-way between two
-        {16.0f / 9, 1.0f},
-        {2.0f, 1.0f - 0.2f * (2.0f - 16.0f / 9) / (21.0f / 9 - 16.0f / 9)},
-        {21.0f / 9, 0.8f},
-        {4.0f, 0.8f},                 // above every entry: the last
+        {0.5f, 1.2f},      // below every entry: the first
+        {4.0f / 3, 1.2f},  // on an entry
+        {mid, 1.1f},       // half-way between two
+        {16.0f / 9, 1.0f}, {2.0f, 1.0f - 0.2f * (2.0f - 16.0f / 9) / (21.0f / 9 - 16.0f / 9)},
+        {21.0f / 9, 0.8f}, {4.0f, 0.8f},  // above every entry: the last
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ShopUIController::ScaleForAspect(table, c.aspect), c.scale, 1e-5) << c.aspect;

@@ -75,8 +75,10 @@ TEST_F(LevelSceneTest, OutOfZoneVolumeFromTheThirdTrackLevelAndInCrashLevels) {
         bool fallBreakZone;
     };
     const Case cases[] = {
-        {GameMode::Track, 0, false, false},    {GameMode::Track, 1, false, false},
-        {GameMode::Track, 2, true, false},     {GameMode::Track, 7, true, false},
+        {GameMode::Track, 0, false, false},
+        {GameMode::Track, 1, false, false},
+        {GameMode::Track, 2, true, false},
+        {GameMode::Track, 7, true, false},
         {GameMode::FallBreak, 0, false, true},
         // A mode the game does not know (a damaged profile) builds no level at all.
         {static_cast<GameMode>(5), 0, false, false},

@@ -36,7 +36,9 @@ TEST(CarCatalogueTest, ShippedGarageHasItsSeventeenCarsInOrderWithOnePriceEach) 
         const CarInfoRecord& c = cars[i];
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(names.insert(c.name).second) << "ids are unique";
-        if (i != 0 && i != 9 && i != 12) { EXPECT_TRUE(std::regex_match(c.name, numbered)); }
+        if (i != 0 && i != 9 && i != 12) {
+            EXPECT_TRUE(std::regex_match(c.name, numbered));
+        }
         for (int rating : {c.speed, c.power, c.brake, c.drift}) {
             EXPECT_GT(rating, 0);
             EXPECT_LE(rating, CarCatalogue::kMaxRating);

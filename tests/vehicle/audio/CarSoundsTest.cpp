@@ -28,9 +28,9 @@ TEST(CarSoundsRules, PitchRisesWithTheRevsAndKnocksGrowWithTheHit) {
         float ratio, tan;
         bool slides;
     };
-    for (const Slide& s : {Slide{0, 0, false}, Slide{0.1f, 0.05f, false},
-                           Slide{-0.1f, -0.1f, false}, Slide{0.6f, 0, true},
-                           Slide{0, -0.5f, true}, Slide{-3, 2, true}}) {
+    for (const Slide& s :
+         {Slide{0, 0, false}, Slide{0.1f, 0.05f, false}, Slide{-0.1f, -0.1f, false},
+          Slide{0.6f, 0, true}, Slide{0, -0.5f, true}, Slide{-3, 2, true}}) {
         float v = CarSounds::TyreSlide(s.ratio, s.tan);
         EXPECT_EQ(v > 0, s.slides) << s.ratio << " " << s.tan;
         EXPECT_LE(v, 1.0f);

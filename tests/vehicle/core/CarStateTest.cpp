@@ -69,9 +69,9 @@ TEST_F(DrivingTest, MovedByCodeWhileDrivingTheCarDrivesOnFromItsNewPlace) {
         EXPECT_GT(lowestUp, 0.98f);
         EXPECT_EQ(car->groundedWheelCount(), 4);
         EXPECT_NEAR(Heading(car), m.yaw, 5.0f);
-        EXPECT_LT(glm::length(glm::vec2(Position(car).x, Position(car).z) -
-                              glm::vec2(m.to.x, m.to.z)),
-                  80.0f)
+        EXPECT_LT(
+            glm::length(glm::vec2(Position(car).x, Position(car).z) - glm::vec2(m.to.x, m.to.z)),
+            80.0f)
             << "drove on from the new place";
     }
 }
@@ -205,8 +205,8 @@ TEST_F(DrivingTest, ManagerSpawnsOnePlayerCarAndItWritesTheDashboard) {
     EXPECT_EQ(m.activePlayerVehicle(), first);
     EXPECT_TRUE(first->engineRunning());
     engine::Ref<CarController> firstRef(first);
-    CarController* second = m.SpawnPlayerVehicle(3, {10, 0.05f, 0}, engine::math::Identity(),
-                                                 true, true, false);
+    CarController* second =
+        m.SpawnPlayerVehicle(3, {10, 0.05f, 0}, engine::math::Identity(), true, true, false);
     Simulate(0.1);
     EXPECT_FALSE(firstRef) << "the earlier player car is replaced";
     EXPECT_EQ(m.activePlayerVehicle(), second);

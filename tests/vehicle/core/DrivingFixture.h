@@ -21,11 +21,16 @@ namespace vehicle::test {
 
 inline const char* PresetName(BehaviorPreset p) {
     switch (p) {
-        case BehaviorPreset::Simulator: return "Simulator";
-        case BehaviorPreset::Racing: return "Racing";
-        case BehaviorPreset::SemiArcade: return "SemiArcade";
-        case BehaviorPreset::Drift: return "Drift";
-        case BehaviorPreset::Fun: return "Fun";
+        case BehaviorPreset::Simulator:
+            return "Simulator";
+        case BehaviorPreset::Racing:
+            return "Racing";
+        case BehaviorPreset::SemiArcade:
+            return "SemiArcade";
+        case BehaviorPreset::Drift:
+            return "Drift";
+        case BehaviorPreset::Fun:
+            return "Fun";
     }
     return "?";
 }

@@ -16,10 +16,10 @@ TEST_F(DrivingTest, FullThrottlePassesHundredWithinTenSecondsAndKeepsStraight) {
         int car;
         BehaviorPreset preset;
         double within;  // seconds
-    } cases[] = {{0, BehaviorPreset::SemiArcade, 7},   {0, BehaviorPreset::Simulator, 10},
-                 {1, BehaviorPreset::Simulator, 10},   {4, BehaviorPreset::SemiArcade, 10},
-                 {5, BehaviorPreset::Racing, 8},       {6, BehaviorPreset::Drift, 6},
-                 {12, BehaviorPreset::Fun, 3.5},       {12, BehaviorPreset::Simulator, 5},
+    } cases[] = {{0, BehaviorPreset::SemiArcade, 7}, {0, BehaviorPreset::Simulator, 10},
+                 {1, BehaviorPreset::Simulator, 10}, {4, BehaviorPreset::SemiArcade, 10},
+                 {5, BehaviorPreset::Racing, 8},     {6, BehaviorPreset::Drift, 6},
+                 {12, BehaviorPreset::Fun, 3.5},     {12, BehaviorPreset::Simulator, 5},
                  {15, BehaviorPreset::SemiArcade, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "car " << c.car << ", " << PresetName(c.preset));
@@ -135,7 +135,8 @@ TEST_F(DrivingTest, FullSteerAtModerateSpeedDrivesATightCircleUpright) {
         for (const glm::vec3& p : track) centre += p;
         centre /= static_cast<float>(track.size());
         float radius = 0;
-        for (const glm::vec3& p : track) radius += glm::length(glm::vec2(p.x - centre.x, p.z - centre.z));
+        for (const glm::vec3& p : track)
+            radius += glm::length(glm::vec2(p.x - centre.x, p.z - centre.z));
         radius /= static_cast<float>(track.size());
         EXPECT_GT(radius, 4.0f);
         EXPECT_LT(radius, 25.0f);

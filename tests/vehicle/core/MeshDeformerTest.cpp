@@ -43,8 +43,7 @@ TEST_F(MeshDeformerTest, DentMovesOnlyNearVerticesAndNeverPastTheCap) {
         const float cell = 4.3f / 16;
         const float reach = radius + (mode == DeformationMode::Fast ? cell * 1.75f : 0.0f);
         int moved = 0;
-        for (int hit = 0; hit < 10; ++hit)
-            moved = d.Dent(m, at, {0, 0, -1}, 0.1f, radius, 0.25f);
+        for (int hit = 0; hit < 10; ++hit) moved = d.Dent(m, at, {0, 0, -1}, 0.1f, radius, 0.25f);
         EXPECT_GT(moved, 0);
         float deepest = 0;
         for (std::size_t i = 0; i < m.positions.size(); ++i) {

@@ -10,10 +10,10 @@ namespace vehicle::test {
 namespace {
 
 struct Feel {
-    float cornering = 0;      ///< m/s² held on a full-steer circle at 60 km/h
+    float cornering = 0;       ///< m/s² held on a full-steer circle at 60 km/h
     float handbrakeSlide = 0;  ///< widest slide (degrees) of a handbrake turn at 70 km/h
-    float flickSlide = 0;     ///< widest slide of a left-right flick at 150 km/h
-    float flickAfter = 0;     ///< slide two seconds after the flick
+    float flickSlide = 0;      ///< widest slide of a left-right flick at 150 km/h
+    float flickAfter = 0;      ///< slide two seconds after the flick
 };
 
 class PresetTest : public DrivingTest {
@@ -29,9 +29,9 @@ protected:
             HoldSpeed(car, 60);
             car->scriptedInput.steer = 1;
             if (++step > 150) {
-                feel.cornering += std::fabs(glm::dot(car->body()->angularVelocity(),
-                                                     car->transform().up())) *
-                                  glm::length(car->body()->velocity());
+                feel.cornering +=
+                    std::fabs(glm::dot(car->body()->angularVelocity(), car->transform().up())) *
+                    glm::length(car->body()->velocity());
                 ++samples;
             }
             return false;

@@ -19,8 +19,8 @@ TEST_F(DrivingTest, DrivesRoundAVerticalLoopAtSpeed) {
         float radius, shift;
         int car;
         float kmh;
-    } cases[] = {{11, 11, 0, 100}, {12, 12, 3, 110}, {14, 13, 12, 130}, {14, 13, 7, 95},
-                 {14, 13, 0, 115}};
+    } cases[] = {
+        {11, 11, 0, 100}, {12, 12, 3, 110}, {14, 13, 12, 130}, {14, 13, 7, 95}, {14, 13, 0, 115}};
     float x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", car " << c.car);
@@ -63,10 +63,10 @@ TEST_F(DrivingTest, GoesRoundABankedTurnOnItsWheels) {
         BehaviorPreset preset;
         int car;
         float kmh;
-    } cases[] = {{BehaviorPreset::Racing, 0, 90},     {BehaviorPreset::Racing, 12, 95},
-                 {BehaviorPreset::SemiArcade, 0, 100}, {BehaviorPreset::SemiArcade, 7, 100},
+    } cases[] = {{BehaviorPreset::Racing, 0, 90},       {BehaviorPreset::Racing, 12, 95},
+                 {BehaviorPreset::SemiArcade, 0, 100},  {BehaviorPreset::SemiArcade, 7, 100},
                  {BehaviorPreset::SemiArcade, 12, 105}, {BehaviorPreset::Drift, 3, 85},
-                 {BehaviorPreset::Fun, 7, 110},        {BehaviorPreset::Fun, 12, 115}};
+                 {BehaviorPreset::Fun, 7, 110},         {BehaviorPreset::Fun, 12, 115}};
     float x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << PresetName(c.preset) << ", car " << c.car);

@@ -108,8 +108,8 @@ TEST_F(BuilderTest, MalformedFieldsFallBackToTheirDefaultsWithOneLogLine) {
 // the copy.
 TEST_F(BuilderTest, PropsBuiltIntoATemplatePointIntoTheirCopy) {
     engine::Prefab level("Level");
-    for (const char* text : {R"({"type": "figure"})", R"({"type": "meteorites"})",
-                             R"({"type": "breakable"})"})
+    for (const char* text :
+         {R"({"type": "figure"})", R"({"type": "meteorites"})", R"({"type": "breakable"})"})
         ASSERT_NE(BuildFallBreakProp(nlohmann::json::parse(text), level.root()), nullptr);
     Node* copy = engine::Instantiate(*level.root());
     ASSERT_NE(copy, nullptr);
