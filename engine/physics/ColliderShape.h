@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Mesh;
+class MeshData;
 
 /// The geometry a collider gives the physics layer, in its node's local space before scale.
 struct ColliderShape {
@@ -17,7 +17,7 @@ struct ColliderShape {
     float radius = 0;   ///< sphere and capsule, metres
     float height = 0;   ///< capsule, end to end, metres
     int direction = 1;  ///< capsule axis: 0 X, 1 Y, 2 Z
-    const Mesh* mesh = nullptr;
+    const MeshData* mesh = nullptr;
     std::uint64_t meshVersion = 0;
 
     bool operator==(const ColliderShape&) const = default;

@@ -1,6 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/render/Mesh.h"
+#include "engine/core/MeshData.h"
 
 namespace engine {
 

@@ -6,11 +6,11 @@
 
 namespace engine {
 
-class Mesh;
+class MeshData;
 
 /// The triangles of a mesh. Static and kinematic colliders use the triangles as they are;
 /// with `convex`, or on a dynamic body, the mesh's convex hull is used instead. Editing the
-/// mesh (Mesh::MarkDirty) rebuilds the shape before the next step.
+/// mesh (MeshData::MarkDirty) rebuilds the shape before the next step.
 class MeshCollider : public Collider {
 public:
     MeshCollider() = default;
@@ -18,13 +18,13 @@ public:
 
     bool convex = false;
 
-    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
-    const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<const MeshData> mesh) { mesh_ = std::move(mesh); }
+    const std::shared_ptr<const MeshData>& mesh() const { return mesh_; }
 
     ColliderShape shape() const override;
 
 private:
-    std::shared_ptr<const Mesh> mesh_;
+    std::shared_ptr<const MeshData> mesh_;
 };
 
 }  // namespace engine

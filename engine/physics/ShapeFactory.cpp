@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
-#include "engine/render/Mesh.h"
+#include "engine/core/MeshData.h"
 
 namespace engine {
 namespace {
@@ -53,7 +53,7 @@ std::unique_ptr<btCollisionShape> Capsule(int direction, float radius, float cyl
     }
 }
 
-void BuildMesh(ColliderPart& part, const Mesh& mesh, glm::vec3 scale, bool convex) {
+void BuildMesh(ColliderPart& part, const MeshData& mesh, glm::vec3 scale, bool convex) {
     part.vertices.clear();
     part.indices.clear();
     const auto& positions = mesh.positions;
