@@ -6,8 +6,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include "engine/core/Log.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/core/MeshData.h"
+#include "engine/physics/BulletMath.h"
 
 namespace engine {
 namespace {
