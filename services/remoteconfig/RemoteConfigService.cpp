@@ -25,6 +25,7 @@ namespace {
 using engine::Log;
 using Json = nlohmann::json;
 using Clock = std::chrono::system_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // A configuration is a few hundred bytes; a source that sends more is not one.
 constexpr std::size_t kMaxBodyBytes = 1 << 20;
@@ -139,8 +140,11 @@ struct RemoteConfigService::FetchJob {
 
     std::mutex mutex;
     std::condition_variable finishedChanged;
-    bool canceled = false;                 // guarded by mutex
-    bool finished = false;                 // guarded by mutex
+    bool canceled = false;      // guarded by mutex
+    bool finished = false;      // guarded by mutex
+    bool requestEnded = false;  // guarded by mutex; the watchdog stops watching
+    bool pastDeadline = false;  // guarded by mutex; the watchdog cut the request off
+    std::condition_variable requestEndedChanged;
     httplib::Client* client = nullptr;     // guarded by mutex; set while a request runs
     RemoteConfigService* owner = nullptr;  // guarded by mutex; null once the service is gone
 
@@ -155,6 +159,7 @@ struct RemoteConfigService::FetchJob {
 
     void Run();
     void FetchHttp();
+    void Watch(SteadyClock::time_point deadline);
     void FetchFile();
 };
 
@@ -196,10 +201,26 @@ void RemoteConfigService::FetchJob::FetchHttp() {
         if (canceled) return;
         this->client = &client;  // for Shutdown's stop()
     }
+    // The read timeout bounds each read, not the whole: a source that sends a byte now and then
+    // would keep the fetch pending all session. The watchdog closes the socket at the deadline.
+    const auto deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(settings.fetchDeadlineSeconds));
+    std::thread watchdog;
+    try {
+        watchdog = std::thread([this, deadline] { Watch(deadline); });
+    } catch (const std::exception&) {
+        // Without it the answer's body is still cut off at the deadline below.
+    }
     std::string body;
     bool tooLarge = false;
+    bool tooSlow = false;
     httplib::Result result =
         client.Get(url.target, headers, [&](const char* data, std::size_t length) {
+            if (SteadyClock::now() >= deadline) {
+                tooSlow = true;
+                return false;
+            }
             if (body.size() + length > kMaxBodyBytes) {
                 tooLarge = true;
                 return false;
@@ -210,6 +231,15 @@ void RemoteConfigService::FetchJob::FetchHttp() {
     {
         std::lock_guard lock(mutex);
         this->client = nullptr;
+        requestEnded = true;
+        tooSlow = tooSlow || pastDeadline;
+    }
+    requestEndedChanged.notify_all();
+    if (watchdog.joinable()) watchdog.join();
+    if (tooSlow) {
+        message = "no whole answer from " + settings.Describe() + " within " +
+                  NumberText(settings.fetchDeadlineSeconds) + " s";
+        return;
     }
     if (!result) {
         message = tooLarge ? "the answer from " + settings.Describe() + " is too large"
@@ -240,6 +270,18 @@ void RemoteConfigService::FetchJob::FetchHttp() {
         return;
     }
     outcome = Outcome::Ok;
+}
+
+void RemoteConfigService::FetchJob::Watch(SteadyClock::time_point deadline) {
+    std::unique_lock lock(mutex);
+    if (requestEndedChanged.wait_until(lock, deadline, [&] { return requestEnded; })) return;
+    pastDeadline = true;
+    // A request still connecting has no socket to close yet: ask again until it ends.
+    while (!requestEnded) {
+        if (client) client->stop();
+        requestEndedChanged.wait_for(lock, std::chrono::milliseconds(5),
+                                     [&] { return requestEnded; });
+    }
 }
 
 void RemoteConfigService::FetchJob::FetchFile() {

@@ -44,8 +44,9 @@ using DefaultValue = std::variant<std::int64_t, double, std::string, bool>;
 /// expiration, activation of the fetched values, the last fetch's info and typed values.
 /// The source is an http(s) URL answering a JSON object of key to value (or {"entries": {...}})
 /// or a local JSON file of the same shape (RemoteConfigSettings). Fetches run on a worker
-/// thread with connect and read timeouts (redirects are not followed: they could carry the
-/// headers elsewhere); their completion runs on the engine's main thread.
+/// thread with connect and read timeouts and a deadline for the whole transfer, past which the
+/// fetch fails as a timeout would (redirects are not followed: they could carry the headers
+/// elsewhere); their completion runs on the engine's main thread.
 /// With no source configured a fetch fails with reason Error. Main thread only, except that
 /// the worker posts back.
 class RemoteConfigService {

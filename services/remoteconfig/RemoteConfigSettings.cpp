@@ -58,14 +58,15 @@ RemoteConfigSettings RemoteConfigSettings::FromJson(const Json& section, const s
     RemoteConfigSettings s;
     if (!section.is_object()) return s;
     // The header names under "headers" are the user's own; only the section's keys are ours.
-    NoteUnknownKeys(
-        section,
-        {"source", "connectTimeoutSeconds", "readTimeoutSeconds", "throttleSeconds", "headers"}, "",
-        problems);
+    NoteUnknownKeys(section,
+                    {"source", "connectTimeoutSeconds", "readTimeoutSeconds",
+                     "fetchDeadlineSeconds", "throttleSeconds", "headers"},
+                    "", problems);
     engine::JsonProblemSink sink = SettingsSink(problems);
     engine::JsonFields fields(section, "", sink);
     ReadSeconds(fields, "connectTimeoutSeconds", 0.1, 120, s.connectTimeoutSeconds);
     ReadSeconds(fields, "readTimeoutSeconds", 0.1, 120, s.readTimeoutSeconds);
+    ReadSeconds(fields, "fetchDeadlineSeconds", 0.1, 600, s.fetchDeadlineSeconds);
     ReadSeconds(fields, "throttleSeconds", 0, 86400, s.throttleSeconds);
 
     if (auto it = section.find("headers"); it != section.end()) {

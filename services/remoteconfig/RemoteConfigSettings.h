@@ -13,6 +13,7 @@ namespace services {
 /// settings (content/config/services.json, see ServiceSettings).
 ///   "source": "https://host/path", "http://127.0.0.1:8080/config", "file:values.json" or ""
 ///   "connectTimeoutSeconds", "readTimeoutSeconds": 0.1 .. 120
+///   "fetchDeadlineSeconds": 0.1 .. 600, how long a whole fetch may take however it trickles
 ///   "headers": {"Name": "value"}  sent with every request; never logged (they hold keys)
 ///   "throttleSeconds": how long a 429 answer without Retry-After holds fetches off
 /// A relative file path is taken from the folder of the settings file that named it.
@@ -24,6 +25,7 @@ struct RemoteConfigSettings {
     std::string source;
     double connectTimeoutSeconds = 3.0;
     double readTimeoutSeconds = 5.0;
+    double fetchDeadlineSeconds = 15.0;
     double throttleSeconds = 60.0;
     std::map<std::string, std::string> headers;
 

@@ -179,6 +179,41 @@ TEST_F(RemoteConfigServiceTest, ASourceThatNeverAnswersDoesNotHoldUpFrames) {
     EXPECT_EQ(service.Info().lastFetchFailureReason, FetchFailureReason::Error);
 }
 
+TEST_F(RemoteConfigServiceTest, ASourceThatTricklesFailsAtTheFetchDeadline) {
+    engine::test::LogCapture log;
+    DripPort dripFromTheStatusLine;
+    ASSERT_GT(dripFromTheStatusLine.port(), 0);
+    // Each byte comes well within the read timeout; only the deadline ends the fetch.
+    const std::vector<std::pair<std::string, std::string>> sources = {
+        {server.Url(), "the body a byte a second"},
+        {dripFromTheStatusLine.Url(), "the status line and headers a byte a second"},
+    };
+    server.SetDrip(R"({"a": 1})");
+    for (const auto& [url, what] : sources) {
+        RemoteConfigSettings s = Http(url, 5.0);
+        s.fetchDeadlineSeconds = 1.0;
+        service.Configure(s);
+        auto before = SteadyClock::now();
+        EXPECT_EQ(Fetch(0s, 6000ms), TaskStatus::Faulted) << what;
+        auto took = SteadyClock::now() - before;
+        EXPECT_GE(took, 900ms) << what;
+        EXPECT_LT(took, 4s) << what << ": cut off at the deadline, not at the end of the answer";
+        EXPECT_EQ(service.Info().lastFetchStatus, LastFetchStatus::Failure) << what;
+        EXPECT_EQ(service.Info().lastFetchFailureReason, FetchFailureReason::Error) << what;
+        service.ActivateAsync();
+        EXPECT_EQ(service.GetValue("a").Source(), ValueSource::StaticValue) << what;
+    }
+    EXPECT_EQ(log.CountContaining("within 1 s"), 2);
+
+    server.SetBody(R"({"a": 2})");
+    RemoteConfigSettings s = Http(server.Url());
+    s.fetchDeadlineSeconds = 1.0;
+    service.Configure(s);
+    ASSERT_EQ(Fetch(), TaskStatus::RanToCompletion) << "an answer in time is taken";
+    service.ActivateAsync();
+    EXPECT_EQ(service.GetValue("a").LongValue(), 2);
+}
+
 TEST_F(RemoteConfigServiceTest, ShutdownEndsAHangingFetchAndItsCallerHearsCanceled) {
     SilentPort silent;
     service.Configure(Http(silent.Url(), 30));

@@ -45,6 +45,7 @@ TEST(RemoteConfigSettingsTest, WrongTypesRangesAndUnknownKeysKeepTheDefaults) {
          {"source", 3},
          {"connectTimeoutSeconds", 0},
          {"readTimeoutSeconds", "5"},
+         {"fetchDeadlineSeconds", 0},
          {"throttleSeconds", 1e9},
          {"headers",
           {{"X-Api-Key", "k"}, {"Bad Name", "v"}, {"X-Num", 1}, {"X-Crlf", "a\r\nB: c"}}}},
@@ -53,11 +54,13 @@ TEST(RemoteConfigSettingsTest, WrongTypesRangesAndUnknownKeysKeepTheDefaults) {
     EXPECT_EQ(s.kind, Kind::None);
     EXPECT_DOUBLE_EQ(s.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
     EXPECT_DOUBLE_EQ(s.readTimeoutSeconds, defaults.readTimeoutSeconds);
+    EXPECT_DOUBLE_EQ(s.fetchDeadlineSeconds, defaults.fetchDeadlineSeconds);
     EXPECT_DOUBLE_EQ(s.throttleSeconds, defaults.throttleSeconds);
     EXPECT_EQ(s.headers, (std::map<std::string, std::string>{{"X-Api-Key", "k"}}));
     // The header names are the user's own: a good one is not an unknown key.
     EXPECT_EQ(ProblemKeys(problems),
-              "sourse, connectTimeoutSeconds, readTimeoutSeconds, throttleSeconds, headers.?, "
+              "sourse, connectTimeoutSeconds, readTimeoutSeconds, fetchDeadlineSeconds, "
+              "throttleSeconds, headers.?, "
               "headers.X-Crlf, headers.X-Num, source");
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0].kind, SettingsProblem::Kind::UnknownKey);
@@ -68,6 +71,11 @@ TEST(RemoteConfigSettingsTest, WrongTypesRangesAndUnknownKeysKeepTheDefaults) {
         EXPECT_EQ(p.Message().find("a\r\nB"), std::string::npos) << p.Message();
         EXPECT_EQ(p.Message().find("typo.example.com"), std::string::npos) << p.Message();
     }
+
+    problems.clear();
+    s = RemoteConfigSettings::FromJson({{"fetchDeadlineSeconds", 2.5}}, "", problems);
+    EXPECT_DOUBLE_EQ(s.fetchDeadlineSeconds, 2.5);
+    EXPECT_TRUE(problems.empty()) << ProblemKeys(problems);
 
     problems.clear();
     s = RemoteConfigSettings::FromJson("not an object", "", problems);
