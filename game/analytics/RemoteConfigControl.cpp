@@ -4,22 +4,30 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/profile/Constants.h"
 
 namespace game {
 namespace {
 
 using engine::Log;
 
-// What the game can live with; a value outside these ranges (a typo in the console, a damaged
-// cache) keeps the value it had.
+// What the game can use; a value outside these (a typo in the console, a lying server, a
+// damaged cache) keeps the value the game had and is not cached.
+// An interval of 0 s or less would show an interstitial at every chance; a day is the most.
+constexpr std::int64_t kMinIntervalSeconds = 1;
 constexpr std::int64_t kMaxIntervalSeconds = std::int64_t{24} * 60 * 60;
-constexpr std::int64_t kMaxLevelNumber = 100000;
-constexpr double kMaxThreshold = 1e6;  // US dollars
+// Level numbers are those of the Track levels.
+constexpr std::int64_t kMinLevelNumber = 1;
+constexpr std::int64_t kMaxLevelNumber = Constants::MAX_LEVEL_TRACK;
+// US dollars; 0 reports every impression. An impression earns a fraction of a cent, so more
+// than this is a typo, and a sum below zero means nothing.
+constexpr double kMaxThreshold = 1000;
 constexpr std::size_t kMaxRateDataLength = 4096;
 
 const std::vector<int> kDefaultRateLevels = {3, 10, 20};
@@ -32,12 +40,16 @@ std::string TimeText(std::chrono::system_clock::time_point t) {
     return text;
 }
 
-bool IntInRange(std::int64_t v, std::int64_t hi) {
-    return v >= 0 && v <= hi;
-}
+/// The range an integer value must lie in.
+struct IntRange {
+    std::int64_t lo, hi;
+    bool Contains(std::int64_t v) const { return v >= lo && v <= hi; }
+};
+constexpr IntRange kIntervalRange{kMinIntervalSeconds, kMaxIntervalSeconds};
+constexpr IntRange kLevelRange{kMinLevelNumber, kMaxLevelNumber};
 
 bool ThresholdUsable(double v) {
-    return std::isfinite(v) && std::fabs(v) <= kMaxThreshold;
+    return std::isfinite(v) && v >= 0 && v <= kMaxThreshold;
 }
 
 /// A decimal integer with optional surrounding white space and one leading sign.
@@ -55,26 +67,43 @@ bool ParseLevel(std::string_view piece, int& out) {
     return ec == std::errc() && end == piece.data() + piece.size();
 }
 
+/// The rating levels of `text`: one or more level numbers separated by '|'; nullopt when any
+/// piece is no level.
+std::optional<std::vector<int>> RateLevelsFrom(std::string_view text) {
+    if (text.size() > kMaxRateDataLength) return std::nullopt;
+    std::vector<int> levels;
+    for (;;) {
+        std::size_t bar = text.find('|');
+        int level = 0;
+        if (!ParseLevel(text.substr(0, bar), level) || !kLevelRange.Contains(level))
+            return std::nullopt;
+        levels.push_back(level);
+        if (bar == std::string_view::npos) return levels;
+        text.remove_prefix(bar + 1);
+    }
+}
+
 void Note(std::string& problems, const char* key) {
     problems += std::string(problems.empty() ? "" : ", ") + key;
 }
 
-/// A remote integer into `out` when it is one and within [0, hi]; otherwise noted.
-void TakeInt(const services::RemoteConfigService& service, const char* key, std::int64_t hi,
+/// A remote integer into `out` when it is one and within `range`; otherwise noted.
+bool TakeInt(const services::RemoteConfigService& service, const char* key, IntRange range,
              int& out, std::string& problems) {
     services::ConfigValue v = service.GetValue(key);
     std::optional<std::int64_t> n = v.TryLongValue();
-    if (n && IntInRange(*n, hi)) {
+    if (n && range.Contains(*n)) {
         out = static_cast<int>(*n);
-        return;
+        return true;
     }
     if (v.Source() == services::ValueSource::RemoteValue) Note(problems, key);
+    return false;
 }
 
-void ReadCachedInt(const char* key, std::int64_t hi, int& out, std::string& problems) {
+void ReadCachedInt(const char* key, IntRange range, int& out, std::string& problems) {
     if (!engine::Prefs::HasKey(key)) return;
     int v = engine::Prefs::GetInt(key, out);
-    if (IntInRange(v, hi))
+    if (range.Contains(v))
         out = v;
     else
         Note(problems, key);
@@ -84,9 +113,9 @@ void ReadCachedInt(const char* key, std::int64_t hi, int& out, std::string& prob
 
 void RemoteConfigControl::LoadCachedData() {
     std::string problems;
-    ReadCachedInt(kIntervalKey, kMaxIntervalSeconds, interstitialAds_Interval, problems);
-    ReadCachedInt(kMinLevelKey, kMaxLevelNumber, interstitialAds_MinLevel, problems);
-    ReadCachedInt(kFallBreakKey, kMaxLevelNumber, levelUnlock_fallBreak, problems);
+    ReadCachedInt(kIntervalKey, kIntervalRange, interstitialAds_Interval, problems);
+    ReadCachedInt(kMinLevelKey, kLevelRange, interstitialAds_MinLevel, problems);
+    ReadCachedInt(kFallBreakKey, kLevelRange, levelUnlock_fallBreak, problems);
     if (engine::Prefs::HasKey(kThresholdKey)) {
         float v = engine::Prefs::GetFloat(kThresholdKey, taichi_Threshold);
         if (ThresholdUsable(v))
@@ -96,7 +125,7 @@ void RemoteConfigControl::LoadCachedData() {
     }
     if (engine::Prefs::HasKey(kRateDataKey)) {
         std::string v = engine::Prefs::GetString(kRateDataKey, levelRateData);
-        if (v.size() <= kMaxRateDataLength)
+        if (RateLevelsFrom(v))
             levelRateData = std::move(v);
         else
             Note(problems, kRateDataKey);
@@ -165,36 +194,50 @@ void RemoteConfigControl::FetchComplete(services::TaskStatus task) {
 void RemoteConfigControl::RefrectProperties() {
     services::RemoteConfigService& service = services::RemoteConfigService::Instance();
     std::string problems;
-    TakeInt(service, kIntervalKey, kMaxIntervalSeconds, interstitialAds_Interval, problems);
-    TakeInt(service, kMinLevelKey, kMaxLevelNumber, interstitialAds_MinLevel, problems);
-    TakeInt(service, kFallBreakKey, kMaxLevelNumber, levelUnlock_fallBreak, problems);
+    // A value the fetch got wrong leaves its cached one as it was, whatever the game runs on.
+    bool takeInterval =
+        TakeInt(service, kIntervalKey, kIntervalRange, interstitialAds_Interval, problems);
+    bool takeMinLevel =
+        TakeInt(service, kMinLevelKey, kLevelRange, interstitialAds_MinLevel, problems);
+    bool takeFallBreak =
+        TakeInt(service, kFallBreakKey, kLevelRange, levelUnlock_fallBreak, problems);
+    bool takeThreshold = false;
     {
         services::ConfigValue v = service.GetValue(kThresholdKey);
         std::optional<double> d = v.TryDoubleValue();
-        if (d && ThresholdUsable(*d))
+        if (d && ThresholdUsable(*d)) {
             taichi_Threshold = static_cast<float>(*d);
-        else if (v.Source() == services::ValueSource::RemoteValue)
+            takeThreshold = true;
+        } else if (v.Source() == services::ValueSource::RemoteValue) {
             Note(problems, kThresholdKey);
+        }
     }
+    bool takeRateData = false;
     {
         services::ConfigValue v = service.GetValue(kRateDataKey);
-        if (v.Source() != services::ValueSource::StaticValue &&
-            v.StringValue().size() <= kMaxRateDataLength)
+        if (v.Source() != services::ValueSource::StaticValue && RateLevelsFrom(v.StringValue())) {
             levelRateData = v.StringValue();
-        else if (v.Source() == services::ValueSource::RemoteValue)
+            takeRateData = true;
+        } else if (v.Source() == services::ValueSource::RemoteValue) {
             Note(problems, kRateDataKey);
+        }
     }
     ParseRateLevelData();
     if (!problems.empty())
         Log::Warning("remote config: kept the current ", problems,
-                     " (the fetched value is not a usable number)");
+                     " (the fetched value is not usable)");
     Log::Warning("Fetch Values: ");
     Log::Warning("interstitialAds_Interval: ", interstitialAds_Interval);
     Log::Warning("interstitialAds_MinLevel: ", interstitialAds_MinLevel);
     Log::Warning("levelUnlock_fallBreak: ", levelUnlock_fallBreak);
     Log::Warning("taichi_Threshold: ", taichi_Threshold);
     Log::Warning("levelRateData: ", levelRateData);
-    SaveData();
+    if (takeInterval) engine::Prefs::SetInt(kIntervalKey, interstitialAds_Interval);
+    if (takeMinLevel) engine::Prefs::SetInt(kMinLevelKey, interstitialAds_MinLevel);
+    if (takeFallBreak) engine::Prefs::SetInt(kFallBreakKey, levelUnlock_fallBreak);
+    if (takeThreshold) engine::Prefs::SetFloat(kThresholdKey, taichi_Threshold);
+    if (takeRateData) engine::Prefs::SetString(kRateDataKey, levelRateData);
+    if (!engine::Prefs::Save()) Log::Warning("remote config: the cache was not committed");
 }
 
 void RemoteConfigControl::SaveData() {
@@ -207,19 +250,7 @@ void RemoteConfigControl::SaveData() {
 }
 
 void RemoteConfigControl::ParseRateLevelData() {
-    rateLevels.clear();
-    std::string_view rest = levelRateData;
-    for (;;) {
-        std::size_t bar = rest.find('|');
-        int level = 0;
-        if (!ParseLevel(rest.substr(0, bar), level)) {
-            rateLevels = kDefaultRateLevels;
-            return;
-        }
-        rateLevels.push_back(level);
-        if (bar == std::string_view::npos) return;
-        rest.remove_prefix(bar + 1);
-    }
+    rateLevels = RateLevelsFrom(levelRateData).value_or(kDefaultRateLevels);
 }
 
 void RemoteConfigControl::ResetForTests() {

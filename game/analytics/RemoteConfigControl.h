@@ -35,21 +35,24 @@ public:
     static constexpr const char* kRateDataKey = "levelRateData";
 
     /// Reads the five cached values from the preferences (each keeping its current value when
-    /// not stored or not usable), then parses the rating levels.
+    /// not stored or not usable), then parses the rating levels. Usable: an interval of
+    /// 1 .. 86400 s, levels of 1 .. Constants::MAX_LEVEL_TRACK, a threshold of 0 .. 1000 and
+    /// rating data of one or more such levels.
     static void LoadCachedData();
     /// Sets the service's defaults to the current values and fetches.
     void InitializeRemoteConfig();
     void FetchDataAsync();
     /// The fetch's continuation, on the main thread.
     void FetchComplete(services::TaskStatus task);
-    /// Takes the activated values (a value of the wrong type or out of range keeps the current
-    /// one), parses the rating levels, logs them and caches them.
+    /// Takes the activated values, parses the rating levels, logs them and caches them. A
+    /// value that is not usable (as for LoadCachedData) keeps the current one, is named once in
+    /// the log and leaves its cached value as it was.
     void RefrectProperties();
     /// Writes the five values to the preferences under their keys and commits them, so a run
     /// that is killed later still starts the next one with them.
     static void SaveData();
-    /// rateLevels from levelRateData: '|'-separated decimal integers; any piece that is not
-    /// one gives [3, 10, 20].
+    /// rateLevels from levelRateData: '|'-separated level numbers; any piece that is not one
+    /// gives [3, 10, 20].
     static void ParseRateLevelData();
 
     /// The built-in defaults, as at process start (tests).

@@ -1,7 +1,10 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/DataPaths.h"
@@ -74,7 +77,9 @@ TEST(RemoteConfigParseTest, RateLevelsFromTheirText) {
         {"", {3, 10, 20}},      {"4|8", {4, 8}},
         {"5|x|7", {3, 10, 20}}, {"3||20", {3, 10, 20}},
         {" 7 |9", {7, 9}},      {"12", {12}},
-        {"-2|+5", {-2, 5}},     {"4|8|", {3, 10, 20}},
+        {"-2|+5", {3, 10, 20}}, {"4|8|", {3, 10, 20}},
+        {"+5|25", {5, 25}},     {"0|5", {3, 10, 20}},
+        {"26", {3, 10, 20}},    {"|||", {3, 10, 20}},
         {"+-3", {3, 10, 20}},   {"99999999999", {3, 10, 20}},
         {"4.5|8", {3, 10, 20}}, {"\t6\n|1", {6, 1}},
     };
@@ -128,20 +133,85 @@ TEST_F(RemoteConfigControlTest, FetchedValuesAreCachedAndReadBackByTheNextStartW
     EXPECT_EQ(server.requests(), 1);
 }
 
-TEST_F(RemoteConfigControlTest, UnusableRemoteValuesKeepWhatTheGameHadAndAreNamedOnce) {
+TEST_F(RemoteConfigControlTest, AnUnusableRemoteValueKeepsItsCacheWhileTheGoodOnesApply) {
+    const Values cached = {40, 2, 10, 0.03f, "5|15", {5, 15}};
+    const Values fetched = {45, 3, 12, 0.05f, "4|8", {4, 8}};
+    struct Case {
+        const char* key;
+        std::string json;  // the value as the server sends it
+    };
+    const std::vector<Case> cases = {
+        {RC::kIntervalKey, "0"},         {RC::kIntervalKey, "-3"},
+        {RC::kIntervalKey, R"("abc")"},  {RC::kIntervalKey, "86401"},
+        {RC::kMinLevelKey, "0"},         {RC::kMinLevelKey, "999"},
+        {RC::kFallBreakKey, "-3"},       {RC::kFallBreakKey, "26"},
+        {RC::kFallBreakKey, R"("abc")"}, {RC::kThresholdKey, "-0.01"},
+        {RC::kThresholdKey, "1e9"},      {RC::kThresholdKey, R"("NaN")"},
+        {RC::kRateDataKey, R"("|||")"},  {RC::kRateDataKey, R"("-5|-7|0")"},
+        {RC::kRateDataKey, R"("")"},     {RC::kRateDataKey, R"("4|999")"},
+        {RC::kRateDataKey, R"("abc")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.json);
+        ResetProcess();
+        engine::Prefs::Install(nullptr);
+        engine::Prefs::SetInt(RC::kIntervalKey, cached.interval);
+        engine::Prefs::SetInt(RC::kMinLevelKey, cached.minLevel);
+        engine::Prefs::SetInt(RC::kFallBreakKey, cached.fallBreak);
+        engine::Prefs::SetFloat(RC::kThresholdKey, cached.threshold);
+        engine::Prefs::SetString(RC::kRateDataKey, cached.rateData);
+        std::map<std::string, std::string> body = {
+            {RC::kIntervalKey, "45"},    {RC::kMinLevelKey, "3"},        {RC::kFallBreakKey, "12"},
+            {RC::kThresholdKey, "0.05"}, {RC::kRateDataKey, R"("4|8")"},
+        };
+        body[c.key] = c.json;
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [key, value] : body) doc[key] = nlohmann::json::parse(value);
+        server.SetBody(doc.dump());
+        services::RemoteConfigService::Instance().Configure(HttpSource(server.Url()));
+        const std::string key = c.key;
+        const std::string named = "kept the current " + key + " (the fetched";
+        const int warnedBefore = log.CountContaining("kept the current ");
+        const int namedBefore = log.CountContaining(named);
+
+        Start(1);
+        EXPECT_EQ(Current(), cached) << "the cache is read before the fetch";
+        RunUntilFetched();
+        Values want = fetched;
+        if (key == RC::kIntervalKey) want.interval = cached.interval;
+        if (key == RC::kMinLevelKey) want.minLevel = cached.minLevel;
+        if (key == RC::kFallBreakKey) want.fallBreak = cached.fallBreak;
+        if (key == RC::kThresholdKey) want.threshold = cached.threshold;
+        if (key == RC::kRateDataKey) {
+            want.rateData = cached.rateData;
+            want.rateLevels = cached.rateLevels;
+        }
+        EXPECT_EQ(Current(), want) << "applied";
+        EXPECT_EQ(engine::Prefs::GetInt(RC::kIntervalKey), want.interval);
+        EXPECT_EQ(engine::Prefs::GetInt(RC::kMinLevelKey), want.minLevel);
+        EXPECT_EQ(engine::Prefs::GetInt(RC::kFallBreakKey), want.fallBreak);
+        EXPECT_FLOAT_EQ(engine::Prefs::GetFloat(RC::kThresholdKey), want.threshold);
+        EXPECT_EQ(engine::Prefs::GetString(RC::kRateDataKey), want.rateData);
+        EXPECT_EQ(log.CountContaining("kept the current ") - warnedBefore, 1);
+        EXPECT_EQ(log.CountContaining(named) - namedBefore, 1) << "named alone";
+    }
+}
+
+TEST_F(RemoteConfigControlTest, AFetchOfOnlyUnusableValuesCachesNothing) {
     server.SetBody(R"({"interstitialAds_Interval": "abc", "interstitialAds_MinLevel": -4,
                        "levelUnlock_fallBreak": 1e12, "taichi_Threshold": "NaN",
                        "levelRateData": "5|x|7"})");
     services::RemoteConfigService::Instance().Configure(HttpSource(server.Url()));
     Start();
     RunUntilFetched();
-    EXPECT_EQ(Current(), (Values{30, 1, 20, 0.01f, "5|x|7", {3, 10, 20}}));
+    EXPECT_EQ(Current(), kBuiltIn);
     EXPECT_EQ(log.CountContaining("kept the current interstitialAds_Interval, "
                                   "interstitialAds_MinLevel, levelUnlock_fallBreak, "
-                                  "taichi_Threshold"),
+                                  "taichi_Threshold, levelRateData"),
               1);
-    EXPECT_EQ(engine::Prefs::GetString(RC::kRateDataKey), "5|x|7") << "saved as received";
-    EXPECT_EQ(engine::Prefs::GetInt(RC::kIntervalKey), 30);
+    for (const char* key : {RC::kIntervalKey, RC::kMinLevelKey, RC::kFallBreakKey,
+                            RC::kThresholdKey, RC::kRateDataKey})
+        EXPECT_FALSE(engine::Prefs::HasKey(key)) << key;
 }
 
 TEST_F(RemoteConfigControlTest, RemoteValuesOfOtherJsonTypesAreReadAsTheirText) {
@@ -161,9 +231,9 @@ TEST_F(RemoteConfigControlTest, DamagedCachedValuesAreSkipped) {
     engine::Prefs::SetFloat(RC::kThresholdKey, std::numeric_limits<float>::quiet_NaN());
     engine::Prefs::SetString(RC::kRateDataKey, "2|x");
     RC::LoadCachedData();
-    EXPECT_EQ(Current(), (Values{30, 1, 8, 0.01f, "2|x", {3, 10, 20}}));
-    EXPECT_EQ(log.CountContaining("the cached interstitialAds_MinLevel, taichi_Threshold could "
-                                  "not be used"),
+    EXPECT_EQ(Current(), (Values{30, 1, 8, 0.01f, "3|10|20", {3, 10, 20}}));
+    EXPECT_EQ(log.CountContaining("the cached interstitialAds_MinLevel, taichi_Threshold, "
+                                  "levelRateData could not be used"),
               1);
 }
 
@@ -183,6 +253,19 @@ TEST_F(RemoteConfigControlTest, ASourceThatNeverAnswersLeavesTheGameRunningOnIts
     RunUntilFetched(2000ms);
     EXPECT_EQ(log.CountContaining("Fetch canceled."), 1);
     EXPECT_EQ(RC::levelUnlock_fallBreak, 9);
+}
+
+TEST_F(RemoteConfigControlTest, ASourceThatDripsFailsByItsDeadlineAndTheGameKeepsItsValues) {
+    engine::Prefs::SetInt(RC::kFallBreakKey, 9);
+    server.SetDrip(R"({"levelUnlock_fallBreak": 5})");
+    services::RemoteConfigSettings s = HttpSource(server.Url(), 5);
+    s.fetchDeadlineSeconds = 1;
+    services::RemoteConfigService::Instance().Configure(s);
+    Start();
+    RunUntilFetched(6000ms);
+    EXPECT_EQ(log.CountContaining("Fetch encountered an error."), 1);
+    EXPECT_EQ(RC::levelUnlock_fallBreak, 9);
+    EXPECT_EQ(engine::Prefs::GetInt(RC::kFallBreakKey), 9);
 }
 
 TEST_F(RemoteConfigControlTest, AThrottledFetchSaysUntilWhen) {
