@@ -206,9 +206,26 @@ void RemoteConfigService::FetchJob::FetchHttp() {
     const auto deadline =
         SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                  std::chrono::duration<double>(settings.fetchDeadlineSeconds));
-    std::thread watchdog;
+    // However the request ends, the socket is no longer to be closed and the watch is over.
+    struct Watchdog {
+        FetchJob& job;
+        std::thread thread;
+        bool End() {
+            bool cutOff;
+            {
+                std::lock_guard lock(job.mutex);
+                job.client = nullptr;
+                job.requestEnded = true;
+                cutOff = job.pastDeadline;
+            }
+            job.requestEndedChanged.notify_all();
+            if (thread.joinable()) thread.join();
+            return cutOff;
+        }
+        ~Watchdog() { End(); }
+    } watchdog{*this, {}};
     try {
-        watchdog = std::thread([this, deadline] { Watch(deadline); });
+        watchdog.thread = std::thread([this, deadline] { Watch(deadline); });
     } catch (const std::exception&) {
         // Without it the answer's body is still cut off at the deadline below.
     }
@@ -228,14 +245,7 @@ void RemoteConfigService::FetchJob::FetchHttp() {
             body.append(data, length);
             return true;
         });
-    {
-        std::lock_guard lock(mutex);
-        this->client = nullptr;
-        requestEnded = true;
-        tooSlow = tooSlow || pastDeadline;
-    }
-    requestEndedChanged.notify_all();
-    if (watchdog.joinable()) watchdog.join();
+    tooSlow = watchdog.End() || tooSlow;
     if (tooSlow) {
         message = "no whole answer from " + settings.Describe() + " within " +
                   NumberText(settings.fetchDeadlineSeconds) + " s";
