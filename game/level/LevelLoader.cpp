@@ -16,6 +16,7 @@
 #include "engine/spline/TrackSamples.h"
 #include "engine/tween/Ease.h"
 #include "game/level/CourseBuilder.h"
+#include "game/profile/Constants.h"
 
 namespace game {
 namespace {
@@ -653,7 +654,7 @@ const std::vector<std::shared_ptr<const LevelTemplate>>& LevelLoader::Levels(Gam
     if (!c.loaded[m]) {
         c.loaded[m] = true;
         // At most the shipped count and some room; the numbering stops at the first gap.
-        for (int i = 0; i < 99; ++i) {
+        for (int i = 0; i < Constants::MAX_LEVEL_FILES; ++i) {
             std::string path = engine::ContentPaths::File(FileName(mode, i));
             // Present is enough to keep the numbering: what stands there is read (or refused)
             // by LoadFile, which never opens anything but a regular file.
