@@ -27,11 +27,6 @@ struct Descriptor {
 
 }  // namespace
 
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
                      std::string& error) {
     out.clear();

@@ -22,7 +22,4 @@ struct FileCaps {
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
                      std::string& error);
 
-/// True when `path` names a regular file (following links); never opens it.
-bool IsRegularFile(const std::string& path);
-
 }  // namespace engine

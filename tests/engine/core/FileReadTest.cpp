@@ -118,15 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
                                "cannot be read"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
-TEST(FileRead, IsRegularFileNeverOpens) {
-    TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    Write(dir.File("file"), "x");
-    EXPECT_FALSE(IsRegularFile(dir.File("fifo")));
-    EXPECT_FALSE(IsRegularFile(dir.File("missing")));
-    EXPECT_FALSE(IsRegularFile(dir.path().string()));
-    EXPECT_TRUE(IsRegularFile(dir.File("file")));
-}
-
 }  // namespace
 }  // namespace engine::test
