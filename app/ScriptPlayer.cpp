@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "engine/core/FileRead.h"
 
 namespace app {
 namespace {
@@ -110,14 +111,12 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, std::st
 }
 
 std::optional<ScriptPlayer> ScriptPlayer::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
+    std::string text;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kScript, text, error)) {
+        error = "the script " + path + " " + error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), error);
+    return Parse(text, error);
 }
 
 void ScriptPlayer::Fail(const ScriptLine& line, const std::string& why) {

@@ -1,11 +1,10 @@
 #include "app/WindowConfig.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonFields.h"
 
 namespace app {
@@ -46,16 +45,14 @@ engine::WindowSettings ParseWindowConfig(const std::string& json, SettingsProble
 }
 
 engine::WindowSettings LoadWindowConfig(const std::string& path, SettingsProblems& problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back({SettingsProblem::Kind::Unreadable, "",
-                            "cannot be read; the default window is used", path});
+    std::string text, error;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kSettings, text, error)) {
+        problems.push_back(
+            {SettingsProblem::Kind::Unreadable, "", error + "; the default window is used", path});
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     SettingsProblems found;
-    engine::WindowSettings s = ParseWindowConfig(text.str(), found);
+    engine::WindowSettings s = ParseWindowConfig(text, found);
     services::AddFileProblems(path, std::move(found), problems);
     return s;
 }

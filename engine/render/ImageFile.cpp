@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 
@@ -34,9 +35,12 @@ std::shared_ptr<Texture2D> FromPixels(unsigned char* pixels, int w, int h,
 }  // namespace
 
 std::shared_ptr<Texture2D> ImageFile::ReadPng(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    auto t = FromPixels(pixels, w, h, path);
+    std::string bytes, error;
+    if (!ReadRegularFile(path, FileCaps::kPicture, bytes, error)) {
+        Log::Warning("ImageFile: '", path, "' ", error);
+        return nullptr;
+    }
+    auto t = DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (!t) Log::Warning("ImageFile: cannot read '", path, "'");
     return t;
 }
@@ -44,6 +48,10 @@ std::shared_ptr<Texture2D> ImageFile::ReadPng(const std::string& path) {
 std::shared_ptr<Texture2D> ImageFile::DecodePng(const unsigned char* data, std::size_t size) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
     int w = 0, h = 0, n = 0;
+    // The header alone first: a few bytes may claim a picture of gigabytes.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w <= 0 || h <= 0 ||
+        w > kMaxSide || h > kMaxSide)
+        return nullptr;
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     return FromPixels(pixels, w, h, {});
 }

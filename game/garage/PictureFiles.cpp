@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
 #include "engine/render/ImageFile.h"
@@ -38,11 +37,10 @@ bool Acceptable(const std::string& relative) {
 
 /// Reads and decodes without logging, so it may run on any thread; null when it cannot.
 std::shared_ptr<engine::Texture2D> ReadQuietly(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    return engine::ImageFile::DecodePng(bytes.data(), bytes.size());
+    std::string bytes, error;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kPicture, bytes, error)) return nullptr;
+    return engine::ImageFile::DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        bytes.size());
 }
 
 // A dark grey card in the pictures' 16:10 shape, so a list with a missing picture still lines

@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
+#include "game/profile/Constants.h"
 #include "game/ui/BaseUIController.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ class UIAnimationBase;
 /// calendar day the game is opened; a rewarded ad doubles the currency (never the car).
 class DailyRewardPopup : public BaseUIController {
 public:
-    static constexpr int kDays = 7;
+    static constexpr int kDays = Constants::DAILY_REWARD_DAYS;
     static constexpr const char* kDoubleRewardPlacement = "x2_daily_reward";
     static constexpr const char* kExitPlacement = "exit_dailybonus";
     /// Garage positions of the two cars the schedule gives.

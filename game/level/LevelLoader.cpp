@@ -1,17 +1,22 @@
 #include "game/level/LevelLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
 #include "engine/spline/TrackPath.h"
+#include "engine/spline/TrackSamples.h"
 #include "engine/tween/Ease.h"
 #include "game/level/CourseBuilder.h"
+#include "game/profile/Constants.h"
 
 namespace game {
 namespace {
@@ -25,6 +30,99 @@ constexpr std::size_t kMaxListLength = 4096;
 constexpr int kMaxScoreRequire = 1000000000;
 /// An hour: longer than any run is meant to take.
 constexpr float kMaxPar = 3600;
+
+/// The length and the path points of one step, as TrackPath lays it.
+struct StepCost {
+    double metres = 0;
+    std::int64_t points = 0;
+};
+
+/// The length of a curve given as a point of u in [0, 1], summed over short chords.
+template <class Point>
+double CurveLength(Point at) {
+    constexpr int kChords = 32;
+    double length = 0;
+    glm::dvec3 last = at(0.0);
+    for (int i = 1; i <= kChords; ++i) {
+        glm::dvec3 next = at(static_cast<double>(i) / kChords);
+        length += glm::length(next - last);
+        last = next;
+    }
+    return length;
+}
+
+StepCost CostOfStep(const TrackStep& s, float spacing) {
+    const double gap = std::isfinite(spacing) ? std::clamp(spacing, 1.0f, 100.0f) : 10.0;
+    auto over = [gap](double metres) { return static_cast<std::int64_t>(std::ceil(metres / gap)); };
+    switch (s.kind) {
+        case TrackStep::Kind::Straight:
+            return {s.length, std::max<std::int64_t>(1, over(s.length))};
+        case TrackStep::Kind::Ramp: {
+            // TrackPath's ramp: steepest in the middle, level at both ends.
+            const double length = CurveLength([&](double u) {
+                return glm::dvec3(0, s.rise * u * u * u * (u * (u * 6 - 15) + 10), s.length * u);
+            });
+            return {length, std::max<std::int64_t>(8, over(s.length))};
+        }
+        case TrackStep::Kind::Turn: {
+            const double arc = glm::radians(std::fabs(static_cast<double>(s.degrees))) * s.radius;
+            const auto byAngle = static_cast<std::int64_t>(std::ceil(std::fabs(s.degrees) / 10));
+            return {arc, std::max({std::int64_t{2}, over(arc), byAngle})};
+        }
+        case TrackStep::Kind::Loop: {
+            // Round once while moving aside by the shift.
+            const double r = s.radius, tau = 2 * glm::pi<double>();
+            const double length = CurveLength([&](double u) {
+                const double a = tau * u;
+                return glm::dvec3(s.shift * 0.5 * (1 - std::cos(a * 0.5)), r * (1 - std::cos(a)),
+                                  r * std::sin(a));
+            });
+            return {length, std::max<std::int64_t>(16, over(tau * r))};
+        }
+    }
+    return {};
+}
+
+/// Vertices of one slice of a piece kind's sample mesh.
+std::int64_t VerticesPerSlice(CoursePiece::Kind kind) {
+    static const std::map<CoursePiece::Kind, std::int64_t> counts = [] {
+        auto count = [](const std::shared_ptr<engine::Mesh>& m) {
+            return static_cast<std::int64_t>(m->positions.size());
+        };
+        return std::map<CoursePiece::Kind, std::int64_t>{
+            {CoursePiece::Kind::Road, count(engine::TrackSamples::RoadWithWalls())},
+            {CoursePiece::Kind::Metal, count(engine::TrackSamples::MetalTrack())},
+            {CoursePiece::Kind::Tube, count(engine::TrackSamples::Tube())},
+            {CoursePiece::Kind::HalfPipe, count(engine::TrackSamples::HalfPipe())},
+            {CoursePiece::Kind::Bridge, count(engine::TrackSamples::NarrowBridge())},
+        };
+    }();
+    auto it = counts.find(kind);
+    return it == counts.end() ? 0 : it->second;
+}
+
+/// Adds the slices and vertices of a piece whose course is `metres` long (CourseBuilder lays
+/// one slice per whole metre and slicesPerMetre, at least two).
+void AddPieceMesh(LevelCost& cost, const CoursePiece& piece, double metres) {
+    const std::int64_t slices = std::max<std::int64_t>(
+        2, static_cast<std::int64_t>(metres) * std::max(1, piece.slicesPerMetre));
+    cost.slices += slices;
+    cost.vertices += slices * VerticesPerSlice(piece.kind);
+    cost.pieces += 1;
+}
+
+void AddObjects(LevelCost& cost, const LevelTemplate& level) {
+    cost.props = static_cast<std::int64_t>(level.props.size());
+    cost.objects = static_cast<std::int64_t>(level.blocks.size() + level.scenery.size() +
+                                             level.checkpoints.size() + level.slowdowns.size() +
+                                             level.introPoints.size());
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
 
 /// The cursor of a piece at a named point: the road's surface and the heading there.
 struct Marker {
@@ -121,6 +219,10 @@ public:
 
     std::map<std::string, Marker> markers;
     std::map<std::string, Marker> pieceEnds;
+    /// What the level read so far takes; once it is over the budget, `over` says how and
+    /// reading stops.
+    LevelCost cost;
+    std::string over;
 
 private:
     std::string source_;
@@ -182,6 +284,7 @@ bool ReadPieceKind(const std::string& name, CoursePiece::Kind& out) {
 
 void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
     r.EachObject(j, "pieces", [&](const json& p, const std::string& path, std::size_t i) {
+        if (!r.over.empty()) return;
         CoursePiece piece;
         piece.name = "Piece" + std::to_string(i + 1);
         r.String(p, "name", piece.name, path);
@@ -216,12 +319,20 @@ void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
             }
         }
         engine::TrackPath cursor(piece.start, piece.heading, piece.spacing);
+        double metres = 0;
         if (const json* steps = r.Array(p, "steps", path)) {
             for (std::size_t k = 0; k < steps->size(); ++k) {
                 TrackStep step;
                 std::string marker;
                 std::string spath = path + ".steps[" + std::to_string(k) + "]";
                 if (ReadStep(r, (*steps)[k], step, marker, spath)) {
+                    // Counted before the cursor lays the step: its points take memory too.
+                    const StepCost c = CostOfStep(step, piece.spacing);
+                    metres += c.metres;
+                    r.cost.courseMetres += c.metres;
+                    r.cost.pathPoints += c.points;
+                    r.over = LevelBudget::Over(r.cost);
+                    if (!r.over.empty()) return;
                     piece.steps.push_back(step);
                     CourseBuilder::Advance(cursor, step);
                 } else if (!marker.empty()) {
@@ -233,6 +344,10 @@ void ReadPieces(Reader& r, const json& j, LevelTemplate& level) {
             r.Note(path + ".steps");
             return;
         }
+        AddPieceMesh(r.cost, piece, metres);
+        r.cost.pathPoints += 1;  // the piece's first point
+        r.over = LevelBudget::Over(r.cost);
+        if (!r.over.empty()) return;
         r.pieceEnds[piece.name] = {cursor.position(), cursor.heading()};
         level.pieces.push_back(std::move(piece));
     });
@@ -399,6 +514,40 @@ void ReadProps(Reader& r, const json& j, LevelTemplate& level) {
 
 }  // namespace
 
+std::string LevelBudget::Over(const LevelCost& c) {
+    auto check = [](const char* what, double have, double most, const char* unit) {
+        if (have <= most) return std::string();
+        return std::string(what) + " " + Number(have) + unit + ", at most " + Number(most);
+    };
+    for (const std::string& over :
+         {check("course", c.courseMetres, kCourseMetres, " m"),
+          check("path points", static_cast<double>(c.pathPoints), kPathPoints, ""),
+          check("mesh slices", static_cast<double>(c.slices), kSlices, ""),
+          check("vertices", static_cast<double>(c.vertices), kVertices, ""),
+          check("pieces", static_cast<double>(c.pieces), kPieces, ""),
+          check("props", static_cast<double>(c.props), kProps, ""),
+          check("objects", static_cast<double>(c.objects), kObjects, "")})
+        if (!over.empty()) return over;
+    return {};
+}
+
+LevelCost LevelLoader::CostOf(const LevelTemplate& level) {
+    LevelCost cost;
+    for (const CoursePiece& piece : level.pieces) {
+        double metres = 0;
+        for (const TrackStep& step : piece.steps) {
+            const StepCost c = CostOfStep(step, piece.spacing);
+            metres += c.metres;
+            cost.pathPoints += c.points;
+        }
+        cost.courseMetres += metres;
+        cost.pathPoints += 1;
+        AddPieceMesh(cost, piece, metres);
+    }
+    AddObjects(cost, level);
+    return cost;
+}
+
 std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mode, int index,
                                                      const std::string& source) {
     if (!j.is_object()) {
@@ -412,6 +561,12 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     level->name = GameModeName(mode) + " " + std::to_string(index + 1);
     r.String(j, "name", level->name, "");
     ReadPieces(r, j, *level);
+    auto refuse = [&] {
+        engine::Log::WarningOnce("level " + source, "level ", source, ": too big to build (",
+                                 r.over, "); the plain road is used instead");
+        return nullptr;
+    };
+    if (!r.over.empty()) return refuse();
     if (auto it = j.find("spawn"); it != j.end())
         ReadPlace(r, *it, level->spawn, nullptr, CourseBuilder::kDropHeight, "spawn");
     ReadBlocks(r, j, *level);
@@ -424,6 +579,9 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     r.Float(j, "par", level->par, 1, kMaxPar, "");
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
     ReadProps(r, j, *level);
+    AddObjects(r.cost, *level);
+    r.over = LevelBudget::Over(r.cost);
+    if (!r.over.empty()) return refuse();
 
     engine::JsonFields::WarnOnce(
         "level " + source,
@@ -450,14 +608,12 @@ std::string LevelLoader::FileName(GameMode mode, int index) {
 
 std::shared_ptr<LevelTemplate> LevelLoader::LoadFile(const std::string& path, GameMode mode,
                                                      int index) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::WarningOnce("level " + path, "level ", path, ": cannot be read");
+    std::string text, error;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kLevel, text, error)) {
+        engine::Log::WarningOnce("level " + path, "level ", path, ": ", error);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), mode, index, path);
+    return Parse(text, mode, index, path);
 }
 
 std::shared_ptr<LevelTemplate> LevelLoader::Fallback(GameMode mode, int index) {
@@ -498,11 +654,12 @@ const std::vector<std::shared_ptr<const LevelTemplate>>& LevelLoader::Levels(Gam
     if (!c.loaded[m]) {
         c.loaded[m] = true;
         // At most the shipped count and some room; the numbering stops at the first gap.
-        for (int i = 0; i < 99; ++i) {
+        for (int i = 0; i < Constants::MAX_LEVEL_FILES; ++i) {
             std::string path = engine::ContentPaths::File(FileName(mode, i));
-            std::ifstream probe(path);
-            if (!probe) break;
-            probe.close();
+            // Present is enough to keep the numbering: what stands there is read (or refused)
+            // by LoadFile, which never opens anything but a regular file.
+            std::error_code ec;
+            if (!std::filesystem::exists(path, ec)) break;
             auto level = LoadFile(path, mode, i);
             c.levels[m].push_back(level ? std::move(level) : Fallback(mode, i));
         }

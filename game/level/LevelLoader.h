@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,40 @@
 #include "game/level/LevelTemplate.h"
 
 namespace game {
+
+/// What building a level takes, counted from its data alone (nothing is built to count it).
+struct LevelCost {
+    /// Metres of spline over all pieces.
+    double courseMetres = 0;
+    /// Spline points the pieces' paths are laid with.
+    std::int64_t pathPoints = 0;
+    /// Sample-mesh slices laid along the pieces, and the vertices they make (the colliders
+    /// take the same mesh again).
+    std::int64_t slices = 0;
+    std::int64_t vertices = 0;
+    std::int64_t pieces = 0;
+    std::int64_t props = 0;
+    /// Blocks, scenery, checkpoints, slowdowns and intro legs.
+    std::int64_t objects = 0;
+};
+
+/// The most a level may take. The shipped levels stay under a quarter of each (the longest
+/// course is about 1 500 m, 220 path points, 1 500 slices and 53 000 vertices; the most props
+/// 14, the most other objects 160), so a level made by hand has room; a file past it would
+/// take gigabytes to build and is refused before anything is.
+struct LevelBudget {
+    static constexpr double kCourseMetres = 8000;
+    static constexpr std::int64_t kPathPoints = 4000;
+    static constexpr std::int64_t kSlices = 16000;
+    static constexpr std::int64_t kVertices = 600000;
+    static constexpr std::int64_t kPieces = 32;
+    static constexpr std::int64_t kProps = 64;
+    static constexpr std::int64_t kObjects = 1000;
+
+    /// Empty when `cost` is within the budget, else what is over ("course 12000 m, at most
+    /// 8000").
+    static std::string Over(const LevelCost& cost);
+};
 
 /// Reads levels from content/levels/<mode>_<NN>.json (track_01.json, fallbreak_01.json, …).
 /// Every value is checked for type and range on its own: a bad value keeps its default and is
@@ -33,6 +68,7 @@ namespace game {
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
 ///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ] }
+/// A level over LevelBudget gives no level (one log line), found while its pieces are read.
 /// A prop with "atFinish": true is built under the finish volume (barrel stacks, whose first
 /// hit sets off the finish's explosion); its position is still a world one.
 /// A marker is the cursor of a piece at that point of its steps: its position (the road's
@@ -59,6 +95,8 @@ public:
     /// the numbering stays. Read once per process and
     /// content folder; later calls return the cached list.
     static const std::vector<std::shared_ptr<const LevelTemplate>>& Levels(GameMode mode);
+    /// What building `level` takes.
+    static LevelCost CostOf(const LevelTemplate& level);
     /// Forgets the cached lists (tests that change the content folder).
     static void ClearCache();
 };

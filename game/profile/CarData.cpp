@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/OwnedIds.h"
 
@@ -47,7 +48,7 @@ nlohmann::ordered_json CarData::ToJson() const {
 }
 
 void CarData::FromJson(const JsonReader& reader) {
-    reader.Read("currentCarShownIndex", currentCarShownIndex);
+    reader.Read("currentCarShownIndex", currentCarShownIndex, 0, Constants::MAX_CARS - 1);
     reader.Read("selectedCarIds", selectedCarIds);
     reader.Read("carIds", carIds);
 }

@@ -1,5 +1,6 @@
 #include "game/profile/TempData.h"
 
+#include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/SaturatingAdd.h"
 
@@ -38,8 +39,8 @@ void TempData::FromJson(const JsonReader& reader) {
     reader.Read("musicGarageIndex", musicGarageIndex);
     reader.Read("musicTrackIndex", musicTrackIndex);
     reader.Read("forceBackHomeFromFirstSession", forceBackHomeFromFirstSession);
-    reader.Read("receiveRewardIndex", receiveRewardIndex);
-    reader.Read("dailyRewardLastDay", dailyRewardLastDay);
+    reader.Read("receiveRewardIndex", receiveRewardIndex, -1, Constants::DAILY_REWARD_DAYS - 1);
+    reader.Read("dailyRewardLastDay", dailyRewardLastDay, -1, 366);
     reader.Read("logEvent_FirstSessionLoadingCompleted", logEvent_FirstSessionLoadingCompleted);
     reader.Read("logEvent_FirstSessionPlayHomeClicked", logEvent_FirstSessionPlayHomeClicked);
     reader.Read("logEvent_FirstSessionMapClicked", logEvent_FirstSessionMapClicked);

@@ -225,16 +225,18 @@ void UserData::FromJson(const JsonReader& reader) {
     reader.Read("soundVolume", soundVolume, 0.0f, 1.0f);
     reader.Read("musicVolume", musicVolume, 0.0f, 1.0f);
     reader.Read("graphicQuality", graphicQuality, 0, 1);
-    reader.Read("currentTrackSelected", currentTrackSelected);
+    // Indices reach lists and arithmetic (level + 1): one past any list is no index.
+    reader.Read("currentTrackSelected", currentTrackSelected, 0, Constants::MAX_LEVEL_FILES - 1);
     int mode = static_cast<int>(currentModeSelected);
     reader.Read("currentModeSelected", mode, static_cast<int>(GameMode::Track),
                 static_cast<int>(GameMode::FallBreak));
     currentModeSelected = static_cast<GameMode>(mode);
-    reader.Read("numTrackUnlocked", numTrackUnlocked);
-    reader.Read("numTrackFallBreakUnlocked", numTrackFallBreakUnlocked);
+    reader.Read("numTrackUnlocked", numTrackUnlocked, 0, Constants::MAX_LEVEL_FILES);
+    reader.Read("numTrackFallBreakUnlocked", numTrackFallBreakUnlocked, 0,
+                Constants::MAX_LEVEL_FILES);
     reader.Read("isFullBreakModeUnlocked", isFullBreakModeUnlocked);
-    reader.Read("currentCarSelected", currentCarSelected);
-    reader.Read("firstSkipCheckpoint", firstSkipCheckpoint);
+    reader.Read("currentCarSelected", currentCarSelected, 0, Constants::MAX_CARS - 1);
+    reader.Read("firstSkipCheckpoint", firstSkipCheckpoint, 0, 1);
     reader.Read("listItemColorUnlocked", listItemColorUnlocked);
     adsData.FromJson(reader.Child("adsData"));
     carData.FromJson(reader.Child("carData"));

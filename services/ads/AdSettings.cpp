@@ -1,12 +1,11 @@
 #include "services/ads/AdSettings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
@@ -77,21 +76,10 @@ bool IsPrintableName(std::string_view s) {
     return true;
 }
 
-std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 AdSettings LoadOver(const std::string& path, const AdSettings& base, SettingsProblems& problems) {
-    bool ok = false;
-    std::string text = ReadFile(path, ok);
-    if (!ok) {
-        problems.push_back(
-            {SettingsProblem::Kind::Unreadable, "", "cannot be read; skipped", path});
+    std::string text, error;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kSettings, text, error)) {
+        problems.push_back({SettingsProblem::Kind::Unreadable, "", error + "; skipped", path});
         return base;
     }
     SettingsProblems found;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/WallClock.h"
@@ -295,21 +296,12 @@ void RemoteConfigService::FetchJob::Watch(SteadyClock::time_point deadline) {
 }
 
 void RemoteConfigService::FetchJob::FetchFile() {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(settings.source, ec);
-    if (ec) {
-        message = "cannot read " + settings.Describe();
+    std::string text, error;
+    if (!engine::ReadRegularFile(settings.source, kMaxBodyBytes, text, error)) {
+        message = settings.Describe() + " " + error;
         return;
     }
-    if (size > kMaxBodyBytes) {
-        message = settings.Describe() + " is too large";
-        return;
-    }
-    std::ifstream in(settings.source, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in || !ParseValues(text.str(), values, error)) {
+    if (!ParseValues(text, values, error)) {
         values.clear();
         message = settings.Describe() + ": " + (error.empty() ? "unreadable" : error);
         return;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/attribution/AttributionService.h"
@@ -18,8 +19,6 @@ namespace {
 using engine::Log;
 using Json = nlohmann::json;
 
-// Settings files are a few hundred bytes; anything huge is not ours.
-constexpr std::uintmax_t kMaxSettingsBytes = 1 << 20;
 // A key is named so that its writer finds it; a longer one is junk, not worth a screenful.
 constexpr std::size_t kMaxShownKey = 80;
 
@@ -28,22 +27,14 @@ void NoteUnreadable(SettingsProblems& problems, const std::string& path, std::st
 }
 
 bool ReadObject(const std::string& path, Json& out, SettingsProblems& problems) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        Log::Warning("services settings: cannot read ", path, "; using the defaults");
-        NoteUnreadable(problems, path, "cannot be read; skipped");
+    // Settings files are a few hundred bytes; anything huge, or no file at all, is not ours.
+    std::string text, error;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kSettings, text, error)) {
+        Log::Warning("services settings: ", path, " ", error, "; using the defaults");
+        NoteUnreadable(problems, path, error + "; skipped");
         return false;
     }
-    if (size > kMaxSettingsBytes) {
-        Log::Warning("services settings: ", path, " is too large; skipped");
-        NoteUnreadable(problems, path, "is larger than 1 MiB; skipped");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = ParseLimitedJson(text.str(), ServiceSettings::kMaxDepth);
+    out = ParseLimitedJson(text, ServiceSettings::kMaxDepth);
     if (out.is_discarded() || !out.is_object()) {
         Log::Warning("services settings: ", path, " is not a JSON object; skipped");
         NoteUnreadable(problems, path, "is not a JSON object; skipped");

@@ -1,8 +1,12 @@
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "app/ScriptPlayer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -108,6 +112,22 @@ TEST(ScriptPlayerTest, AFailingLineStopsTheScript) {
     ASSERT_TRUE(keys);
     EXPECT_FALSE(keys->Update(1, host));
     EXPECT_NE(keys->error().find("unknown key"), std::string::npos);
+}
+
+// --script names a file of ours to read: a FIFO there (no writer) or one past the cap is
+// refused at once with the script named, and a plain file reads as before.
+TEST(ScriptPlayerTest, LoadsOnlyARegularFileOfAScriptsSize) {
+    engine::test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::ofstream(dir.File("huge")) << std::string(2 << 20, '#');
+    std::ofstream(dir.File("ok")) << "0.5 quit\n";
+    for (const char* name : {"fifo", "huge", "missing"}) {
+        std::string error;
+        EXPECT_FALSE(app::ScriptPlayer::Load(dir.File(name), error).has_value()) << name;
+        EXPECT_NE(error.find("the script " + dir.File(name)), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(app::ScriptPlayer::Load(dir.File("ok"), error).has_value()) << error;
 }
 
 }  // namespace

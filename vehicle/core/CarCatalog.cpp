@@ -1,8 +1,6 @@
 #include "vehicle/core/CarCatalog.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentPaths.h"
@@ -66,15 +64,13 @@ std::vector<CarTemplate> CarCatalog::Parse(std::string_view text,
 }
 
 std::vector<CarTemplate> CarCatalog::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::WarningOnce("cars.json:" + path, "cars: cannot read ", path);
+    std::string text, error;
+    if (!engine::ReadRegularFile(path, engine::FileCaps::kCars, text, error)) {
+        engine::Log::WarningOnce("cars.json:" + path, "cars: ", path, " ", error);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> problems;
-    std::vector<CarTemplate> cars = Parse(text.str(), problems);
+    std::vector<CarTemplate> cars = Parse(text, problems);
     engine::JsonFields::WarnOnce("cars.json problems:" + path,
                                  "cars in " + path + ": kept the defaults for ", problems);
     return cars;

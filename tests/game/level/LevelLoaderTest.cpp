@@ -1,6 +1,15 @@
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
 
@@ -8,9 +17,12 @@
 #include "engine/core/Node.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/render/Mesh.h"
+#include "engine/spline/SplineMeshGenerator.h"
 #include "game/level/CourseBuilder.h"
 #include "game/level/LevelLoader.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 namespace game::test {
 namespace {
@@ -18,6 +30,25 @@ namespace {
 std::shared_ptr<LevelTemplate> Parse(const std::string& text,
                                      const std::string& source = "test.json") {
     return LevelLoader::Parse(text, GameMode::Track, 0, source);
+}
+
+/// `count` copies of `element`, comma-separated.
+std::string Repeat(const std::string& element, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? "," : "") + element;
+    return out;
+}
+
+/// `count` pieces side by side, each with the `steps` given and the `extra` keys.
+std::string Pieces(int count, const std::string& steps, const std::string& extra = "") {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ",";
+        out.append(R"({"name": "P)").append(std::to_string(i));
+        out.append(R"(", "start": [0, 1, )").append(std::to_string(i * 20)).append("]");
+        out.append(extra).append(R"(, "steps": [)").append(steps).append("]}");
+    }
+    return out + "]";
 }
 
 constexpr const char* kRoad =
@@ -131,6 +162,94 @@ TEST(LevelLoader, APieceCanStartAfterAnotherAcrossAGap) {
     EXPECT_EQ(level->pieces[2].start, glm::vec3(0));
 }
 
+// A level whose building would take the machine's memory is refused as soon as its reading
+// passes the budget, before any of it is built: one log line says what is over.
+TEST(LevelBudget, ALevelOverItIsRefusedQuicklyWithOneLine) {
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* over;
+    };
+    const std::string huge = R"({"straight": 5000})";
+    const Case cases[] = {
+        {"a few pieces of huge steps", R"({"pieces": )" + Pieces(3, Repeat(huge, 4096)) + "}",
+         "course"},
+        {"many long pieces", R"({"pieces": )" + Pieces(4096, huge) + "}", "course"},
+        {"dense path points",
+         R"({"pieces": )" + Pieces(1, R"({"straight": 4500})", R"(, "spacing": 1)") + "}",
+         "path points"},
+        {"many slices per metre",
+         R"({"pieces": )" + Pieces(1, R"({"straight": 2500})", R"(, "slicesPerMetre": 8)") + "}",
+         "mesh slices"},
+        {"too many pieces", R"({"pieces": )" + Pieces(33, R"({"straight": 10})") + "}", "pieces"},
+        {"too many props", R"({"props": [)" + Repeat(R"({"type": "barrelStack"})", 65) + "]}",
+         "props"},
+        {"too many objects",
+         R"({"scenery": [)" + Repeat(R"({"kind": "rock", "position": [0, 0, 0]})", 1001) + "]}",
+         "objects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::test::LogCapture log;
+        const std::string source = std::string(c.what) + ".json";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Parse(c.json, source), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(log.CountContaining(source), 1);
+        EXPECT_EQ(log.CountContaining("too big to build (" + std::string(c.over)), 1);
+    }
+}
+
+TEST(LevelBudget, VerticesCountTheSampleOfEachKind) {
+    // 7000 m at two slices a metre: within every other figure; a tube's slice has 50 vertices,
+    // over the budget, a road's 36, within it.
+    engine::test::LogCapture log;
+    const std::string steps = R"({"straight": 3500}, {"straight": 3500})";
+    EXPECT_EQ(
+        Parse(R"({"pieces": )" + Pieces(1, steps, R"(, "kind": "tube", "slicesPerMetre": 2)") + "}",
+              "tubes.json"),
+        nullptr);
+    EXPECT_EQ(log.CountContaining("too big to build (vertices 700000, at most 600000)"), 1);
+    EXPECT_NE(Parse(R"({"pieces": )" + Pieces(1, steps, R"(, "slicesPerMetre": 2)") + "}"),
+              nullptr);
+}
+
+// The numbering of the levels stays: a level over the budget, or a FIFO where a level file
+// should be, gives the plain road in its place, at once.
+TEST(LevelBudget, AnUnusableFileInTheFolderGivesThePlainRoad) {
+    engine::test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "levels");
+    std::ofstream(dir.File("levels/track_01.json"))
+        << R"({"pieces": )" << Pieces(4096, R"({"straight": 5000})") << "}";
+    ASSERT_EQ(::mkfifo(dir.File("levels/track_02.json").c_str(), 0600), 0);
+    std::ofstream(dir.File("levels/track_03.json")) << kRoad;
+    setenv("KORVANE_CONTENT_DIR", dir.path().c_str(), 1);
+    engine::test::LogCapture log;
+    auto loading = std::async(std::launch::async, [] {
+        LevelLoader::ClearCache();
+        return LevelLoader::Levels(GameMode::Track).size();
+    });
+    if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        int unblock = ::open(dir.File("levels/track_02.json").c_str(), O_RDWR | O_NONBLOCK);
+        if (unblock >= 0) ::close(unblock);
+        loading.wait();
+        ADD_FAILURE() << "reading the levels did not return";
+    }
+    ASSERT_EQ(loading.get(), 3u);
+    const auto& levels = LevelLoader::Levels(GameMode::Track);
+    const auto plain = LevelLoader::Fallback(GameMode::Track, 0);
+    for (int i : {0, 1}) {
+        ASSERT_EQ(levels[i]->pieces.size(), 1u) << i;
+        EXPECT_EQ(levels[i]->pieces[0].steps.size(), plain->pieces[0].steps.size()) << i;
+        EXPECT_EQ(levels[i]->finish.position, plain->finish.position) << i;
+    }
+    EXPECT_EQ(levels[2]->pieces[0].steps.size(), 2u);
+    EXPECT_EQ(log.CountContaining("track_01.json: too big to build"), 1);
+    EXPECT_EQ(log.CountContaining("track_02.json: is not a regular file"), 1);
+    unsetenv("KORVANE_CONTENT_DIR");
+    LevelLoader::ClearCache();
+}
+
 TEST(LevelLoader, FileNamesCountFromOne) {
     EXPECT_EQ(LevelLoader::FileName(GameMode::Track, 0), "levels/track_01.json");
     EXPECT_EQ(LevelLoader::FileName(GameMode::FallBreak, 3), "levels/fallbreak_04.json");
@@ -166,6 +285,35 @@ TEST(ShippedLevels, ReadCleanlyAndStandOnTheirRoads) {
                     << "checkpoint " << k;
             }
             EXPECT_TRUE(roadBelow(level->finish.position, 4)) << "finish";
+        }
+    }
+}
+
+// Every shipped level is well within the budget, and the count is what building takes: the
+// vertices of the built pieces are the ones counted, give or take the spline's rounding.
+TEST(ShippedLevels, StayWithinTheBudget) {
+    for (GameMode mode : {GameMode::Track, GameMode::FallBreak}) {
+        LevelLoader::ClearCache();
+        for (const auto& level : LevelLoader::Levels(mode)) {
+            SCOPED_TRACE(level->name);
+            const LevelCost cost = LevelLoader::CostOf(*level);
+            EXPECT_EQ(LevelBudget::Over(cost), "");
+            EXPECT_LE(cost.courseMetres * 3, LevelBudget::kCourseMetres);
+            EXPECT_LE(cost.vertices * 3, LevelBudget::kVertices);
+            EXPECT_LE(cost.objects * 3, LevelBudget::kObjects);
+            EXPECT_LE(cost.props * 3, LevelBudget::kProps);
+
+            engine::Engine engine;
+            engine::Node* parent = engine::Node::Create("Course");
+            std::int64_t built = 0;
+            for (const CoursePiece& piece : level->pieces) {
+                engine::Node* n = CourseBuilder::AddPiece(piece, parent);
+                built += static_cast<std::int64_t>(n->GetComponent<engine::SplineMeshGenerator>()
+                                                       ->generatedMesh()
+                                                       ->positions.size());
+            }
+            EXPECT_NEAR(static_cast<double>(cost.vertices), static_cast<double>(built),
+                        0.05 * static_cast<double>(built));
         }
     }
 }

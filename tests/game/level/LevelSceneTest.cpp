@@ -1,11 +1,14 @@
 #include <cmath>
 
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/home/RateGamePopup.h"
 #include "game/level/CarVolumeWin.h"
+#include "game/level/LevelLoader.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
 #include "tests/game/level/LevelSceneFixture.h"
@@ -65,6 +68,25 @@ TEST_F(LevelSceneTest, SpawnPointFollowsTheHandOffFlags) {
         EXPECT_FALSE(LoadingManager::isIngame);
         EXPECT_EQ(LoadingManager::checkpointIndex, c.isIngame ? c.checkpointIndex : -1);
     }
+}
+
+// A stored profile whose indices point past every list, or below them, plays the first level
+// with the first car instead of reaching past a list (or overflowing at level + 1).
+TEST_F(LevelSceneTest, AStoredIndexOutOfRangePlaysTheFirstLevel) {
+    engine::Prefs::Install(std::make_unique<engine::MemoryPrefsStore>());
+    for (const char* stored : {R"({"currentTrackSelected":2147483647,"currentCarSelected":256})",
+                               R"({"currentTrackSelected":-5,"currentCarSelected":-5})"}) {
+        SCOPED_TRACE(stored);
+        engine::Prefs::SetString(UserData::kPrefsKey, stored);
+        ASSERT_TRUE(UserData::Load(true));
+        engine.scenes().LoadScene(kSceneLevel);
+        Frame();
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        EXPECT_EQ(gm().currentLevel(), LevelLoader::Levels(GameMode::Track).front().get());
+        EXPECT_EQ(gm().selectedVehicleIndex, 0);
+        EXPECT_NE(car(), nullptr);
+    }
+    engine::Prefs::Install(nullptr);
 }
 
 TEST_F(LevelSceneTest, OutOfZoneVolumeFromTheThirdTrackLevelAndInCrashLevels) {

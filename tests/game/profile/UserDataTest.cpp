@@ -243,9 +243,51 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.graphicQuality, 1);
                        EXPECT_EQ(p.progressData.recordedHighestHeight, 0.0f);
                        EXPECT_EQ(p.numTrackUnlocked, 1);
-                       EXPECT_EQ(p.currentCarSelected, INT_MAX);
+                       EXPECT_EQ(p.currentCarSelected, 0);
                    },
                    1},
+        // Indices are used to pick from lists and have one added to them: past any list, or
+        // below it, they keep their defaults (one line names them all).
+        StoredCase{"IndicesPastTheirListsKeepDefaults",
+                   R"({"currentTrackSelected":2147483647,"currentCarSelected":256,)"
+                   R"("numTrackUnlocked":100,"numTrackFallBreakUnlocked":2147483647,)"
+                   R"("firstSkipCheckpoint":2,"carData":{"currentCarShownIndex":2147483647},)"
+                   R"("tempData":{"receiveRewardIndex":2147483647,"dailyRewardLastDay":367}})",
+                   [](const UserData& p) {
+                       const UserData defaults;
+                       EXPECT_EQ(p.currentTrackSelected, 0);
+                       EXPECT_EQ(p.currentCarSelected, 0);
+                       EXPECT_EQ(p.numTrackUnlocked, defaults.numTrackUnlocked);
+                       EXPECT_EQ(p.numTrackFallBreakUnlocked, defaults.numTrackFallBreakUnlocked);
+                       EXPECT_EQ(p.firstSkipCheckpoint, 0);
+                       EXPECT_EQ(p.carData.currentCarShownIndex, 0);
+                       EXPECT_EQ(p.tempData.receiveRewardIndex, -1);
+                       EXPECT_EQ(p.tempData.dailyRewardLastDay, -1);
+                   },
+                   1},
+        StoredCase{"NegativeIndicesKeepDefaults",
+                   R"({"currentTrackSelected":-5,"currentCarSelected":-1,"numTrackUnlocked":-1,)"
+                   R"("carData":{"currentCarShownIndex":-3},"tempData":{"receiveRewardIndex":-2}})",
+                   [](const UserData& p) {
+                       EXPECT_EQ(p.currentTrackSelected, 0);
+                       EXPECT_EQ(p.currentCarSelected, 0);
+                       EXPECT_EQ(p.numTrackUnlocked, 1);
+                       EXPECT_EQ(p.carData.currentCarShownIndex, 0);
+                       EXPECT_EQ(p.tempData.receiveRewardIndex, -1);
+                   },
+                   1},
+        StoredCase{"IndicesAtTheEndsOfTheirListsLoad",
+                   R"({"currentTrackSelected":98,"currentCarSelected":255,"numTrackUnlocked":99,)"
+                   R"("firstSkipCheckpoint":1,"tempData":{"receiveRewardIndex":6,)"
+                   R"("dailyRewardLastDay":366}})",
+                   [](const UserData& p) {
+                       EXPECT_EQ(p.currentTrackSelected, 98);
+                       EXPECT_EQ(p.currentCarSelected, 255);
+                       EXPECT_EQ(p.numTrackUnlocked, 99);
+                       EXPECT_EQ(p.firstSkipCheckpoint, 1);
+                       EXPECT_EQ(p.tempData.receiveRewardIndex, 6);
+                       EXPECT_EQ(p.tempData.dailyRewardLastDay, 366);
+                   }},
         StoredCase{"IntegralFloatIsAnIntFractionIsNot", R"({"cash":7.0,"diamond":7.5})",
                    [](const UserData& p) {
                        EXPECT_EQ(p.cash, 7);
