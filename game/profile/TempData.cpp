@@ -2,6 +2,7 @@
 
 #include "game/profile/JsonReader.h"
 #include "game/profile/SaturatingAdd.h"
+#include "game/profile/UserData.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ bool TempData::IsDailyRewardAvailable() const {
 void TempData::OnReceiveDailyReward() {
     receiveRewardIndex = SaturatingAdd(receiveRewardIndex, 1);
     dailyRewardLastDay = todayDayOfYear;
+    UserData::MarkChanged();
 }
 
 nlohmann::ordered_json TempData::ToJson() const {
