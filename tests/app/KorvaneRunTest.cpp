@@ -147,6 +147,35 @@ TEST_F(KorvaneRunTest, ASignalAtStartUpQuitsCleanlyAndKeepsTheStoredProfile) {
     }
 }
 
+// The daily reward claimed, then the process killed a moment later (a crash, a phone reclaiming
+// it): the claim's frame already wrote it.
+TEST_F(KorvaneRunTest, ADailyClaimSurvivesAKillAMomentLater) {
+    const std::string script = temp.File("claim.txt");
+    const std::string claimed = temp.File("claimed.json");
+    {
+        std::ofstream s(script);
+        s << "3.9 wait 60 PopupHome/ButtonDailyReward\n"
+          << "4.0 click PopupHome/ButtonDailyReward\n"
+          << "5.4 wait 30 PopupDailyReward/Panel/ButtonClaim\n"
+          << "5.5 click PopupDailyReward/Panel/ButtonClaim\n"
+          << "5.6 dump-ui " << claimed << "\n";
+    }
+    engine::test::Subprocess game(KORVANE_EXE,
+                                  {"--headless", "--data-dir", dir.string(), "--script", script});
+    ASSERT_TRUE(game.started());
+    // The dump comes a few frames after the claim; then the kill.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(claimed) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(claimed)) << "the script never reached the claim";
+    game.Signal(SIGKILL);
+    EXPECT_EQ(game.Wait(), 128 + SIGKILL);
+    auto doc = Profile();
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["cash"], 1000) << "the first day's cash";
+    EXPECT_EQ(doc["tempData"]["receiveRewardIndex"], 0) << "the claim itself";
+}
+
 TEST_F(KorvaneRunTest, AScriptClicksThroughTheGalleryAndDumpsItsUi) {
     auto write = [&](const std::string& name, const std::string& text) {
         std::string path = temp.File(name);
