@@ -176,6 +176,21 @@ TEST_F(KorvaneRunTest, ADailyClaimSurvivesAKillAMomentLater) {
     EXPECT_EQ(doc["tempData"]["receiveRewardIndex"], 0) << "the claim itself";
 }
 
+// A data folder that cannot be made (its parent is a file): the game plays on memory and the
+// player, not only the terminal, is told that nothing will be kept.
+TEST_F(KorvaneRunTest, PreferencesThatCannotBeOpenedAreToldInTheGame) {
+    std::ofstream(temp.File("file")) << "not a folder";
+    const std::string script = temp.File("look.txt");
+    const std::string ui = temp.File("ui.json");
+    std::ofstream(script) << "1.0 dump-ui " << ui << "\n1.1 quit\n";
+    Result r =
+        RunKorvane({"--headless", "--data-dir", temp.File("file") + "/data", "--script", script});
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(ui);
+    const std::string dump((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dump.find("Your progress cannot be saved"), std::string::npos) << dump.substr(0, 400);
+}
+
 TEST_F(KorvaneRunTest, AScriptClicksThroughTheGalleryAndDumpsItsUi) {
     auto write = [&](const std::string& name, const std::string& text) {
         std::string path = temp.File(name);
