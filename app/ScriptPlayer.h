@@ -15,8 +15,9 @@ public:
     /// Press and release the UI element at `path`; false with `error` set when it is missing,
     /// inactive or not interactable.
     virtual bool Click(const std::string& path, std::string& error) = 0;
-    /// Whether Click would press the element at `path` now; `error` says why not.
-    virtual bool CanClick(const std::string& path, std::string& error) = 0;
+    /// Whether Click would press the element at `path` now; `error` says why not. A host that
+    /// cannot tell lets every wait pass at once.
+    virtual bool CanClick(const std::string& /*path*/, std::string& /*error*/) { return true; }
     /// Finger 0 at a point in normalised screen coordinates: (0, 0) top-left, (1, 1)
     /// bottom-right, as a person reads a screenshot.
     virtual void PointerDown(glm::vec2 point) = 0;
