@@ -40,7 +40,7 @@ void SerializeEventHandler::Awake() {
     if (engine::Engine* e = engine::Engine::Current()) {
         scenes_ = &e->scenes();
         loadStartingListener_ = scenes_->loadStarting.Add([](int) { UserData::Save(); });
-        // After the scene loads too: a level's win is written before its next scene is up.
+        // Last in the frame, after any scene load: one commit covers all the frame changed.
         engine_ = e;
         frameEndHook_ = e->AddHook(engine::FramePhase::EndOfFrame,
                                    [e] { UserData::SaveIfChanged(e->time().unscaledTime); });
