@@ -48,13 +48,17 @@ void OnQuitSignal(int) {
     g_quitSignal = 1;
 }
 
+}  // namespace
+
 void InstallSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // A terminal closing (SIGHUP) or Ctrl+\ (SIGQUIT) ends the game as a player's quit does.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
+
+namespace {
 
 /// Opens the preferences file in the data directory; on failure the game still runs, on a
 /// memory store, and says so once.
@@ -67,7 +71,8 @@ void OpenPreferences(const CommandLine& options) {
         std::fprintf(stderr,
                      "korvane: cannot open the preferences in %s; progress will not be kept\n",
                      dir.c_str());
-        return;  // Prefs keeps its in-memory store
+        game::UserData::WarnProgressNotKept();  // and the player hears it in the game
+        return;                                 // Prefs keeps its in-memory store
     }
     engine::Prefs::Install(std::move(store));
 }
@@ -212,7 +217,9 @@ int RunGame(const CommandLine& options) {
         }
     }
 
-    InstallSignalHandlers();
+    // A quit asked for before the game is up ends it here: nothing was loaded, so nothing is
+    // written over the stored profile.
+    if (g_quitSignal) return 0;
     OpenServices(options);
     // The window outlives the engine, so the renderer lets go of its GL objects while the
     // context is still there.

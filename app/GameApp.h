@@ -9,4 +9,8 @@ namespace app {
 /// Returns the process exit status.
 int RunGame(const CommandLine& options);
 
+/// SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the game to quit as a player would (it saves). The
+/// first thing main does, so that a signal at start-up never kills the game unsaved.
+void InstallSignalHandlers();
+
 }  // namespace app

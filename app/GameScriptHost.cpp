@@ -24,6 +24,10 @@ bool GameScriptHost::Click(const std::string& path, std::string& error) {
     return engine::UiTree::ClickPath(path, error);
 }
 
+bool GameScriptHost::CanClick(const std::string& path, std::string& error) {
+    return engine::UiTree::CanClickPath(path, error);
+}
+
 void GameScriptHost::PointerDown(glm::vec2 point) {
     engine::Input::InjectTouchDown(kFinger, ToPixels(point));
 }

@@ -15,6 +15,7 @@ public:
     explicit GameScriptHost(engine::Engine& engine) : engine_(engine) {}
 
     bool Click(const std::string& path, std::string& error) override;
+    bool CanClick(const std::string& path, std::string& error) override;
     void PointerDown(glm::vec2 point) override;
     void PointerMove(glm::vec2 point) override;
     void PointerUp(glm::vec2 point) override;

@@ -78,6 +78,12 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& text, std::st
             s.action = ScriptLine::Action::Click;
             s.argument = Rest(line, 2);
             if (s.argument.empty()) return bad("click needs a PATH");
+        } else if (action == "wait") {
+            s.action = ScriptLine::Action::Wait;
+            s.argument = Rest(line, 3);
+            if (words.size() < 4 || !ToDouble(words[2], s.duration) || s.duration < 0 ||
+                s.argument.empty())
+                return bad("wait needs SECONDS and a PATH");
         } else if (action == "tap") {
             s.action = ScriptLine::Action::Tap;
             if (words.size() != 4 || !ToPoint(words[2], words[3], s.from))
@@ -129,6 +135,8 @@ bool ScriptPlayer::Run(const ScriptLine& line, double now, ScriptHost& host) {
         case ScriptLine::Action::Click:
             if (!host.Click(line.argument, why)) return Fail(line, why), false;
             return true;
+        case ScriptLine::Action::Wait:
+            return true;  // done in Waited
         case ScriptLine::Action::Tap:
             host.PointerDown(line.from);
             // Released in a later update, so the game sees the press in one frame and the
@@ -156,8 +164,26 @@ bool ScriptPlayer::Run(const ScriptLine& line, double now, ScriptHost& host) {
     return true;
 }
 
-bool ScriptPlayer::Update(double realSeconds, ScriptHost& host) {
+bool ScriptPlayer::Waited(const ScriptLine& line, double realSeconds, ScriptHost& host) {
+    if (waitStarted_ < 0) waitStarted_ = realSeconds;
+    std::string why;
+    if (host.CanClick(line.argument, why)) {
+        held_ += realSeconds - waitStarted_;
+        waitStarted_ = -1;
+        return true;
+    }
+    if (realSeconds - waitStarted_ > line.duration) {
+        std::ostringstream held;
+        held << "still not clickable after " << line.duration << " s: " << why;
+        Fail(line, held.str());
+    }
+    return false;
+}
+
+bool ScriptPlayer::Update(double realSecondsSinceStart, ScriptHost& host) {
     if (failed()) return false;
+    // Script time: real time less what the waits held.
+    const double realSeconds = realSecondsSinceStart - held_;
     // Gestures begun in an earlier update move or end first.
     for (Gesture& g : gestures_) {
         if (g.released || g.start >= realSeconds) continue;
@@ -171,8 +197,17 @@ bool ScriptPlayer::Update(double realSeconds, ScriptHost& host) {
         }
     }
     std::erase_if(gestures_, [](const Gesture& g) { return g.released; });
-    while (next_ < lines_.size() && lines_[next_].time <= realSeconds + 1e-9) {
-        if (!Run(lines_[next_++], realSeconds, host)) return false;
+    double now = realSeconds;
+    while (next_ < lines_.size() && lines_[next_].time <= now + 1e-9) {
+        const ScriptLine& line = lines_[next_];
+        if (line.action == ScriptLine::Action::Wait) {
+            if (!Waited(line, realSecondsSinceStart, host)) return !failed();
+            ++next_;
+            // The lines after the wait count from where it ended.
+            now = realSecondsSinceStart - held_;
+            continue;
+        }
+        if (!Run(lines_[next_++], now, host)) return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
+    app::InstallSignalHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::ParseCommandLine(args, error);

@@ -175,28 +175,23 @@ bool UiTree::IsInteractable(const Node* node) {
     return AlphaGroup::IsInteractable(node);
 }
 
-bool UiTree::ClickPath(std::string_view path, std::string& error, int fingerId) {
-    Node* node = FindByPath(path);
-    if (!node) {
-        error = "no UI element at '" + std::string(path) + "'";
-        return false;
-    }
-    return Click(node, error, fingerId);
-}
+namespace {
 
-bool UiTree::Click(Node* node, std::string& error, int fingerId) {
+// The checks of a script's press: the element is there, active, interactable and on top at its
+// centre, which is where the press goes.
+bool Reachable(Node* node, std::string& error, glm::vec2& centre) {
     if (!node || !node->IsAlive()) {
         error = "no UI element to click";
         return false;
     }
     Canvas* canvas = CanvasAbove(node);
-    std::string name = canvas ? PathOf(*canvas, node) : node->name();
+    std::string name = canvas ? UiTree::PathOf(*canvas, node) : node->name();
     if (name.empty()) name = node->name();
     if (!node->activeInHierarchy()) {
         error = "'" + name + "' is inactive";
         return false;
     }
-    if (!IsInteractable(node)) {
+    if (!UiTree::IsInteractable(node)) {
         error = "'" + name + "' is not interactable";
         return false;
     }
@@ -207,7 +202,7 @@ bool UiTree::Click(Node* node, std::string& error, int fingerId) {
         return false;
     }
     canvas->Layout();
-    glm::vec2 centre = rt->LocalToScreenPoint(rt->rect().center());
+    centre = rt->LocalToScreenPoint(rt->rect().center());
     Node* top = events->RaycastTop(centre);
     if (!top) {
         error = "nothing at the centre of '" + name + "' takes touches";
@@ -215,10 +210,38 @@ bool UiTree::Click(Node* node, std::string& error, int fingerId) {
     }
     if (!top->IsChildOf(node)) {
         Canvas* other = CanvasAbove(top);
-        std::string cover = other ? PathOf(*other, top) : top->name();
+        std::string cover = other ? UiTree::PathOf(*other, top) : top->name();
         error = "'" + name + "' is covered by '" + (cover.empty() ? top->name() : cover) + "'";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool UiTree::ClickPath(std::string_view path, std::string& error, int fingerId) {
+    Node* node = FindByPath(path);
+    if (!node) {
+        error = "no UI element at '" + std::string(path) + "'";
+        return false;
+    }
+    return Click(node, error, fingerId);
+}
+
+bool UiTree::CanClickPath(std::string_view path, std::string& error) {
+    Node* node = FindByPath(path);
+    if (!node) {
+        error = "no UI element at '" + std::string(path) + "'";
+        return false;
+    }
+    glm::vec2 centre;
+    return Reachable(node, error, centre);
+}
+
+bool UiTree::Click(Node* node, std::string& error, int fingerId) {
+    glm::vec2 centre;
+    if (!Reachable(node, error, centre)) return false;
+    EventSystem* events = EventSystem::Instance();
     events->PointerDown(fingerId, centre);
     events->PointerUp(fingerId, centre);
     return true;

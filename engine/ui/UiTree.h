@@ -46,6 +46,8 @@ public:
     /// interactable, or covered at its centre by another raycast target.
     static bool ClickPath(std::string_view path, std::string& error, int fingerId = kScriptFinger);
     static bool Click(Node* node, std::string& error, int fingerId = kScriptFinger);
+    /// Whether ClickPath would press the element now, without pressing it; `error` as there.
+    static bool CanClickPath(std::string_view path, std::string& error);
 
     /// A finger id the engine's input never uses, so script presses do not mix with touches.
     static constexpr int kScriptFinger = 1000;

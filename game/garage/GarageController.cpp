@@ -290,6 +290,7 @@ void GarageController::OnClickUnlockCar(int currencyType) {
                 return;
             }
             profile->diamond -= entry->costDiamond;
+            UserData::MarkChanged();
             Purse::Changed().Raise(Purse::Kind::Diamond);
             AppEventTracker::PushEvent_ClickButton(
                 level, fromHome ? BUTTON_NAME::_unlock_car_diamond_garage
@@ -303,6 +304,7 @@ void GarageController::OnClickUnlockCar(int currencyType) {
                 return;
             }
             profile->cash -= entry->costCash;
+            UserData::MarkChanged();
             Purse::Changed().Raise(Purse::Kind::Cash);
             AppEventTracker::PushEvent_ClickButton(level, fromHome
                                                               ? BUTTON_NAME::_unlock_car_cash_garage

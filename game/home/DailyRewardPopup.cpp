@@ -169,6 +169,7 @@ void DailyRewardPopup::Grant(int multiplier) {
         profile->diamond = SaturatingAdd(profile->diamond, diamond);
     }
     profile->carData.AddCar(carId);
+    UserData::MarkChanged();
     Purse::Changed().Raise(Purse::Kind::Cash);
     Purse::Changed().Raise(Purse::Kind::Diamond);
     if (!carId.empty())

@@ -408,6 +408,7 @@ void MainMenuManager::OnClickGetCash() {
         [self] {
             UserData& p = Profile();
             p.cash = SaturatingAdd(p.cash, Constants::CASH_REWARD_ADS);
+            UserData::MarkChanged();
             if (MainMenuManager* m = self.get()) m->SetCashUI();
         },
         "get_cash");
@@ -419,6 +420,7 @@ void MainMenuManager::OnClickGetDiamond() {
         [self] {
             UserData& p = Profile();
             p.diamond = SaturatingAdd(p.diamond, kFreeDiamondReward);
+            UserData::MarkChanged();
             if (MainMenuManager* m = self.get()) m->SetDiamondUI();
         },
         "get_diamond");
@@ -468,6 +470,7 @@ void MainMenuManager::UnlockAllTrack() {
     UserData& p = Profile();
     p.numTrackUnlocked = Constants::MAX_LEVEL_TRACK;
     p.numTrackFallBreakUnlocked = Constants::MAX_LEVEL_FALL_BREAK;
+    UserData::MarkChanged();
 }
 
 void MainMenuManager::SetCarHomeMove() {

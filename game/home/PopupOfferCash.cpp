@@ -15,6 +15,7 @@ void PopupOfferCash::OnClickGetCash() {
             UserData* profile = UserData::Current();
             if (!profile) return;
             profile->cash = SaturatingAdd(profile->cash, kOfferCash);
+            UserData::MarkChanged();
             if (MainMenuManager* menu = MainMenuManager::Instance()) menu->SetCashUI();
         },
         kPlacement, nullptr);

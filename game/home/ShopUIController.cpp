@@ -114,6 +114,7 @@ void ShopUIController::GetFreeRewards() {
             UserData* profile = UserData::Current();
             if (!profile) return;
             profile->diamond = SaturatingAdd(profile->diamond, kFreeRewardDiamonds);
+            UserData::MarkChanged();
             if (MainMenuManager* menu = MainMenuManager::Instance()) menu->SetDiamondUI();
         },
         kFreeRewardPlacement, nullptr);

@@ -116,6 +116,7 @@ void CarVolumeWin::CompleteWin() {
         if (p.numTrackFallBreakUnlocked <= Constants::MAX_LEVEL_FALL_BREAK - 1 &&
             p.numTrackFallBreakUnlocked == i + 1) {
             p.numTrackFallBreakUnlocked += 1;
+            UserData::MarkChanged();
             AppEventTracker::PushEventProperty_Level(p.numTrackFallBreakUnlocked, "FallBreak");
         }
     } else if (p.currentModeSelected == GameMode::Track) {
@@ -124,6 +125,7 @@ void CarVolumeWin::CompleteWin() {
                 if (ui) ui->ShowPopupRate();
             }
             p.numTrackUnlocked += 1;
+            UserData::MarkChanged();
             AppEventTracker::PushEventProperty_Level(p.numTrackUnlocked, "Track");
             if (p.numTrackUnlocked <= Constants::MAX_LEVEL_TRACK - 1 &&
                 FallBreakUnlockLevel() < p.numTrackUnlocked && p.numTrackFallBreakUnlocked == 0)

@@ -4,6 +4,7 @@
 
 #include "game/profile/JsonReader.h"
 #include "game/profile/OwnedIds.h"
+#include "game/profile/UserData.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ const std::vector<std::string> ActorData::defaultActorIds = {"TPS_Halvard"};
 
 void ActorData::AddActor(std::string_view actorId) {
     OwnedIds::Add(actorIds, selectedActorIds, actorId, maxSelectedActorCount);
+    UserData::MarkChanged();
 }
 
 nlohmann::ordered_json ActorData::ToJson() const {

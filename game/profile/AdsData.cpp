@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/SaturatingAdd.h"
+#include "game/profile/UserData.h"
 
 namespace game {
 
@@ -18,16 +19,21 @@ void AdsData::AddRewardedAdsCount(std::string_view id, int count) {
     for (auto& c : rewardedAdCounters)
         if (c.id == id) {
             c.count = SaturatingAdd(c.count, count);
+            UserData::MarkChanged();
             return;
         }
     engine::Log::Info("null reward");
     rewardedAdCounters.push_back({std::string(id), count});
+    UserData::MarkChanged();
 }
 
 void AdsData::RemoveRewardedAdsCount(std::string_view id) {
     auto it = std::find_if(rewardedAdCounters.begin(), rewardedAdCounters.end(),
                            [&](const RewardedAdCounter& c) { return c.id == id; });
-    if (it != rewardedAdCounters.end()) rewardedAdCounters.erase(it);
+    if (it != rewardedAdCounters.end()) {
+        rewardedAdCounters.erase(it);
+        UserData::MarkChanged();
+    }
 }
 
 nlohmann::ordered_json AdsData::ToJson() const {

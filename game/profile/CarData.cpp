@@ -6,6 +6,7 @@
 #include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/OwnedIds.h"
+#include "game/profile/UserData.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ const std::vector<std::string> CarData::defaultCarIds = {"Uris"};
 
 void CarData::AddCar(std::string_view carId) {
     OwnedIds::Add(carIds, selectedCarIds, carId, maxSelectedCarCount);
+    UserData::MarkChanged();
 }
 
 nlohmann::ordered_json CarData::ToJson() const {

@@ -40,6 +40,10 @@ void SerializeEventHandler::Awake() {
     if (engine::Engine* e = engine::Engine::Current()) {
         scenes_ = &e->scenes();
         loadStartingListener_ = scenes_->loadStarting.Add([](int) { UserData::Save(); });
+        // Last in the frame, after any scene load: one commit covers all the frame changed.
+        engine_ = e;
+        frameEndHook_ = e->AddHook(engine::FramePhase::EndOfFrame,
+                                   [e] { UserData::SaveIfChanged(e->time().unscaledTime); });
     }
 }
 
@@ -47,6 +51,9 @@ void SerializeEventHandler::OnDestroy() {
     if (scenes_ && loadStartingListener_) scenes_->loadStarting.Remove(loadStartingListener_);
     scenes_ = nullptr;
     loadStartingListener_ = 0;
+    if (engine_ && frameEndHook_) engine_->RemoveHook(frameEndHook_);
+    engine_ = nullptr;
+    frameEndHook_ = 0;
 }
 
 void SerializeEventHandler::OnApplicationPause(bool paused) {

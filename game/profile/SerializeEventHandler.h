@@ -3,18 +3,21 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
+#include <cstdint>
+
 namespace engine {
+class Engine;
 class SceneManager;
-}
+}  // namespace engine
 
 namespace game {
 
 class UserData;
 
 /// Loads the profile when the first scene starts and saves it when the application goes to
-/// the background, quits, or begins loading another scene (so a crash or kill loses at most
-/// what was earned in the current scene). One lives in the first scene; a copy brought in by
-/// reloading that scene removes itself.
+/// the background, quits, or begins loading another scene, and at the end of every frame in
+/// which the profile's progress changed (so a crash or kill loses nothing earned). One lives in
+/// the first scene; a copy brought in by reloading that scene removes itself.
 class SerializeEventHandler : public engine::Component {
 public:
     /// Set when a save was asked for by a pause or quit.
@@ -38,6 +41,8 @@ private:
 
     engine::SceneManager* scenes_ = nullptr;
     engine::Event<int>::Id loadStartingListener_ = 0;
+    engine::Engine* engine_ = nullptr;
+    std::uint64_t frameEndHook_ = 0;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/SaturatingAdd.h"
+#include "game/profile/UserData.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ bool TempData::IsDailyRewardAvailable() const {
 void TempData::OnReceiveDailyReward() {
     receiveRewardIndex = SaturatingAdd(receiveRewardIndex, 1);
     dailyRewardLastDay = todayDayOfYear;
+    UserData::MarkChanged();
 }
 
 nlohmann::ordered_json TempData::ToJson() const {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/profile/Constants.h"
@@ -17,6 +18,12 @@ namespace game {
 
 std::unique_ptr<UserData> UserData::current;
 bool UserData::isLoaded = false;
+bool UserData::saveRequested = false;
+bool UserData::saveFailing = false;
+bool UserData::failureToldToPlayer = false;
+bool UserData::warnNotKept = false;
+double UserData::retryAt = 0;
+UserData::Stamp UserData::savedStamp{};
 
 namespace {
 
@@ -92,6 +99,12 @@ std::string UserData::DecryptData(std::string_view data, std::string_view /*key*
 void UserData::ResetForTests() {
     current.reset();
     isLoaded = false;
+    saveRequested = false;
+    saveFailing = false;
+    failureToldToPlayer = false;
+    warnNotKept = false;
+    retryAt = 0;
+    savedStamp = {};
 }
 
 bool UserData::Load(bool forceReload) {
@@ -125,6 +138,7 @@ bool UserData::Load(bool forceReload) {
     else
         current = std::move(loaded);
     isLoaded = true;
+    savedStamp = current->MakeStamp();
     return true;
 }
 
@@ -132,13 +146,66 @@ bool UserData::Save() {
     if (!current || !isLoaded) return false;
     current->OnBeforeSerialize();
     engine::Prefs::SetString(kPrefsKey, EncryptData(JsonWriter::Dump(current->ToJson()), ""));
+    saveRequested = false;
+    savedStamp = current->MakeStamp();
     if (!engine::Prefs::Save()) {
-        engine::Log::Error(
-            "user_data: saving the profile failed; it stays in memory for the "
-            "next save");
+        if (!saveFailing)
+            engine::Log::Error(
+                "user_data: saving the profile failed; it stays in memory for the "
+                "next save");
+        saveFailing = true;
         return false;
     }
+    if (saveFailing) engine::Log::Info("user_data: saving works again");
+    saveFailing = false;
+    failureToldToPlayer = false;
     return true;
+}
+
+void UserData::MarkChanged() {
+    saveRequested = true;
+}
+
+void UserData::WarnProgressNotKept() {
+    warnNotKept = true;
+}
+
+void UserData::SaveIfChanged(double realSeconds) {
+    if (warnNotKept) {
+        warnNotKept = false;
+        engine::Platform::ShowToast(kNotKeptToast);
+    }
+    if (!current || !isLoaded) return;
+    const bool due = saveRequested || current->MakeStamp() != savedStamp ||
+                     (saveFailing && realSeconds >= retryAt);
+    if (!due) return;
+    if (Save()) return;
+    // Kept in memory and tried again a little later, or at the next change.
+    retryAt = realSeconds + kSaveRetrySeconds;
+    if (!failureToldToPlayer) {
+        failureToldToPlayer = true;
+        engine::Platform::ShowToast(kSaveFailedToast);
+    }
+}
+
+UserData::Stamp UserData::MakeStamp() const {
+    long long rewardedAdsWatched = 0;
+    for (const RewardedAdCounter& c : adsData.rewardedAdCounters) rewardedAdsWatched += c.count;
+    return {cash,
+            diamond,
+            levelTrack,
+            numTrackUnlocked,
+            numTrackFallBreakUnlocked,
+            carData.carIds.size(),
+            actorData.actorIds.size(),
+            rewardedAdsWatched,
+            tempData.receiveRewardIndex,
+            tempData.dailyRewardLastDay,
+            firstSkipCheckpoint,
+            currentCarSelected,
+            adsData.removedAds,
+            isFullBreakModeUnlocked,
+            rated};
 }
 
 void UserData::CreateDefaultData() {

@@ -41,6 +41,23 @@ public:
     /// Stamps lastActiveTime, writes the document and commits the store. Does nothing before
     /// a load. Returns false when nothing was committed (the profile stays in memory).
     static bool Save();
+    /// Asks for the profile to reach disk at the end of this frame: called after every change
+    /// of currency, ownership, unlocks and rewards, so a kill a moment later loses nothing.
+    static void MarkChanged();
+    /// The end of a frame: writes the profile once when a change was marked (or a currency,
+    /// unlock or owned item moved without a mark), and while saving fails retries every few
+    /// seconds, telling the player once. Cheap when nothing changed.
+    static void SaveIfChanged(double realSeconds);
+    /// The player is told (once, at the next frame's end) that progress is not kept on disk:
+    /// the preferences could not be opened and the game plays on memory.
+    static void WarnProgressNotKept();
+    /// Player-visible toasts of the two ways progress fails to reach disk.
+    static constexpr const char* kSaveFailedToast =
+        "Your progress could not be saved. The game keeps trying.";
+    static constexpr const char* kNotKeptToast =
+        "Your progress cannot be saved on this device and will be lost when the game closes.";
+    /// Seconds between attempts while saving fails.
+    static constexpr double kSaveRetrySeconds = 3.0;
     /// Forgets the loaded profile, as at process start (tests, tools).
     static void ResetForTests();
 
@@ -105,7 +122,25 @@ public:
     std::vector<CarItemData> listCarDatas;
 
 private:
+    /// What a save must not miss, compared at each frame's end: a handful of numbers, so no
+    /// serialising just to see that nothing moved.
+    struct Stamp {
+        int cash, diamond, levelTrack, numTrackUnlocked, numTrackFallBreakUnlocked;
+        std::size_t cars, actors;
+        long long rewardedAdsWatched;
+        int receiveRewardIndex, dailyRewardLastDay, firstSkipCheckpoint, currentCarSelected;
+        bool removedAds, isFullBreakModeUnlocked, rated;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp MakeStamp() const;
+
     static bool isLoaded;
+    static bool saveRequested;
+    static bool saveFailing;
+    static bool failureToldToPlayer;
+    static bool warnNotKept;
+    static double retryAt;
+    static Stamp savedStamp;
 };
 
 }  // namespace game

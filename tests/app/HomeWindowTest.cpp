@@ -30,15 +30,22 @@ TEST(HomeWindowTest, FromTheHomeScreenThroughTheGarageIntoALevel) {
     const std::string script = temp.File("play.txt");
     {
         std::ofstream s(script);
-        s << "3.0 screenshot " << shot("home.png") << "\n"
+        // Each step first waits for its button to take a press: on a loaded machine the
+        // loading overlay may still cover the home screen, or the level, at the usual time.
+        s << "2.9 wait 60 PopupHome/ButtonPlay\n"
+          << "3.0 screenshot " << shot("home.png") << "\n"
           << "3.2 click PopupHome/ButtonPlay\n"
+          << "4.5 wait 30 PopupListLevel/Track/ScrollMode/ModeTrack\n"
           << "4.6 screenshot " << shot("modes.png") << "\n"
           << "4.8 click PopupListLevel/Track/ScrollMode/ModeTrack\n"
+          << "6.1 wait 30 PopupListLevel/Track/ScrollTrack/Viewport/Content/Track1\n"
           << "6.2 screenshot " << shot("list.png") << "\n"
           << "6.4 click PopupListLevel/Track/ScrollTrack/Viewport/Content/Track1\n"
+          << "7.7 wait 30 PopupGarage/ButtonPlay\n"
           << "7.8 screenshot " << shot("garage.png") << "\n"
           << "7.9 dump-ui " << shot("garage.json") << "\n"
           << "8.0 click PopupGarage/ButtonPlay\n"
+          << "11.9 wait 60 PopupIntro/ButtonSkip\n"
           << "12.0 screenshot " << shot("level.png") << "\n"
           << "12.1 dump-ui " << shot("level.json") << "\n"
           << "12.3 quit\n";

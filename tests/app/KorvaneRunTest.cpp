@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -96,15 +97,98 @@ TEST_F(KorvaneRunTest, AProfileThatIsNotADocumentIsKeptAsideAndANewOneStarts) {
     EXPECT_EQ(backup.out, "not json\n");
 }
 
-TEST_F(KorvaneRunTest, SigtermQuitsAsAPlayerWouldAndSaves) {
-    engine::test::Subprocess game(KORVANE_EXE, {"--headless", "--data-dir", dir.string()});
+TEST_F(KorvaneRunTest, QuitSignalsQuitAsAPlayerWouldAndSave) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        fs::remove_all(dir);
+        engine::test::Subprocess game(
+            KORVANE_EXE, {"--headless", "--report-first-frame", "--data-dir", dir.string()});
+        ASSERT_TRUE(game.started());
+        // The profile is loaded with the first frame; a loaded machine may take its time.
+        ASSERT_TRUE(game.WaitForOutput("first-frame\n", std::chrono::seconds(60)));
+        game.Signal(sig);
+        EXPECT_EQ(game.Wait(), 0);
+        auto doc = Profile();
+        ASSERT_TRUE(doc.is_object());
+        EXPECT_EQ(doc["session"], 1);
+    }
+}
+
+// The handler is in place once the kernel reports the signal caught, which is the first thing
+// main does: a signal from then on quits cleanly, and one that comes before the profile is
+// loaded writes nothing over the stored one.
+TEST_F(KorvaneRunTest, ASignalAtStartUpQuitsCleanlyAndKeepsTheStoredProfile) {
+    Start();
+    auto stored = Profile();
+    stored["cash"] = 7777;
+    ASSERT_EQ(
+        RunKorvane({"--data-dir", dir.string(), "--set-pref", "user_data", stored.dump()}).status,
+        0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        engine::test::Subprocess game(KORVANE_EXE, {"--headless", "--data-dir", dir.string()});
+        ASSERT_TRUE(game.started());
+        const std::string status = "/proc/" + std::to_string(game.pid()) + "/status";
+        const unsigned long long want = 1ULL << (SIGTERM - 1);
+        bool caught = false;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !caught && std::chrono::steady_clock::now() < end;) {
+            std::ifstream in(status);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("SigCgt:", 0) == 0)
+                    caught = (std::stoull(line.substr(7), nullptr, 16) & want) != 0;
+            if (!caught) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_TRUE(caught) << "the game never installed its SIGTERM handler";
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0) << "killed instead of quitting";
+        auto doc = Profile();
+        ASSERT_TRUE(doc.is_object());
+        EXPECT_EQ(doc["cash"], 7777) << "attempt " << attempt;
+    }
+}
+
+// The daily reward claimed, then the process killed a moment later (a crash, a phone reclaiming
+// it): the claim's frame already wrote it.
+TEST_F(KorvaneRunTest, ADailyClaimSurvivesAKillAMomentLater) {
+    const std::string script = temp.File("claim.txt");
+    const std::string claimed = temp.File("claimed.json");
+    {
+        std::ofstream s(script);
+        s << "3.9 wait 60 PopupHome/ButtonDailyReward\n"
+          << "4.0 click PopupHome/ButtonDailyReward\n"
+          << "5.4 wait 30 PopupDailyReward/Panel/ButtonClaim\n"
+          << "5.5 click PopupDailyReward/Panel/ButtonClaim\n"
+          << "5.6 dump-ui " << claimed << "\n";
+    }
+    engine::test::Subprocess game(KORVANE_EXE,
+                                  {"--headless", "--data-dir", dir.string(), "--script", script});
     ASSERT_TRUE(game.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0);
+    // The dump comes a few frames after the claim; then the kill.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(claimed) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(claimed)) << "the script never reached the claim";
+    game.Signal(SIGKILL);
+    EXPECT_EQ(game.Wait(), 128 + SIGKILL);
     auto doc = Profile();
     ASSERT_TRUE(doc.is_object());
-    EXPECT_EQ(doc["session"], 1);
+    EXPECT_EQ(doc["cash"], 1000) << "the first day's cash";
+    EXPECT_EQ(doc["tempData"]["receiveRewardIndex"], 0) << "the claim itself";
+}
+
+// A data folder that cannot be made (its parent is a file): the game plays on memory and the
+// player, not only the terminal, is told that nothing will be kept.
+TEST_F(KorvaneRunTest, PreferencesThatCannotBeOpenedAreToldInTheGame) {
+    std::ofstream(temp.File("file")) << "not a folder";
+    const std::string script = temp.File("look.txt");
+    const std::string ui = temp.File("ui.json");
+    std::ofstream(script) << "1.0 dump-ui " << ui << "\n1.1 quit\n";
+    Result r =
+        RunKorvane({"--headless", "--data-dir", temp.File("file") + "/data", "--script", script});
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(ui);
+    const std::string dump((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(dump.find("Your progress cannot be saved"), std::string::npos) << dump.substr(0, 400);
 }
 
 TEST_F(KorvaneRunTest, AScriptClicksThroughTheGalleryAndDumpsItsUi) {

@@ -18,6 +18,11 @@ public:
         if (path == "Missing") error = "no element Missing";
         return path != "Missing";
     }
+    bool CanClick(const std::string& path, std::string& error) override {
+        if (path == ready) return true;
+        error = "'" + path + "' is covered";
+        return false;
+    }
     void PointerDown(glm::vec2 p) override { calls.push_back("down " + Str(p)); }
     void PointerMove(glm::vec2 p) override { calls.push_back("move " + Str(p)); }
     void PointerUp(glm::vec2 p) override { calls.push_back("up " + Str(p)); }
@@ -41,6 +46,7 @@ public:
         return s.str();
     }
     std::vector<std::string> calls;
+    std::string ready;  // the one path CanClick allows
 };
 
 TEST(ScriptPlayerTest, RefusesMalformedLinesNamingThem) {
@@ -53,6 +59,9 @@ TEST(ScriptPlayerTest, RefusesMalformedLinesNamingThem) {
         "1 drag 0 0 1 1",              // no duration
         "1 key space sideways",
         "1 screenshot",
+        "1 wait Home/Play",  // no seconds
+        "1 wait 5",          // no path
+        "1 wait -1 Home/Play",
         "2 quit\n1 quit",  // out of time order
         "-1 quit",
         "nan quit",
@@ -128,6 +137,39 @@ TEST(ScriptPlayerTest, LoadsOnlyARegularFileOfAScriptsSize) {
     }
     std::string error;
     EXPECT_TRUE(app::ScriptPlayer::Load(dir.File("ok"), error).has_value()) << error;
+}
+
+TEST(ScriptPlayerTest, AWaitHoldsTheScriptUntilItsElementCanBeClicked) {
+    std::string error;
+    auto player = app::ScriptPlayer::Parse(
+        "1 wait 10 Home/Play\n"
+        "1.5 click Home/Play\n"
+        "2 dump-ui ui.json\n",
+        error);
+    ASSERT_TRUE(player) << error;
+    RecordingHost host;
+    for (double t : {1.0, 2.0, 4.0}) {
+        EXPECT_TRUE(player->Update(t, host)) << t;
+        EXPECT_TRUE(host.calls.empty()) << "held at " << t;
+    }
+    host.ready = "Home/Play";
+    EXPECT_TRUE(player->Update(4.2, host));
+    EXPECT_TRUE(host.calls.empty()) << "the click keeps its half second after the wait";
+    EXPECT_TRUE(player->Update(4.7, host));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"click Home/Play"});
+    EXPECT_TRUE(player->Update(5.2, host));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"click Home/Play", "dump-ui ui.json"}));
+    EXPECT_TRUE(player->finished());
+
+    auto late = app::ScriptPlayer::Parse("1 wait 2 Home/Play\n5 quit\n", error);
+    ASSERT_TRUE(late) << error;
+    RecordingHost never;
+    EXPECT_TRUE(late->Update(1, never));
+    EXPECT_TRUE(late->Update(2.9, never)) << "still within its seconds";
+    EXPECT_FALSE(late->Update(3.1, never));
+    EXPECT_NE(late->error().find("script line 1"), std::string::npos);
+    EXPECT_NE(late->error().find("covered"), std::string::npos) << late->error();
+    EXPECT_TRUE(never.calls.empty()) << "quit never ran";
 }
 
 }  // namespace

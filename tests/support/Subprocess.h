@@ -1,10 +1,12 @@
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,24 @@ public:
     Subprocess& operator=(const Subprocess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    /// Reads the output until it holds `text` (true) or the child closes it or `deadline` passes
+    /// (false); what was read stays in output(). For waiting on a state the child reports.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds deadline) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (out_.find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (fd_ < 0 || left.count() <= 0) return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[4096];
+            ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0) return false;
+            out_.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
     void Signal(int sig) {
         if (pid_ > 0) kill(pid_, sig);
     }

@@ -213,7 +213,10 @@ engine::Routine TrackCompleteUIController::BonusCount() {
     // paid on top, tripled when the reward was.
     const int factor = rewardTaken_ ? rewardFactor_ : 1;
     if (rewardTaken_)
-        if (UserData* p = current ? current : UserData::Current()) p->cash += factor * bonusCash;
+        if (UserData* p = current ? current : UserData::Current()) {
+            p->cash += factor * bonusCash;
+            UserData::MarkChanged();
+        }
     if (textBonus)
         engine::DOText(textBonus.get(), Digits(factor * bonusCash), 0.5f, true,
                        engine::ScrambleMode::Numerals);
@@ -246,6 +249,7 @@ void TrackCompleteUIController::OnClickClaim() {
     if (UserData* p = current ? current : UserData::Current()) {
         p->cash += rewardCash + bonusCash;
         p->diamond += rewardDiamond;
+        UserData::MarkChanged();
     }
 }
 
@@ -278,6 +282,7 @@ void TrackCompleteUIController::X3RewardButtonClicked() {
             if (UserData* p = s->current ? s->current : UserData::Current()) {
                 p->cash += 3 * (s->rewardCash + s->bonusCash);
                 p->diamond += 3 * s->rewardDiamond;
+                UserData::MarkChanged();
             }
         },
         "get_x3_win_reward");
@@ -288,7 +293,9 @@ void TrackCompleteUIController::GetFreeRewards() {
     HudAds::Rewarded(
         [self] {
             UserData* p = self && self->current ? self->current : UserData::Current();
-            if (p) p->cash += kFreeCash;
+            if (!p) return;
+            p->cash += kFreeCash;
+            UserData::MarkChanged();
         },
         "get_cash_win");
 }

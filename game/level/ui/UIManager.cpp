@@ -303,6 +303,7 @@ void UIManager::ApplySkipLevel(UserData& profile) {
         if (n < 4) {
             if (profile.numTrackFallBreakUnlocked == n && n <= 3) {
                 profile.numTrackFallBreakUnlocked = n + 1;
+                UserData::MarkChanged();
                 AppEventTracker::PushEventProperty_Level(n + 1, "FallBreak");
             }
             return;
@@ -313,6 +314,7 @@ void UIManager::ApplySkipLevel(UserData& profile) {
     if (profile.currentModeSelected == GameMode::Track && profile.numTrackUnlocked == n &&
         n <= 24) {
         profile.numTrackUnlocked = n + 1;
+        UserData::MarkChanged();
         AppEventTracker::PushEventProperty_Level(n + 1, "Track");
     }
 }

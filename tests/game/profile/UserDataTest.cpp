@@ -417,33 +417,6 @@ TEST_F(ProfileTest, SaveStampsTheCurrentUtcTime) {
     EXPECT_NE(Stored().find(R"("lastActiveTime":"12/31/2025 23:59:58")"), std::string::npos);
 }
 
-// Wraps an in-memory store and fails its commits on demand.
-class FailingStore final : public engine::PrefsStore {
-public:
-    bool failFlush = true;
-    std::string committed;
-
-    std::optional<std::string> GetString(std::string_view k) const override {
-        return mem_.GetString(k);
-    }
-    std::optional<int> GetInt(std::string_view k) const override { return mem_.GetInt(k); }
-    std::optional<float> GetFloat(std::string_view k) const override { return mem_.GetFloat(k); }
-    void SetString(std::string_view k, std::string_view v) override { mem_.SetString(k, v); }
-    void SetInt(std::string_view k, int v) override { mem_.SetInt(k, v); }
-    void SetFloat(std::string_view k, float v) override { mem_.SetFloat(k, v); }
-    bool HasKey(std::string_view k) const override { return mem_.HasKey(k); }
-    void DeleteKey(std::string_view k) override { mem_.DeleteKey(k); }
-    void DeleteAll() override { mem_.DeleteAll(); }
-    bool Flush() override {
-        if (failFlush) return false;
-        committed = mem_.GetString(UserData::kPrefsKey).value_or("");
-        return true;
-    }
-
-private:
-    engine::MemoryPrefsStore mem_;
-};
-
 TEST_F(ProfileTest, FailedCommitIsLoggedAndTheProfileKept) {
     auto owned = std::make_unique<FailingStore>();
     FailingStore* store = owned.get();
