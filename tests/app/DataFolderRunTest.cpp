@@ -45,8 +45,8 @@ protected:
     /// A game that runs until it is signalled, once it has recorded its session's start (so it
     /// holds the folder).
     std::unique_ptr<Subprocess> StartHolder() {
-        auto game = std::make_unique<Subprocess>(KORVANE_EXE,
-                                                 std::vector<std::string>{"--headless", "--data-dir", dir});
+        auto game = std::make_unique<Subprocess>(
+            KORVANE_EXE, std::vector<std::string>{"--headless", "--data-dir", dir});
         EXPECT_TRUE(game->started());
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -100,7 +100,8 @@ TEST_F(DataFolderRunTest, AKilledGameDoesNotKeepTheNextFromStarting) {
 // Each game either runs and counts its session or refuses; none runs unsaved.
 TEST_F(DataFolderRunTest, EightGamesStartedAtOnceOnANewFolder) {
     std::vector<std::unique_ptr<Subprocess>> games;
-    for (int i = 0; i < 8; ++i) games.push_back(Start({"--headless", "--frames", "10", "--data-dir", dir}));
+    for (int i = 0; i < 8; ++i)
+        games.push_back(Start({"--headless", "--frames", "10", "--data-dir", dir}));
     int ran = 0;
     for (auto& game : games) {
         int status = game->Wait();
