@@ -334,6 +334,53 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"VeryDeep", std::string(100000, '[')}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
 
+std::vector<std::string> BrokenDocumentKeys() {
+    std::vector<std::string> keys;
+    std::string list = engine::Prefs::GetString(UserData::kBrokenListPrefsKey);
+    for (std::size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        keys.push_back(list.substr(start, end - start));
+    return keys;
+}
+
+// Two broken profiles a second: each is kept under its time, the oldest go beyond the bound.
+TEST_F(ProfileTest, BrokenProfilesInARowAreEachKeptWithTheirTime) {
+    const int total = UserData::kKeptBrokenDocuments + 2;
+    for (int i = 0; i < total; ++i) {
+        engine::WallClock::SetOverride(Utc(2024, 3, 7, 14, 5, i / 2));
+        engine::Prefs::SetString(UserData::kPrefsKey, "broken " + std::to_string(i));
+        ASSERT_TRUE(UserData::Load(true));
+        ASSERT_TRUE(UserData::Save());
+    }
+    std::vector<std::string> keys = BrokenDocumentKeys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(UserData::kKeptBrokenDocuments));
+    EXPECT_EQ(keys[0], "user_data_broken_2024-03-07T14:05:01Z");
+    EXPECT_EQ(keys[1], "user_data_broken_2024-03-07T14:05:01Z-2");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(engine::Prefs::GetString(keys[i]), "broken " + std::to_string(i + 2)) << keys[i];
+    EXPECT_FALSE(engine::Prefs::HasKey("user_data_broken_2024-03-07T14:05:00Z"));
+    EXPECT_FALSE(engine::Prefs::HasKey("user_data_broken_2024-03-07T14:05:00Z-2"));
+    EXPECT_EQ(engine::Prefs::GetString(UserData::kBackupPrefsKey),
+              "broken " + std::to_string(total - 1));
+    EXPECT_EQ(CountLines("user_data is not a readable profile (8 bytes); kept it under "
+                         "user_data_broken_2024-03-07T14:05:04Z-2 and started a new profile"),
+              1u);
+}
+
+// A backup of an earlier version, or one whose list was lost, is not written over.
+TEST_F(ProfileTest, ABackupOutsideTheListJoinsItBeforeTheNextBrokenProfile) {
+    engine::Prefs::SetString(UserData::kBackupPrefsKey, "from before");
+    engine::Prefs::SetString(UserData::kBrokenListPrefsKey, "user_data_broken_gone\nnot a key\n");
+    engine::Prefs::SetString(UserData::kPrefsKey, "broken now");
+    ASSERT_TRUE(UserData::Load(false));
+    std::vector<std::string> keys = BrokenDocumentKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(engine::Prefs::GetString(keys[0]), "from before");
+    EXPECT_EQ(engine::Prefs::GetString(keys[1]), "broken now");
+    EXPECT_EQ(keys[1], "user_data_broken_2024-03-07T14:05:09Z-2");
+    EXPECT_EQ(engine::Prefs::GetString(UserData::kBackupPrefsKey), "broken now");
+}
+
 TEST_F(ProfileTest, EmptyStoredTextIsANewProfileWithoutBackup) {
     engine::Prefs::SetString(UserData::kPrefsKey, "");
     ASSERT_TRUE(UserData::Load(false));
