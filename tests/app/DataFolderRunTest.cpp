@@ -100,6 +100,7 @@ TEST_F(DataFolderRunTest, AKilledGameDoesNotKeepTheNextFromStarting) {
 // Each game either runs and counts its session or refuses; none runs unsaved.
 TEST_F(DataFolderRunTest, EightGamesStartedAtOnceOnANewFolder) {
     std::vector<std::unique_ptr<Subprocess>> games;
+    games.reserve(8);
     for (int i = 0; i < 8; ++i)
         games.push_back(Start({"--headless", "--frames", "10", "--data-dir", dir}));
     int ran = 0;

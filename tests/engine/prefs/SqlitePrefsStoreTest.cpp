@@ -261,6 +261,7 @@ TEST_F(SqlitePrefsStoreTest, StoresOpenedAtOnceOnANewFileAllOpen) {
     test::LogCapture log;
     std::vector<std::unique_ptr<SqlitePrefsStore>> stores(8);
     std::vector<std::thread> threads;
+    threads.reserve(stores.size());
     for (auto& store : stores)
         threads.emplace_back([&store, this] { store = SqlitePrefsStore::Open(path); });
     for (auto& t : threads) t.join();

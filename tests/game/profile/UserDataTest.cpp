@@ -1,12 +1,16 @@
 #include <climits>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "game/profile/JsonWriter.h"
 #include "tests/game/profile/ProfileTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace game::test {
 namespace {
@@ -484,6 +488,37 @@ TEST_F(ProfileTest, EncryptionStepsLeaveTheTextAsItIs) {
     const std::string text = R"({"cash":1})";
     EXPECT_EQ(UserData::EncryptData(text, "key"), text);
     EXPECT_EQ(UserData::DecryptData(text, "key"), text);
+}
+
+// A profile row of a type this game does not know (a newer game's, say) loads as a new
+// profile, whose first save keeps the row beside it.
+TEST_F(ProfileTest, AStoredProfileOfAnUnknownTypeIsKeptBesideTheNewOne) {
+    engine::test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    ASSERT_NE(engine::SqlitePrefsStore::Open(path), nullptr);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES('user_data', 9, '{\"cash\":500}')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    engine::Prefs::Install(engine::SqlitePrefsStore::Open(path));
+    ASSERT_TRUE(UserData::Load(false));
+    EXPECT_EQ(Profile().cash, 0);
+    ASSERT_TRUE(UserData::Save());
+
+    std::map<std::string, std::string> rows;
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT key, type, value FROM prefs", -1, &s, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            std::to_string(sqlite3_column_int(s, 1)) + ":" +
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    engine::Prefs::Install(nullptr);
+    EXPECT_EQ(rows["user_data.kept-1709820309"], "9:{\"cash\":500}");
+    EXPECT_EQ(rows["user_data"].rfind("0:{", 0), 0u);
 }
 
 }  // namespace

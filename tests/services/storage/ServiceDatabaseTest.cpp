@@ -238,6 +238,7 @@ TEST_F(ServiceDatabaseTest, OurOwnFileIsNotMovedOnReopening) {
 TEST_F(ServiceDatabaseTest, OpenedAtOnceOnANewFileAllOpen) {
     std::vector<std::unique_ptr<ServiceDatabase>> dbs(8);
     std::vector<std::thread> threads;
+    threads.reserve(dbs.size());
     for (auto& db : dbs) threads.emplace_back([&db, this] { db = ServiceDatabase::Open(path); });
     for (auto& t : threads) t.join();
     for (auto& db : dbs) EXPECT_TRUE(db);
