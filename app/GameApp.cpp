@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ContentPaths.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/DataPaths.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
@@ -59,6 +60,36 @@ void InstallSignalHandlers() {
 }
 
 namespace {
+
+// Held for the life of the process; the system lets go of it however the process ends.
+engine::DataDirLock g_dataDirLock;
+
+/// Takes the data folder for this process, so that two games never overwrite each other's
+/// progress; false, said on stderr, while another process holds it. A folder that cannot be
+/// locked at all is left to the preferences, which say what fails there.
+bool LockDataFolder(const CommandLine& options) {
+    std::string dir = engine::DataPaths::ResolveDataDir(options.dataDir);
+    if (!engine::DataPaths::EnsureDir(dir)) return true;
+    // A game waits out a --set-pref's brief hold; a --set-pref waits a little longer, as a
+    // script that stores a value just before starting the game would want.
+    auto wait = std::chrono::milliseconds(options.setPrefKey ? 2000 : 500);
+    engine::DataDirLock::Result result = g_dataDirLock.Acquire(dir, wait);
+    if (result == engine::DataDirLock::Result::Failed) {
+        std::fprintf(stderr,
+                     "korvane: cannot lock the data folder %s; another game on it could overwrite "
+                     "this one's progress\n",
+                     dir.c_str());
+        return true;
+    }
+    if (result == engine::DataDirLock::Result::Held) return true;
+    std::string holder = g_dataDirLock.holderPid() > 0
+                             ? " (process " + std::to_string(g_dataDirLock.holderPid()) + ")"
+                             : std::string();
+    std::fprintf(stderr, "korvane: another game is running on the data folder %s%s; %s\n",
+                 dir.c_str(), holder.c_str(),
+                 options.setPrefKey ? "the preference was not stored" : "quitting");
+    return false;
+}
 
 /// Opens the preferences file in the data directory; on failure the game still runs, on a
 /// memory store, and says so once.
@@ -203,6 +234,8 @@ int RunGame(const CommandLine& options) {
     if (options.events)
         return PrintEvents(engine::DataPaths::ResolveDataDir(options.dataDir), options.eventsName,
                            stdout);
+    // --print-pref only reads: it neither waits for a running game nor keeps one from starting.
+    if (!options.printPref && !LockDataFolder(options)) return 1;
     OpenPreferences(options);
     if (options.printPref) return PrintPref(*options.printPref);
     if (options.setPrefKey) return SetPref(*options.setPrefKey, options.setPrefValue);

@@ -2,14 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/WallClock.h"
 #include "engine/prefs/SqliteFile.h"
 
 namespace engine {
@@ -17,6 +20,8 @@ namespace {
 
 // Long enough to ride out another process's checkpoint, short enough not to stall a frame.
 constexpr int kBusyTimeoutMs = 100;
+// Opening happens once, at start-up, and may meet other processes opening the same new file.
+constexpr int kOpenBusyTimeoutMs = 2000;
 
 using sqlite::Describe;
 using sqlite::Statement;
@@ -66,7 +71,7 @@ std::optional<MemoryPrefsStore::Value> ReadValue(sqlite3_stmt* s) {
 struct SqlitePrefsStore::Connection {
     // Declared first so that it is closed after the statements are finalized.
     sqlite::Database db;
-    Statement begin, commit, rollback, upsert, erase, eraseAll, selectAll;
+    Statement begin, commit, rollback, upsert, erase, copyRow, selectKeys, selectAll;
 };
 
 namespace {
@@ -74,6 +79,7 @@ namespace {
 struct Attempt {
     std::unique_ptr<SqlitePrefsStore::Connection> connection;
     MemoryPrefsStore values;
+    std::set<std::string, std::less<>> unreadable;
     int rc = SQLITE_OK;
     std::string error;
 };
@@ -103,7 +109,11 @@ bool PrepareStatements(Attempt& a) {
                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                       c.upsert) &&
               Prepare(a, "DELETE FROM prefs WHERE key = ?1", c.erase) &&
-              Prepare(a, "DELETE FROM prefs", c.eraseAll) &&
+              Prepare(a,
+                      "INSERT INTO prefs(key, type, value) SELECT ?2, type, value FROM prefs "
+                      "WHERE key = ?1",
+                      c.copyRow) &&
+              Prepare(a, "SELECT key FROM prefs WHERE typeof(key) = 'text'", c.selectKeys) &&
               Prepare(a, "SELECT key, type, value FROM prefs", c.selectAll);
     // A "prefs" of other columns, without a unique key, or a view: not our file.
     if (!ok && (a.rc & 0xff) == SQLITE_ERROR) a.rc = SQLITE_NOTADB;
@@ -124,7 +134,7 @@ bool QueryText(Attempt& a, const char* sql, std::string& out) {
 // its journal, so that a file moved aside is kept exactly as it was found.
 bool Connect(const std::string& path, Attempt& a) {
     a.connection = std::make_unique<SqlitePrefsStore::Connection>();
-    int rc = sqlite::OpenFile(path, 0, kBusyTimeoutMs, a.connection->db);
+    int rc = sqlite::OpenFile(path, 0, kOpenBusyTimeoutMs, a.connection->db);
     sqlite3* db = a.connection->db.get();
     if (rc != SQLITE_OK) return Fail(a, db, rc);
     // Closing would otherwise checkpoint a journal found beside the file into it.
@@ -150,11 +160,19 @@ bool Connect(const std::string& path, Attempt& a) {
     if (mode != "wal") Log::Warning("prefs: ", path, " runs in journal mode ", mode);
 
     if (table.empty()) {
+        // Another process may be making it at the same moment: whichever writes second finds it.
         rc = sqlite3_exec(db,
-                          "CREATE TABLE prefs("
-                          "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                          "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs("
+                          "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value); COMMIT",
                           nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return Fail(a, db, rc);
+        if (rc != SQLITE_OK) {
+            std::string error = Describe(db, rc);
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Fail(a, db, rc);
+            a.error = error;
+            return false;
+        }
         if (!PrepareStatements(a)) return false;
     }
 
@@ -168,12 +186,15 @@ bool Connect(const std::string& path, Attempt& a) {
             sqlite3_column_type(select, 0) == SQLITE_TEXT ? ReadValue(select) : std::nullopt;
         if (value) {
             a.values.Set(key, std::move(*value));
-        } else if (skipped++ == 0) {
-            firstSkipped = key;
+            continue;
         }
+        // A row under a key of another type is never one a change of this store could reach.
+        if (sqlite3_column_type(select, 0) == SQLITE_TEXT) a.unreadable.insert(key);
+        if (skipped++ == 0) firstSkipped = key;
     }
     sqlite3_reset(select);
     if (rc != SQLITE_DONE) return Fail(a, db, rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (skipped > 0)
         Log::Warning("prefs: ", path, ": skipped ", skipped,
                      " stored value(s) of an unknown type or out of range, the first under key '",
@@ -189,9 +210,17 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
     sqlite::ConnectKeepingBrokenAside(
         path,
         [&] {
-            a = Attempt();
-            Connect(path, a);
-            return a.rc;
+            // Switching a new file to WAL can be refused at once, without the busy wait, while
+            // another process opens it too; that passes in a moment.
+            auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenBusyTimeoutMs);
+            for (;;) {
+                a = Attempt();
+                Connect(path, a);
+                if ((a.rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+                    return a.rc;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         },
         [&](const std::string& aside) {
             Log::Warning("prefs: ", path, " is not a usable preferences database (", a.error,
@@ -203,13 +232,17 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::string& path
         Log::Error("prefs: cannot open ", path, ": ", a.error);
         return nullptr;
     }
-    return std::unique_ptr<SqlitePrefsStore>(
-        new SqlitePrefsStore(path, std::move(a.connection), std::move(a.values)));
+    return std::unique_ptr<SqlitePrefsStore>(new SqlitePrefsStore(
+        path, std::move(a.connection), std::move(a.values), std::move(a.unreadable)));
 }
 
 SqlitePrefsStore::SqlitePrefsStore(std::string path, std::unique_ptr<Connection> connection,
-                                   MemoryPrefsStore values)
-    : path_(std::move(path)), db_(std::move(connection)), values_(std::move(values)) {}
+                                   MemoryPrefsStore values,
+                                   std::set<std::string, std::less<>> unreadable)
+    : path_(std::move(path)),
+      db_(std::move(connection)),
+      values_(std::move(values)),
+      unreadable_(std::move(unreadable)) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() = default;
 
@@ -244,7 +277,8 @@ bool SqlitePrefsStore::HasKey(std::string_view key) const {
     return values_.HasKey(key);
 }
 
-// Marked even when absent from memory: the file may hold a row of an unknown type there.
+// Marked even when absent from memory: the file may hold a row of an unknown type there, which
+// Flush then keeps aside.
 void SqlitePrefsStore::DeleteKey(std::string_view key) {
     values_.DeleteKey(key);
     MarkDirty(key);
@@ -260,13 +294,60 @@ void SqlitePrefsStore::MarkDirty(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
+std::string SqlitePrefsStore::AsideKey(
+    const std::string& key, const std::vector<std::pair<std::string, std::string>>& taken) const {
+    auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(WallClock::Now().time_since_epoch())
+            .count();
+    std::string base = key + ".kept-" + std::to_string(seconds);
+    std::string aside = base;
+    auto used = [&](const std::string& k) {
+        return values_.HasKey(k) || unreadable_.count(k) > 0 || dirty_.count(k) > 0 ||
+               std::any_of(taken.begin(), taken.end(),
+                           [&](const auto& t) { return t.second == k; });
+    };
+    for (int n = 2; used(aside); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+int SqlitePrefsStore::EraseReadableRows() {
+    std::vector<std::string> keys;
+    sqlite3_stmt* select = db_->selectKeys.get();
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        std::string key = ColumnBytes(select, 0);
+        if (unreadable_.count(key) == 0) keys.push_back(std::move(key));
+    }
+    sqlite3_reset(select);
+    if (rc != SQLITE_DONE) return rc;
+    for (const std::string& key : keys) {
+        BindText(db_->erase.get(), 1, key);
+        rc = StepToEnd(db_->erase.get());
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_DONE;
+}
+
 bool SqlitePrefsStore::Flush() {
     if (pendingChanges() == 0) return true;
     sqlite3* db = db_->db.get();
     int rc = StepToEnd(db_->begin.get());
-    if (rc == SQLITE_DONE && clearAll_) rc = StepToEnd(db_->eraseAll.get());
+    // Rows this store could not read are never written over: a newer game, or a person, may
+    // know what they hold. DeleteAll leaves them; a change of one of their keys first copies
+    // the row to a key of its own.
+    if (rc == SQLITE_DONE && clearAll_) rc = EraseReadableRows();
+    std::vector<std::pair<std::string, std::string>> keptAside;
     for (auto it = dirty_.begin(); rc == SQLITE_DONE && it != dirty_.end(); ++it) {
         const std::string& key = *it;
+        if (unreadable_.count(key) > 0) {
+            std::string aside = AsideKey(key, keptAside);
+            sqlite3_stmt* copy = db_->copyRow.get();
+            BindText(copy, 1, key);
+            BindText(copy, 2, aside);
+            rc = StepToEnd(copy);
+            if (rc != SQLITE_DONE) break;
+            keptAside.emplace_back(key, std::move(aside));
+        }
         const MemoryPrefsStore::Value* value = values_.Find(key);
         if (!value) {
             BindText(db_->erase.get(), 1, key);
@@ -298,6 +379,12 @@ bool SqlitePrefsStore::Flush() {
     }
     dirty_.clear();
     clearAll_ = false;
+    for (auto& [key, aside] : keptAside) {
+        Log::Warning("prefs: ", path_, ": the value under '", key,
+                     "' was of an unknown type or out of range; kept under '", aside, "'");
+        unreadable_.erase(key);
+        unreadable_.insert(std::move(aside));
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/PrefsStore.h"
@@ -17,7 +19,9 @@ namespace engine {
 /// The app opens one store (one connection) for the whole process. Main thread only.
 class SqlitePrefsStore final : public PrefsStore {
 public:
-    /// The meaning of the type column; other values are skipped at Open and left in the file.
+    /// The meaning of the type column. A row of another type, or of a value out of its type's
+    /// range, is skipped at Open and never written over: a change of its key first copies it to
+    /// `<key>.kept-<unix seconds>[-n]` (logged), and DeleteAll leaves it.
     enum class StoredType : int { String = 0, Int = 1, Float = 2 };
 
     /// Opens or creates the store at `path` (its folder must exist). A file that is not a
@@ -52,13 +56,20 @@ public:
 
 private:
     SqlitePrefsStore(std::string path, std::unique_ptr<Connection> connection,
-                     MemoryPrefsStore values);
+                     MemoryPrefsStore values, std::set<std::string, std::less<>> unreadable);
     void MarkDirty(std::string_view key);
+    /// A key for the unreadable row of `key` that no row, change or name in `taken` uses.
+    std::string AsideKey(const std::string& key,
+                         const std::vector<std::pair<std::string, std::string>>& taken) const;
+    /// Inside Flush's transaction: deletes every row but the unreadable ones.
+    int EraseReadableRows();
 
     std::string path_;
     std::unique_ptr<Connection> db_;
     MemoryPrefsStore values_;
     std::set<std::string, std::less<>> dirty_;
+    /// Keys of the file's rows that are not in values_ (text keys only).
+    std::set<std::string, std::less<>> unreadable_;
     bool clearAll_ = false;
 };
 

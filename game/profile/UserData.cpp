@@ -80,6 +80,63 @@ std::optional<engine::CalendarTime> ParseInvariantDateTime(std::string_view text
     return t;
 }
 
+/// The kept broken documents' keys, oldest first; lines naming no kept document are dropped.
+std::vector<std::string> BrokenDocumentKeys() {
+    std::vector<std::string> keys;
+    std::string list = engine::Prefs::GetString(UserData::kBrokenListPrefsKey);
+    std::string_view prefix = UserData::kBrokenPrefsKeyPrefix;
+    for (std::size_t start = 0; start < list.size();) {
+        std::size_t end = std::min(list.find('\n', start), list.size());
+        std::string key = list.substr(start, end - start);
+        start = end + 1;
+        if (key.compare(0, prefix.size(), prefix) == 0 && engine::Prefs::HasKey(key) &&
+            std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+std::string NewBrokenDocumentKey(const std::vector<std::string>& taken) {
+    engine::CalendarTime t = engine::WallClock::UtcNow();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    std::string base = UserData::kBrokenPrefsKeyPrefix + std::string(stamp);
+    std::string key = base;
+    for (int n = 2;
+         engine::Prefs::HasKey(key) || std::find(taken.begin(), taken.end(), key) != taken.end();
+         ++n)
+        key = base + "-" + std::to_string(n);
+    return key;
+}
+
+/// Adds `text` to the kept broken documents, dropping the oldest beyond the bound, and makes
+/// it the latest backup; the key it is kept under.
+std::string KeepBrokenDocument(const std::string& text) {
+    std::vector<std::string> keys = BrokenDocumentKeys();
+    auto keep = [&keys](const std::string& document) {
+        std::string key = NewBrokenDocumentKey(keys);
+        engine::Prefs::SetString(key, document);
+        keys.push_back(key);
+        return key;
+    };
+    // A backup from before the list, or one the list lost, joins it rather than being written
+    // over.
+    std::string previous = engine::Prefs::GetString(UserData::kBackupPrefsKey);
+    if (!previous.empty() && (keys.empty() || engine::Prefs::GetString(keys.back()) != previous))
+        keep(previous);
+    std::string key = keep(text);
+    while (keys.size() > static_cast<std::size_t>(UserData::kKeptBrokenDocuments)) {
+        engine::Prefs::DeleteKey(keys.front());
+        keys.erase(keys.begin());
+    }
+    std::string list;
+    for (const std::string& k : keys) list += k + "\n";
+    engine::Prefs::SetString(UserData::kBrokenListPrefsKey, list);
+    engine::Prefs::SetString(UserData::kBackupPrefsKey, text);
+    return key;
+}
+
 void LogProblems(const std::vector<std::string>& problems) {
     if (problems.empty()) return;
     engine::Log::Warning("user_data: ", problems.size(), " unreadable values kept their defaults: ",
@@ -123,11 +180,11 @@ bool UserData::Load(bool forceReload) {
         } else {
             // Keep the unreadable text where the next save cannot overwrite it, and commit at
             // once: a kill before the next save must not lose it either.
-            engine::Prefs::SetString(kBackupPrefsKey, text);
+            std::string key = KeepBrokenDocument(text);
             bool kept = engine::Prefs::Save();
             engine::Log::Warning("user_data is not a readable profile (", text.size(), " bytes); ",
-                                 kept ? "kept it under " : "could not keep it under ",
-                                 kBackupPrefsKey, " and started a new profile");
+                                 kept ? "kept it under " : "could not keep it under ", key,
+                                 " and started a new profile");
         }
     }
     if (!fromStorage) loaded->CreateDefaultData();

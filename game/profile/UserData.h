@@ -25,8 +25,15 @@ class UserData {
 public:
     /// Preference key of the stored document.
     static constexpr const char* kPrefsKey = "user_data";
-    /// Where an unreadable stored document is kept before a new profile replaces it.
+    /// The latest unreadable stored document, kept before a new profile replaces it.
     static constexpr const char* kBackupPrefsKey = "user_data_backup";
+    /// Every unreadable document is also kept under this prefix and its UTC time
+    /// ("user_data_broken_2024-03-07T14:05:09Z", "-2" and up within one second); the last
+    /// kKeptBrokenDocuments stay, their keys listed oldest first, a line each, under
+    /// kBrokenListPrefsKey.
+    static constexpr const char* kBrokenPrefsKeyPrefix = "user_data_broken_";
+    static constexpr const char* kBrokenListPrefsKey = "user_data_broken";
+    static constexpr int kKeptBrokenDocuments = 8;
 
     /// The profile of the running game; null until loaded. Reloading replaces its contents in
     /// place, so pointers to it stay valid.

@@ -104,19 +104,105 @@ bool ParametersFromJson(const std::string& text, std::vector<Parameter>& out) {
     return true;
 }
 
+constexpr const char* kTables[] = {"meta", "events", "user_properties", "ad_revenue"};
+
+/// A table's columns and unique keys as SQLite reports them, one a line; empty when there is
+/// no such table.
+int DescribeTable(sqlite3* db, const char* table, std::string& out) {
+    out.clear();
+    for (const char* sql :
+         {"SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk"
+          " FROM pragma_table_info(?1)",
+          "SELECT il.origin || ' ' || ii.name FROM pragma_index_list(?1) AS il,"
+          " pragma_index_info(il.name) AS ii WHERE il.\"unique\" ORDER BY il.name, ii.seqno"}) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        Statement s(raw);
+        if (rc != SQLITE_OK) return rc;
+        sqlite3_bind_text(s.get(), 1, table, -1, SQLITE_STATIC);
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) out += ColumnText(s.get(), 0) + "\n";
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_OK;
+}
+
+/// Our tables as a fresh database has them.
+const std::vector<std::string>& OurTables() {
+    static const std::vector<std::string> tables = [] {
+        std::vector<std::string> out;
+        sqlite3* raw = nullptr;
+        sqlite3_open(":memory:", &raw);
+        Database db(raw);
+        sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
+        for (const char* table : kTables) DescribeTable(db.get(), table, out.emplace_back());
+        return out;
+    }();
+    return tables;
+}
+
+/// SQLITE_NOTADB when a table of ours is there with other columns or keys (not our file: the
+/// worker could not write it); `complete` tells whether the whole schema is there.
+int CheckTables(sqlite3* db, const std::string& path, bool& complete) {
+    complete = true;
+    const std::vector<std::string>& ours = OurTables();
+    for (std::size_t i = 0; i < std::size(kTables); ++i) {
+        std::string found;
+        int rc = DescribeTable(db, kTables[i], found);
+        if (rc != SQLITE_OK) return rc;
+        if (found.empty()) {
+            complete = false;
+        } else if (found != ours[i]) {
+            Log::Warning("services db: the table ", kTables[i], " of ", path,
+                         " has other columns than this game writes");
+            return SQLITE_NOTADB;
+        }
+    }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'events_by_name'", -1,
+                                &raw, nullptr);
+    Statement s(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE) complete = false;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 /// Opens `path` and makes sure the schema is there; the result code of the first failure.
 int OpenConnection(const std::string& path, int busyTimeoutMs, Database& out) {
     Database db;
     int rc = engine::sqlite::OpenFile(path, SQLITE_OPEN_NOMUTEX, busyTimeoutMs, db);
     if (rc != SQLITE_OK) return rc;
-    // The journal mode query reads the file header, so a file that is no database fails here.
+    // Until the file is known to be ours, closing must not checkpoint a journal found beside it
+    // into it: a file moved aside is kept as it was found. A file that is no database fails
+    // here, on its header.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // One read transaction, so that tables another process makes meanwhile are seen whole.
+    bool complete = false;
+    rc = sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = CheckTables(db.get(), path, complete);
+    if (!sqlite3_get_autocommit(db.get()))
+        sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     std::string mode;
     rc = engine::sqlite::UseWal(db.get(), "NORMAL", mode);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_exec(db.get(), "PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (complete) {
+        out = std::move(db);
+        return SQLITE_OK;
+    }
+    // Another process may be making the tables at the same moment: whichever writes second
+    // finds them.
+    rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db.get()))
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
     out = std::move(db);
     return SQLITE_OK;
 }
@@ -392,9 +478,22 @@ std::unique_ptr<ServiceDatabase> ServiceDatabase::Open(const std::string& path,
     Database db;
     bool asideFailed = false;
     int rc = engine::sqlite::ConnectKeepingBrokenAside(
-        path, [&] { return OpenConnection(path, options.busyTimeoutMs, db); },
+        path,
+        [&] {
+            // Switching a new file to WAL can be refused at once, without the busy wait, while
+            // another process opens it too; that passes in a moment.
+            auto deadline = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(std::max(options.busyTimeoutMs, 0));
+            for (;;) {
+                int rc = OpenConnection(path, options.busyTimeoutMs, db);
+                if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+                    return rc;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        },
         [&](const std::string& aside) {
-            Log::Warning("services db: ", path, " was not a usable database; kept as ", aside);
+            Log::Warning("services db: ", path, " was not a usable database; kept as ", aside,
+                         ", starting fresh");
         },
         asideFailed);
     if (rc != SQLITE_OK) {

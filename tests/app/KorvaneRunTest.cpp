@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/Subprocess.h"
@@ -95,6 +96,29 @@ TEST_F(KorvaneRunTest, AProfileThatIsNotADocumentIsKeptAsideAndANewOneStarts) {
     Result backup = RunKorvane({"--data-dir", dir.string(), "--print-pref", "user_data_backup"});
     EXPECT_EQ(backup.status, 0);
     EXPECT_EQ(backup.out, "not json\n");
+}
+
+TEST_F(KorvaneRunTest, SixBrokenProfilesInARowAreAllKept) {
+    Start();
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(RunKorvane({"--data-dir", dir.string(), "--set-pref", "user_data",
+                              "broken " + std::to_string(i)})
+                      .status,
+                  0);
+        Start();
+    }
+    Result list = RunKorvane({"--data-dir", dir.string(), "--print-pref", "user_data_broken"});
+    ASSERT_EQ(list.status, 0);
+    std::istringstream lines(list.out);
+    std::vector<std::string> keys;
+    for (std::string key; std::getline(lines, key);)
+        if (!key.empty()) keys.push_back(key);
+    ASSERT_EQ(keys.size(), 6u) << list.out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].rfind("user_data_broken_20", 0), 0u) << keys[i];
+        Result kept = RunKorvane({"--data-dir", dir.string(), "--print-pref", keys[i]});
+        EXPECT_EQ(kept.out, "broken " + std::to_string(i) + "\n") << keys[i];
+    }
 }
 
 TEST_F(KorvaneRunTest, QuitSignalsQuitAsAPlayerWouldAndSave) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/platform/WallClock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -176,6 +177,97 @@ TEST_F(SqlitePrefsStoreTest, UnknownTypesAndBadValuesAreSkippedOnceAndKept) {
     auto rows = RawDb(path).Rows();
     EXPECT_EQ(rows["weird"], "99:x");
     EXPECT_EQ(rows["too-big"], "1:5000000000");
+}
+
+// A row the store cannot read may be a newer game's or a hand-made one: whatever the game
+// does to its key, the row itself survives.
+class UnreadableRowTest : public SqlitePrefsStoreTest {
+protected:
+    UnreadableRowTest() {
+        WallClock::SetOverride(WallClock::TimePoint(std::chrono::seconds(1700000000)));
+        Open().reset();
+        RawDb raw(path);
+        EXPECT_EQ(raw.Exec("INSERT INTO prefs VALUES ('user_data', 7, 'newer'),"
+                           "('count', 1, 'abc'), ('ok', 1, 1)"),
+                  SQLITE_OK);
+    }
+    ~UnreadableRowTest() override { WallClock::SetOverride(std::nullopt); }
+};
+
+TEST_F(UnreadableRowTest, ASetOrADeleteOfItsKeyKeepsTheRowAsideOnce) {
+    test::LogCapture log;
+    auto store = Open();
+    store->SetString("user_data", "{}");
+    store->DeleteKey("count");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(log.CountContaining("kept under 'user_data.kept-1700000000'"), 1);
+    EXPECT_EQ(RawDb(path).Rows(),
+              (std::map<std::string, std::string>{{"user_data", "0:{}"},
+                                                  {"user_data.kept-1700000000", "7:newer"},
+                                                  {"count.kept-1700000000", "1:abc"},
+                                                  {"ok", "1:1"}}));
+    // The key now holds a value of this store: later changes write over it as usual.
+    store->SetString("user_data", "{\"a\":1}");
+    ASSERT_TRUE(store->Flush());
+    store.reset();
+    store = Open();
+    store->SetString("user_data", "{}");
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(RawDb(path).Rows().size(), 4u);
+}
+
+TEST_F(UnreadableRowTest, AsideKeysTakeNoKeyInUse) {
+    ASSERT_EQ(RawDb(path).Exec("INSERT INTO prefs VALUES ('user_data.kept-1700000000', 0, 'mine'),"
+                               "('user_data.kept-1700000000-2', 9, 'also')"),
+              SQLITE_OK);
+    auto store = Open();
+    store->SetString("user_data", "{}");
+    store->DeleteKey("user_data.kept-1700000000-3");
+    ASSERT_TRUE(store->Flush());
+    auto rows = RawDb(path).Rows();
+    EXPECT_EQ(rows["user_data.kept-1700000000"], "0:mine");
+    EXPECT_EQ(rows["user_data.kept-1700000000-2"], "9:also");
+    EXPECT_EQ(rows["user_data.kept-1700000000-4"], "7:newer");
+}
+
+TEST_F(UnreadableRowTest, DeleteAllLeavesIt) {
+    auto store = Open();
+    store->DeleteAll();
+    store->SetInt("fresh", 2);
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(RawDb(path).Rows(),
+              (std::map<std::string, std::string>{
+                  {"user_data", "7:newer"}, {"count", "1:abc"}, {"fresh", "1:2"}}));
+}
+
+TEST_F(UnreadableRowTest, AFailedSaveMovesNothingAndTheRetryMovesItOnce) {
+    auto store = Open();
+    RawDb other(path);
+    ASSERT_EQ(other.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON prefs "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+    store->SetString("user_data", "{}");
+    EXPECT_FALSE(store->Flush());
+    EXPECT_EQ(other.Rows().size(), 3u);
+    ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), SQLITE_OK);
+    ASSERT_TRUE(store->Flush());
+    auto rows = other.Rows();
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows["user_data.kept-1700000000"], "7:newer");
+}
+
+// Games and tools started together on a new folder all find the one table.
+TEST_F(SqlitePrefsStoreTest, StoresOpenedAtOnceOnANewFileAllOpen) {
+    test::LogCapture log;
+    std::vector<std::unique_ptr<SqlitePrefsStore>> stores(8);
+    std::vector<std::thread> threads;
+    threads.reserve(stores.size());
+    for (auto& store : stores)
+        threads.emplace_back([&store, this] { store = SqlitePrefsStore::Open(path); });
+    for (auto& t : threads) t.join();
+    for (auto& store : stores) EXPECT_NE(store, nullptr);
+    EXPECT_TRUE(AsideFiles(dir).empty());
+    for (const auto& line : log.lines()) ADD_FAILURE() << line.text;
 }
 
 TEST_F(SqlitePrefsStoreTest, MissingFolderGivesNoStore) {

@@ -1,12 +1,16 @@
 #include <climits>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "game/profile/JsonWriter.h"
 #include "tests/game/profile/ProfileTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace game::test {
 namespace {
@@ -376,6 +380,53 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"VeryDeep", std::string(100000, '[')}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
 
+std::vector<std::string> BrokenDocumentKeys() {
+    std::vector<std::string> keys;
+    std::string list = engine::Prefs::GetString(UserData::kBrokenListPrefsKey);
+    for (std::size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        keys.push_back(list.substr(start, end - start));
+    return keys;
+}
+
+// Two broken profiles a second: each is kept under its time, the oldest go beyond the bound.
+TEST_F(ProfileTest, BrokenProfilesInARowAreEachKeptWithTheirTime) {
+    const int total = UserData::kKeptBrokenDocuments + 2;
+    for (int i = 0; i < total; ++i) {
+        engine::WallClock::SetOverride(Utc(2024, 3, 7, 14, 5, i / 2));
+        engine::Prefs::SetString(UserData::kPrefsKey, "broken " + std::to_string(i));
+        ASSERT_TRUE(UserData::Load(true));
+        ASSERT_TRUE(UserData::Save());
+    }
+    std::vector<std::string> keys = BrokenDocumentKeys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(UserData::kKeptBrokenDocuments));
+    EXPECT_EQ(keys[0], "user_data_broken_2024-03-07T14:05:01Z");
+    EXPECT_EQ(keys[1], "user_data_broken_2024-03-07T14:05:01Z-2");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(engine::Prefs::GetString(keys[i]), "broken " + std::to_string(i + 2)) << keys[i];
+    EXPECT_FALSE(engine::Prefs::HasKey("user_data_broken_2024-03-07T14:05:00Z"));
+    EXPECT_FALSE(engine::Prefs::HasKey("user_data_broken_2024-03-07T14:05:00Z-2"));
+    EXPECT_EQ(engine::Prefs::GetString(UserData::kBackupPrefsKey),
+              "broken " + std::to_string(total - 1));
+    EXPECT_EQ(CountLines("user_data is not a readable profile (8 bytes); kept it under "
+                         "user_data_broken_2024-03-07T14:05:04Z-2 and started a new profile"),
+              1u);
+}
+
+// A backup of an earlier version, or one whose list was lost, is not written over.
+TEST_F(ProfileTest, ABackupOutsideTheListJoinsItBeforeTheNextBrokenProfile) {
+    engine::Prefs::SetString(UserData::kBackupPrefsKey, "from before");
+    engine::Prefs::SetString(UserData::kBrokenListPrefsKey, "user_data_broken_gone\nnot a key\n");
+    engine::Prefs::SetString(UserData::kPrefsKey, "broken now");
+    ASSERT_TRUE(UserData::Load(false));
+    std::vector<std::string> keys = BrokenDocumentKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(engine::Prefs::GetString(keys[0]), "from before");
+    EXPECT_EQ(engine::Prefs::GetString(keys[1]), "broken now");
+    EXPECT_EQ(keys[1], "user_data_broken_2024-03-07T14:05:09Z-2");
+    EXPECT_EQ(engine::Prefs::GetString(UserData::kBackupPrefsKey), "broken now");
+}
+
 TEST_F(ProfileTest, EmptyStoredTextIsANewProfileWithoutBackup) {
     engine::Prefs::SetString(UserData::kPrefsKey, "");
     ASSERT_TRUE(UserData::Load(false));
@@ -452,6 +503,37 @@ TEST_F(ProfileTest, EncryptionStepsLeaveTheTextAsItIs) {
     const std::string text = R"({"cash":1})";
     EXPECT_EQ(UserData::EncryptData(text, "key"), text);
     EXPECT_EQ(UserData::DecryptData(text, "key"), text);
+}
+
+// A profile row of a type this game does not know (a newer game's, say) loads as a new
+// profile, whose first save keeps the row beside it.
+TEST_F(ProfileTest, AStoredProfileOfAnUnknownTypeIsKeptBesideTheNewOne) {
+    engine::test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    ASSERT_NE(engine::SqlitePrefsStore::Open(path), nullptr);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES('user_data', 9, '{\"cash\":500}')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    engine::Prefs::Install(engine::SqlitePrefsStore::Open(path));
+    ASSERT_TRUE(UserData::Load(false));
+    EXPECT_EQ(Profile().cash, 0);
+    ASSERT_TRUE(UserData::Save());
+
+    std::map<std::string, std::string> rows;
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT key, type, value FROM prefs", -1, &s, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+            std::to_string(sqlite3_column_int(s, 1)) + ":" +
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    engine::Prefs::Install(nullptr);
+    EXPECT_EQ(rows["user_data.kept-1709820309"], "9:{\"cash\":500}");
+    EXPECT_EQ(rows["user_data"].rfind("0:{", 0), 0u);
 }
 
 }  // namespace

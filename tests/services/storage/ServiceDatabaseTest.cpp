@@ -179,6 +179,72 @@ TEST_F(ServiceDatabaseTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneStarts) 
     EXPECT_EQ(aside, 1);
 }
 
+int AsideFiles(const engine::test::TempDir& temp) {
+    int aside = 0;
+    for (auto& entry : std::filesystem::directory_iterator(temp.path())) {
+        std::string name = entry.path().filename().string();
+        aside += name.rfind("services.db.broken-", 0) == 0 &&
+                 name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos;
+    }
+    return aside;
+}
+
+// Tables made by something else under our names: the worker could not write them, so the
+// file is kept aside as a broken one and analytics goes on in a fresh file.
+class ServiceDatabaseForeignTablesTest : public ServiceDatabaseTest,
+                                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ServiceDatabaseForeignTablesTest, AreKeptAsideAndAnalyticsGoesOn) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, GetParam(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    auto db = ServiceDatabase::Open(path);
+    ASSERT_TRUE(db);
+    db->Enqueue(Event("after_foreign"));
+    db->Enqueue(ServiceDatabase::PropertyRow{"p", "v", 1, "7", "u"});
+    ASSERT_TRUE(db->Flush());
+    ASSERT_EQ(db->ReadEvents().size(), 1u);
+    EXPECT_EQ(db->ReadUserProperties().size(), 1u);
+    EXPECT_EQ(db->NextSessionNumber(), 1);
+    EXPECT_EQ(AsideFiles(temp), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, ServiceDatabaseForeignTablesTest,
+    ::testing::Values(
+        "CREATE TABLE events(id INTEGER PRIMARY KEY, what TEXT); INSERT INTO events VALUES(1, 'x')",
+        // One column more, which the worker's inserts leave empty against NOT NULL.
+        "CREATE TABLE user_properties(name TEXT PRIMARY KEY, value TEXT NOT NULL,"
+        " time_ms INTEGER NOT NULL, session TEXT NOT NULL, user_id TEXT NOT NULL,"
+        " origin TEXT NOT NULL)",
+        // The right columns without the key the upsert needs.
+        "CREATE TABLE user_properties(name TEXT, value TEXT NOT NULL, time_ms INTEGER NOT NULL,"
+        " session TEXT NOT NULL, user_id TEXT NOT NULL)",
+        "CREATE VIEW meta AS SELECT 1 AS key, 2 AS value"));
+
+TEST_F(ServiceDatabaseTest, OurOwnFileIsNotMovedOnReopening) {
+    for (int i = 0; i < 2; ++i) {
+        auto db = ServiceDatabase::Open(path);
+        ASSERT_TRUE(db);
+        db->Enqueue(Event("e"));
+        ASSERT_TRUE(db->Flush());
+    }
+    EXPECT_EQ(ServiceDatabase::Open(path)->ReadEvents().size(), 2u);
+    EXPECT_EQ(AsideFiles(temp), 0);
+}
+
+TEST_F(ServiceDatabaseTest, OpenedAtOnceOnANewFileAllOpen) {
+    std::vector<std::unique_ptr<ServiceDatabase>> dbs(8);
+    std::vector<std::thread> threads;
+    threads.reserve(dbs.size());
+    for (auto& db : dbs) threads.emplace_back([&db, this] { db = ServiceDatabase::Open(path); });
+    for (auto& t : threads) t.join();
+    for (auto& db : dbs) EXPECT_TRUE(db);
+    EXPECT_EQ(AsideFiles(temp), 0);
+}
+
 TEST_F(ServiceDatabaseTest, ParametersDamagedInTheFileAreShownWithoutInsteadOfFailing) {
     {
         auto db = ServiceDatabase::Open(path);
