@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the script player as a --script file, then plays what parses against
-// a host that does nothing (and writes no file) until every line has run.
+// a host that does nothing (and writes no file: its screenshots are pretend) until every line has
+// run.
 
 #include <algorithm>
 #include <cstddef>
@@ -20,14 +21,8 @@ public:
     void PointerMove(glm::vec2) override {}
     void PointerUp(glm::vec2) override {}
     bool Key(const std::string& name, bool) override { return !name.empty(); }
-    bool Screenshot(const std::string&, std::string& error) override {
-        error = "no screen";
-        return false;
-    }
-    bool DumpUi(const std::string&, std::string& error) override {
-        error = "no screen";
-        return false;
-    }
+    bool Screenshot(const std::string&, std::string&) override { return true; }
+    bool DumpUi(const std::string&, std::string&) override { return true; }
     void Quit() override {}
 };
 
