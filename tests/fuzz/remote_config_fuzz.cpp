@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -53,6 +54,16 @@ Values Current() {
             RemoteConfigControl::rateLevels};
 }
 
+/// The threads of this process; a fetch's worker is gone once it no longer counts.
+int Threads() {
+    std::error_code ec;
+    int n = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -84,13 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.source = answerFile;
     service.Configure(source);
 
-    // With no engine running, the fetch's continuation comes on its worker.
+    // With no engine running, the fetch's continuation comes on its worker. The worker still
+    // frees the fetch after it: an input ends only once the worker has, or the leak check
+    // would see the fetch half freed.
+    const int threads = Threads();
     std::promise<services::TaskStatus> fetched;
     std::future<services::TaskStatus> status = fetched.get_future();
     service.FetchAsync(std::chrono::seconds(0),
                        [&fetched](services::TaskStatus s) { fetched.set_value(s); });
+    const services::TaskStatus outcome = status.get();
+    while (Threads() > threads) std::this_thread::sleep_for(std::chrono::microseconds(50));
     RemoteConfigControl control;
-    control.FetchComplete(status.get());
+    control.FetchComplete(outcome);
     for (const std::string& key : service.Keys()) {
         services::ConfigValue v = service.GetValue(key);
         v.TryLongValue();
