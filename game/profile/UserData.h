@@ -62,7 +62,7 @@ public:
     static constexpr const char* kSaveFailedToast =
         "Your progress could not be saved. The game keeps trying.";
     static constexpr const char* kNotKeptToast =
-        "Your progress cannot be saved on this device and will be lost when the game closes.";
+        "Your progress cannot be saved here and is lost when the game closes.";
     /// Seconds between attempts while saving fails.
     static constexpr double kSaveRetrySeconds = 3.0;
     /// Forgets the loaded profile, as at process start (tests, tools).
