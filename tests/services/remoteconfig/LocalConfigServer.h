@@ -111,23 +111,28 @@ private:
     std::string lastApiKey_;
 };
 
+/// A socket listening on a free port of 127.0.0.1, `port` set to it; -1 (or `port` left alone)
+/// when the kernel refuses.
+inline int ListenOnLoopback(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(fd, 16) != 0)
+        return fd;
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 /// A TCP port on 127.0.0.1 that takes connections (the kernel completes them) and never
 /// answers: a source that hangs until the read timeout.
 class SilentPort {
 public:
-    SilentPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(fd_, 16) != 0)
-            return;
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
+    SilentPort() { fd_ = ListenOnLoopback(port_); }
     ~SilentPort() {
         if (fd_ >= 0) close(fd_);
     }
@@ -148,17 +153,8 @@ private:
 class DripPort {
 public:
     DripPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(fd_, 16) != 0)
-            return;
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = ListenOnLoopback(port_);
+        if (fd_ < 0 || port_ == 0) return;
         thread_ = std::thread([this] { Serve(); });
     }
     ~DripPort() {

@@ -263,19 +263,12 @@ TEST_F(RealWinTest, TheRatingPromptOpensOnTheListedLevelsUntilRated) {
         {2, 5, false, false, "level 3 again, levels beyond already open"},
         {2, 3, true, false, "the player rated the game"},
     };
-    bool opened = false;
     for (const Case& c : cases) {
         profile().currentModeSelected = GameMode::Track;
         profile().currentTrackSelected = c.index;
         profile().numTrackUnlocked = c.unlocked;
         profile().rated = c.rated;
-        if (!opened) {
-            Open(Level::Real);
-            opened = true;
-        } else {
-            engine.scenes().LoadScene(1);
-            Run(hudtest::kFrame);
-        }
+        OpenOrReload(Level::Real);
         Run(0.5);
         ASSERT_TRUE(WinByFinish()) << c.why;
         Run(hudtest::kFrame);
@@ -299,13 +292,7 @@ protected:
     TrackCompleteUIController* ShowWithBonus(GameMode mode, int index, int hits) {
         profile().currentModeSelected = mode;
         profile().currentTrackSelected = index;
-        if (!opened_) {
-            Open(Level::Real);
-            opened_ = true;
-        } else {
-            engine.scenes().LoadScene(1);
-            Run(hudtest::kFrame);
-        }
+        OpenOrReload(Level::Real);
         WaitForRewardedAd();
         game::GameManager::Instance()->countBonus = hits;
         auto* win = UIManager::Instance()->popupWin.get();
@@ -313,9 +300,6 @@ protected:
         return win;
     }
     static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text : "?"; }
-
-private:
-    bool opened_ = false;
 };
 
 TEST_F(BonusScreenTest, TheCountTicksThroughEveryHitThenShowsTwentyCashEach) {

@@ -65,6 +65,16 @@ protected:
         Run(kFrame);
     }
 
+    /// Opens `level` the first time, then loads scene 1 again as a new run of it would.
+    void OpenOrReload(Level level) {
+        if (levelLoads == 0) {
+            Open(level);
+        } else {
+            engine.scenes().LoadScene(1);
+            Run(kFrame);
+        }
+    }
+
     void Run(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i)
             engine.Step(kFrame);
