@@ -211,8 +211,8 @@ engine::Routine TrackCompleteUIController::BonusCount() {
     bonusCash = kBonusCashPerHit * n;
     // A reward taken while the count ran had no bonus in it yet: what the count now shows is
     // paid on top, tripled when the reward was.
-    const int factor = rewardTaken_ ? rewardFactor_ : 1;
-    if (rewardTaken_)
+    const int factor = rewardTaken() ? rewardFactor_ : 1;
+    if (rewardTaken())
         if (UserData* p = current ? current : UserData::Current()) {
             p->cash += factor * bonusCash;
             UserData::MarkChanged();
@@ -242,8 +242,7 @@ void TrackCompleteUIController::ShowLevelButtons() {
 }
 
 void TrackCompleteUIController::OnClickClaim() {
-    if (rewardTaken_) return;
-    rewardTaken_ = true;
+    if (rewardTaken()) return;
     rewardFactor_ = 1;
     ShowLevelButtons();
     if (UserData* p = current ? current : UserData::Current()) {
@@ -254,13 +253,12 @@ void TrackCompleteUIController::OnClickClaim() {
 }
 
 void TrackCompleteUIController::X3RewardButtonClicked() {
-    if (rewardTaken_) return;
+    if (rewardTaken()) return;
     engine::Ref<TrackCompleteUIController> self(this);
     HudAds::Rewarded(
         [self] {
             TrackCompleteUIController* s = self.get();
-            if (!s || s->rewardTaken_) return;
-            s->rewardTaken_ = true;
+            if (!s || s->rewardTaken()) return;
             s->rewardFactor_ = 3;
             if (s->textCashReward) {
                 std::string tripled =

@@ -121,7 +121,7 @@ public:
     /// Fades out the reward row and its buttons and brings in home, replay and next level.
     void ShowLevelButtons();
     /// The reward was claimed or tripled (the buttons are faded out, not disabled).
-    bool rewardTaken() const { return rewardTaken_; }
+    bool rewardTaken() const { return rewardFactor_ != 0; }
 
     void Awake() override;
 
@@ -131,9 +131,8 @@ private:
     engine::Routine BonusCount();
     void GoToNextLevel();
     bool initialized_ = false;
-    bool rewardTaken_ = false;
-    /// 1 once claimed, 3 once tripled: what a bonus counted after the reward was taken is
-    /// paid with.
+    /// 0 until the reward is taken, then 1 when claimed and 3 when tripled: what a bonus
+    /// counted after the reward was taken is paid with.
     int rewardFactor_ = 0;
     engine::RoutineId bonusRoutine_ = 0;
     glm::vec2 x3Place_{0}, rewardPlace_{0}, claimPlace_{0}, imagePlace_{0}, sidePlace_{0};
