@@ -1,9 +1,12 @@
 #include "game/cameras/CameraCollision.h"
 
+#include <algorithm>
+
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ray.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace game {
@@ -28,8 +31,15 @@ void CameraCollision::SetLocalPositionAndRotation(const glm::vec3& position,
     transform().SetLocalRotation(rotation);
 }
 
+glm::vec3 CameraCollision::RestWorldPosition() const {
+    const engine::Node* parent = node()->parent();
+    return parent ? parent->transform().TransformPoint(localPosition) : localPosition;
+}
+
 void CameraCollision::ExecuteOverlap(const glm::vec3& targetPosition) {
-    glm::vec3 dir = engine::math::Normalized(transform().position() - targetPosition);
+    // Aimed at the rest position, not at where the last correction left the pivot: from there
+    // the ray would keep finding the surface it was pulled against and never let go.
+    glm::vec3 dir = engine::math::Normalized(RestWorldPosition() - targetPosition);
     engine::RaycastHit hit;
     engine::Collider* wall = overlapCollider.get();
     if (wall && dir != glm::vec3(0) &&
@@ -39,6 +49,20 @@ void CameraCollision::ExecuteOverlap(const glm::vec3& targetPosition) {
         transform().SetLocalPosition(localPosition);
     }
     triggerExit = false;
+}
+
+bool CameraCollision::KeepInFront(const glm::vec3& from, engine::LayerMask layers) {
+    const glm::vec3 toRest = RestWorldPosition() - from;
+    const glm::vec3 dir = engine::math::Normalized(toRest);
+    engine::RaycastHit hit;
+    bool pulled = dir != glm::vec3(0) &&
+                  engine::Physics::Raycast(from, dir, hit, glm::length(toRest) + offset, layers);
+    if (pulled)
+        transform().SetPosition(from + dir * std::max(0.0f, hit.distance - offset));
+    else
+        transform().SetLocalPosition(localPosition);
+    triggerExit = false;
+    return pulled;
 }
 
 void CameraCollision::OnTriggerEnter(engine::Collider& other) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsListener.h"
 
 namespace engine {
@@ -40,10 +41,17 @@ public:
     void ResetState();
     /// Makes `position` the rest pose and puts the pivot there with `rotation`, both local.
     void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
-    /// Casts from `targetPosition` (world, the car) towards the pivot against the collider that
-    /// entered last: on a hit the pivot moves to `offset` in front of it, otherwise back to
-    /// rest. The pivot's rotation is left alone.
+    /// Casts from `targetPosition` (world, the car) towards the rest position against the
+    /// collider that entered last: on a hit the pivot moves to `offset` in front of it,
+    /// otherwise back to rest. The pivot's rotation is left alone.
     void ExecuteOverlap(const glm::vec3& targetPosition);
+    /// Keeps the pivot on the near side of everything on `layers` that stands between `from`
+    /// (world: a point on the car) and the rest position, or lies within `offset` behind it:
+    /// pulled `offset` in front of the nearest hit, at rest otherwise. Unlike ExecuteOverlap it
+    /// also finds a wall the trigger never touched. Returns whether the pivot was pulled in.
+    bool KeepInFront(const glm::vec3& from, engine::LayerMask layers);
+    /// Where the pivot rests, in world space.
+    glm::vec3 RestWorldPosition() const;
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;

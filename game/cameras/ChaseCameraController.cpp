@@ -7,6 +7,8 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
@@ -40,9 +42,30 @@ constexpr float kSpeedPitchRate = 5;
 /// Seconds of a TweenPitch.
 constexpr float kPitchTweenSeconds = 2;
 
-/// Camera heights of the game modes that need a higher view than the scene's (metres).
-constexpr float kTrackHeight = 5;
-constexpr float kFallBreakHeight = 10;
+/// Tilt of the car from the world's up (degrees) at which the camera starts leaning with it,
+/// and from which it takes the car's up whole: a banked turn keeps the world's up, a loop or
+/// a wall takes the car's.
+constexpr float kLeanFromTilt = 30;
+constexpr float kLeanFullTilt = 60;
+/// Rate at which the camera's up follows its goal, per second (95 % in 0.6 s).
+constexpr float kUpRate = 5;
+/// How far below the car's roof, along its own down, the road must be for the car to count as
+/// on it (metres).
+constexpr float kRoadProbe = 2.5f;
+/// Seconds the camera glides to another view.
+constexpr float kViewBlendSeconds = 0.4f;
+
+constexpr ChaseCameraController::View kTrackViews[] = {ChaseCameraController::kRoadView,
+                                                       ChaseCameraController::kHighView,
+                                                       ChaseCameraController::kWideView};
+constexpr ChaseCameraController::View kFallBreakViews[] = {ChaseCameraController::kCrashView,
+                                                           ChaseCameraController::kRoadView,
+                                                           ChaseCameraController::kHighView};
+
+float SmoothStep(float from, float to, float x) {
+    float u = cm::Clamp01((x - from) / (to - from));
+    return u * u * (3 - 2 * u);
+}
 
 }  // namespace
 
@@ -65,6 +88,20 @@ ChaseCameraController::ChaseCameraController(const ChaseCameraController& other)
     previousTouchPoints.reserve(kTouchCapacity);
 }
 
+std::span<const ChaseCameraController::View> ChaseCameraController::ViewsFor(GameMode mode) {
+    if (mode == GameMode::FallBreak) return kFallBreakViews;
+    return kTrackViews;
+}
+
+glm::vec3 ChaseCameraController::UpGoal(const glm::vec3& carUp, bool onRoad) {
+    glm::vec3 up = engine::math::Normalized(carUp);
+    if (!onRoad || up == glm::vec3(0)) return Up();
+    float tilt = glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
+    float lean = SmoothStep(kLeanFromTilt, kLeanFullTilt, tilt);
+    if (lean <= 0) return Up();
+    return engine::math::Normalized(cm::Slerp(Up(), up, lean));
+}
+
 void ChaseCameraController::SetTarget(engine::RigidBody* body) {
     target = body;
 }
@@ -83,6 +120,7 @@ void ChaseCameraController::SetPivotLocalPosition(const glm::vec3& p) {
 
 void ChaseCameraController::Blend(const glm::vec3& forward) {
     currentForward = forward;
+    cameraUp = Up();
     if (target) transform().SetPosition(target->transform().position());
     transform().SetRotation(engine::math::LookRotation(currentForward, Up()));
     if (CameraCollision* collision = cameraCollision_.get()) {
@@ -103,6 +141,7 @@ void ChaseCameraController::Blend(float duration) {
     heading.y = 0;
     heading = engine::math::Normalized(heading);
     currentForward = heading;
+    cameraUp = Up();
     addedLookPitch = 0;
     addedLookYaw = 0;
     if (target) transform().SetLocalPosition(target->transform().localPosition());
@@ -196,10 +235,36 @@ void ChaseCameraController::SetMaxTargetLookPitch(float value) {
     maxTargetSpeedLookPitch = value;
 }
 
+GameMode ChaseCameraController::Mode() const {
+    const UserData* profile = UserData::Current();
+    return profile ? profile->currentModeSelected : GameMode::Track;
+}
+
+void ChaseCameraController::ShowView(int index, float blendSeconds) {
+    std::span<const View> views = ViewsFor(Mode());
+    if (views.empty()) return;
+    view = index % static_cast<int>(views.size());
+    const View& v = views[static_cast<std::size_t>(view)];
+    side = v.side;
+    height = v.height;
+    distance = v.distance;
+    if (blendSeconds < 0) return;
+    SetCameraPosition(v.side, v.height, v.distance);
+    Blend(blendSeconds);
+}
+
+void ChaseCameraController::NextView() {
+    // While the intro or an end-of-level move has the camera, the press waits for nothing.
+    if (!isActiveAndEnabled()) return;
+    ShowView(view + 1, kViewBlendSeconds);
+}
+
 void ChaseCameraController::Start() {
+    // A level starts on its mode's first view; the Blend below puts the pivot there.
     if (const UserData* profile = UserData::Current()) {
-        if (profile->currentModeSelected == GameMode::Track) height = kTrackHeight;
-        if (profile->currentModeSelected == GameMode::FallBreak) height = kFallBreakHeight;
+        if (profile->currentModeSelected == GameMode::Track ||
+            profile->currentModeSelected == GameMode::FallBreak)
+            ShowView(0, -1);
     }
     if (cameraPivot) {
         cameraCollision_ = cameraPivot->GetComponent<CameraCollision>();
@@ -283,10 +348,30 @@ void ChaseCameraController::UpdateWind(float speed) {
     cameraPreviousPosition = eyePosition;
 }
 
+void ChaseCameraController::UpdateCameraUp(float dt) {
+    const glm::vec3 carUp = target->transform().up();
+    bool onRoad = false;
+    // The road is looked for only once the car leans far enough to matter: on a flat road or a
+    // banked turn the world's up holds without a ray.
+    if (carUp.y < std::cos(glm::radians(kLeanFromTilt))) {
+        engine::RaycastHit hit;
+        onRoad = engine::Physics::Raycast(target->transform().position() + kCarRoof * carUp, -carUp,
+                                          hit, kRoadProbe, obstacleLayers);
+    }
+    const glm::vec3 goal = UpGoal(carUp, onRoad);
+    if (glm::dot(cameraUp, goal) > 0.999999f) {
+        cameraUp = goal;
+        return;
+    }
+    cameraUp = engine::math::Normalized(cm::Slerp(cameraUp, goal, 1 - std::exp(-kUpRate * dt)));
+    if (cameraUp == glm::vec3(0)) cameraUp = Up();
+}
+
 void ChaseCameraController::LateUpdate() {
     if (!target || !cameraPivot) return;
     const float dt = static_cast<float>(engine::Time::deltaTime());
     ReadTouches(dt);
+    UpdateCameraUp(dt);
 
     const glm::vec3 velocity = target->velocity();
     const float speed = glm::length(velocity);
@@ -300,6 +385,13 @@ void ChaseCameraController::LateUpdate() {
     targetForward = engine::math::Normalized(velocity);
     UpdateWind(speed);
 
+    // The rules below see the world turned so that the camera's up is their up; with the
+    // world's up (on the road) the turn is none at all.
+    const glm::quat toWorld = engine::math::FromToRotation(Up(), cameraUp);
+    const glm::quat toLocal = glm::inverse(toWorld);
+    glm::vec3 heading = toLocal * targetForward;
+    glm::vec3 forward = toLocal * currentForward;
+
     // Faster cars need the view to keep up: the rate triples from 3 to 95 m/s.
     const float fast = cm::Clamp01((speed - 3) / 92);
     const float t = 1 - std::exp(-dt * rotationDamping * (1 + 2 * fast));
@@ -311,41 +403,42 @@ void ChaseCameraController::LateUpdate() {
         float goal = 0;
         if (!applyGroundedNormal) {
             // Climbing tips the view up three times as much as falling does.
-            float slope = targetForward.y > 0 ? 3 * targetForward.y : -targetForward.y;
+            float slope = heading.y > 0 ? 3 * heading.y : -heading.y;
             goal = maxTargetSpeedLookPitch * (0.5f * cm::Clamp01((speed - 5) / 35) + slope);
         }
         targetSpeedLookPitch = goal;
         speedLookPitch += cm::Clamp01(kSpeedPitchRate * dt) * (goal - speedLookPitch);
     }
 
-    glm::vec3 flat = cm::Slerp({currentForward.x, 0, currentForward.z},
-                               {targetForward.x, 0, targetForward.z}, t);
-    currentForward.x = flat.x;
-    currentForward.z = flat.z;
+    glm::vec3 flat = cm::Slerp({forward.x, 0, forward.z}, {heading.x, 0, heading.z}, t);
+    forward.x = flat.x;
+    forward.z = flat.z;
 
-    targetForward.y = std::clamp(targetForward.y, kLowestLookY, kHighestLookY);
-    currentForward.y += tc * (targetForward.y - currentForward.y);
-    currentForward = engine::math::Normalized(currentForward);
+    heading.y = std::clamp(heading.y, kLowestLookY, kHighestLookY);
+    forward.y += tc * (heading.y - forward.y);
+    currentForward = toWorld * engine::math::Normalized(forward);
+    targetForward = toWorld * heading;
 
     PlaceRig();
 }
 
 void ChaseCameraController::PlaceRig() {
-    const glm::vec3 pitchAxis = glm::cross(currentForward, Up());
+    const glm::vec3 pitchAxis = glm::cross(currentForward, cameraUp);
     const float pitch = speedLookPitch - addedLookPitch;
     glm::vec3 look = currentForward;
     // Looking straight up or down there is no pitch axis; the yaw still applies.
     if (engine::math::Normalized(pitchAxis) != glm::vec3(0))
         look = engine::math::AngleAxis(pitch, pitchAxis) * look;
-    look = engine::math::AngleAxis(addedLookYaw, Up()) * look;
+    look = engine::math::AngleAxis(addedLookYaw, cameraUp) * look;
 
     const glm::vec3 carPosition = target->transform().localPosition();
     transform().SetLocalPosition(carPosition);
-    transform().SetLocalRotation(engine::math::LookRotation(look, Up()));
+    transform().SetLocalRotation(engine::math::LookRotation(look, cameraUp));
 
-    CameraCollision* collision = cameraCollision_.get();
-    if (collisionEnabled && collision && (collision->isOverlap > 0 || collision->triggerExit))
-        collision->ExecuteOverlap(carPosition);
+    // Every frame, not only while the trigger holds something: a wall the camera's rest
+    // position lies wholly behind never touches the trigger, and the view would be inside it.
+    if (CameraCollision* collision = cameraCollision_.get(); collisionEnabled && collision)
+        collision->KeepInFront(carPosition + kCarRoof * cameraUp, obstacleLayers);
 
     if (applyGroundedNormal) {
         const glm::vec3 p{side, groundedNormal.y * height, -distance};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -7,8 +8,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/tween/Tween.h"
 #include "game/cameras/FloatRange.h"
+#include "game/profile/GameMode.h"
 
 namespace engine {
 class ParticleSystem;
@@ -29,8 +32,32 @@ class CameraCollision;
 /// slightly down, dips further with speed and slope, and can be turned by dragging a finger on
 /// the screen. Runs in LateUpdate, so it sees the car's final pose of the frame. Angles are in
 /// degrees, distances in metres, speeds in metres per second.
+///
+/// All of this happens about the camera's up, which is the world's on the road and leans
+/// toward the car's own up while the car drives a loop, a wall or a steep bank, so the camera
+/// stays on the car's side of the road; it swings back once the car is level again.
 class ChaseCameraController : public engine::Component {
 public:
+    /// One way of following the car: where the pivot rests behind it.
+    struct View {
+        float side = 0;
+        float height = 0;
+        float distance = 0;
+    };
+    /// Low and further back: the horizon and a few seconds of road ahead stay in sight.
+    static constexpr View kRoadView{0, 2.8f, 7.5f};
+    /// High and steep, looking down on the car.
+    static constexpr View kHighView{0, 5, 6};
+    /// Further out, for seeing the car among what it hits.
+    static constexpr View kWideView{0, 3.5f, 10};
+    /// The crash mode's view from above.
+    static constexpr View kCrashView{0, 10, 6};
+    /// Height above the car's origin, which sits on the road, from which the camera looks for
+    /// the road and for walls in its way: about the car's roof (metres).
+    static constexpr float kCarRoof = 1;
+    /// The views the camera button steps through in a mode; the first is where a level starts.
+    static std::span<const View> ViewsFor(GameMode mode);
+
     /// A finger that drags the view and where it was at the last frame (screen pixels).
     struct TouchPoint {
         int fingerId = 0;
@@ -61,6 +88,9 @@ public:
     engine::Ref<engine::RigidBody> target;
     /// Scale of the pitch added by speed and slope.
     float maxTargetSpeedLookPitch = 15;
+    /// What the camera keeps in front of and finds the road on; the rig takes the car's own
+    /// layers out.
+    engine::LayerMask obstacleLayers = engine::kDefaultRaycastLayers;
 
     // ---- run-time state ----
     bool applyGroundedNormal = false;
@@ -89,6 +119,10 @@ public:
     bool isWindAvailable = false;
     /// World position of the camera at the last wind update.
     glm::vec3 cameraPreviousPosition{0};
+    /// The unit up the rig turns about: the world's, or leaning toward the car's in a loop.
+    glm::vec3 cameraUp{0, 1, 0};
+    /// Index in ViewsFor(the mode) of the view shown; -1 while the scene's own offsets hold.
+    int view = -1;
 
     /// Found on the pivot in Start; null before.
     CameraCollision* cameraCollision() const { return cameraCollision_.get(); }
@@ -122,6 +156,11 @@ public:
     void TweenPitch(float target);
     /// Stops a running pitch tween and sets maxTargetSpeedLookPitch (degrees).
     void SetMaxTargetLookPitch(float value);
+    /// Moves on to the mode's next view, gliding there over a moment (the camera button);
+    /// does nothing while the component is off.
+    void NextView();
+    /// The up the camera leans toward for a car with this up, standing on the road or not.
+    static glm::vec3 UpGoal(const glm::vec3& carUp, bool onRoad);
 
     /// The creation step runs here rather than in Awake: the level assigns `target` right
     /// after spawning the car, and it must be known before the rig is first placed.
@@ -135,6 +174,9 @@ private:
     void UpdateWind(float speed);
     void StopWind();
     void PlaceRig();
+    void UpdateCameraUp(float dt);
+    void ShowView(int index, float blendSeconds);
+    GameMode Mode() const;
     void SetPivotLocalPosition(const glm::vec3& p);
     glm::vec3 RestPosition() const;
     glm::quat RestRotation() const;

@@ -47,9 +47,10 @@ ChaseCameraRig ChaseCameraRig::Create(engine::LayerMask ignoredLayers) {
     engine::Node* pivot = rig.pivot;
     engine::ParticleSystem* wind = rig.wind;
     rig.controller =
-        rig.root->AddComponentWith<ChaseCameraController>([pivot, wind](ChaseCameraController& c) {
+        rig.root->AddComponentWith<ChaseCameraController>([=](ChaseCameraController& c) {
             c.cameraPivot = pivot;
             c.windEffect = wind;
+            c.obstacleLayers = engine::kDefaultRaycastLayers & ~ignoredLayers.value;
         });
     return rig;
 }

@@ -105,6 +105,10 @@ void BuildLevelScene(engine::Scene&) {
     Node* controlsRoot = Node::Create("Controls", controlsNode);
     controlsRoot->AddComponent<engine::RectTransform>()->Stretch();
     auto* controls = controlsRoot->AddComponent<vehicle::DrivingControls>();
+    engine::Ref<ChaseCameraController> chaseView(rig.controller);
+    controls->onCameraView.Add([chaseView] {
+        if (ChaseCameraController* cam = chaseView.get()) cam->NextView();
+    });
 
     auto fallBreakGrip = std::make_shared<engine::PhysicsMaterial>();
     fallBreakGrip->dynamicFriction = 0.2f;

@@ -245,22 +245,12 @@ public:
     }
 
     engine::Ref<game::ChaseCameraController> camera;
-    /// The chase camera's offsets in turn: the levels' high view, a low chase, a wide one.
+    /// The levels' chase views in turn: the low road view, the high one, a wide one.
     void NextView() {
-        struct View {
-            float side, height, distance;
-        };
-        static constexpr View kViews[] = {{0, 5, 6}, {0, 2.4f, 6.5f}, {0, 3.5f, 10}};
-        view = (view + 1) % static_cast<int>(std::size(kViews));
-        if (ChaseCameraController* cam = camera.get()) {
-            const View& v = kViews[view];
-            cam->SetCameraPosition(v.side, v.height, v.distance);
-            cam->Blend(0.4f);
-        }
+        if (ChaseCameraController* cam = camera.get()) cam->NextView();
     }
 
     engine::Ref<engine::Text> carLabel;
-    int view = 0;
     int carIndex = 0;
 
     void DeclareRefs(engine::RefList& refs) override { refs(camera, carLabel); }

@@ -10,8 +10,8 @@ namespace game::test {
 namespace {
 
 /// The car stands at (0, 0.5, 0) facing +Z, so the camera rests at (0, 3.5, -6). The wall's
-/// front face, 5.6 m behind the car, cuts the line from the car to the camera, and its back
-/// face touches the camera's trigger.
+/// front face, 5.6 m behind the car, cuts the line from the car's roof to the camera, and its
+/// back face touches the camera's trigger.
 class CameraCollisionTest : public ChaseCameraTest {
 protected:
     CameraCollisionTest() {
@@ -25,8 +25,12 @@ protected:
 
     glm::vec3 CarPosition() const { return car->transform().position(); }
     glm::vec3 RestWorld() const { return CarPosition() + RestPosition(); }
-    /// Where the line from the car to the resting camera meets the wall's front face.
-    float WallDistance() const { return glm::length(RestPosition()) * 5.6f / 6.0f; }
+    /// Where the camera's line of sight to the car starts.
+    glm::vec3 Roof() const {
+        return CarPosition() + glm::vec3(0, ChaseCameraController::kCarRoof, 0);
+    }
+    /// Where the line from the roof to the resting camera meets the wall's front face.
+    float WallDistance() const { return glm::distance(Roof(), RestWorld()) * 5.6f / 6.0f; }
 
     engine::Node* wall = nullptr;
 };
@@ -48,14 +52,13 @@ TEST_F(CameraCollisionTest, AWallBetweenCarAndCameraPullsTheCameraInFrontOfItUnt
         EXPECT_EQ(rig.collision->isOverlap, 1) << c.how;
         EXPECT_EQ(rig.collision->overlapCollider.get(), wall->GetComponent<engine::BoxCollider>());
         glm::vec3 pivot = rig.pivot->transform().position();
-        glm::vec3 along = engine::math::Normalized(RestWorld() - CarPosition());
-        ExpectNear(engine::math::Normalized(pivot - CarPosition()), along, 1e-3f,
+        glm::vec3 along = engine::math::Normalized(RestWorld() - Roof());
+        ExpectNear(engine::math::Normalized(pivot - Roof()), along, 1e-3f,
                    "still on the line to the car");
-        EXPECT_NEAR(glm::distance(pivot, CarPosition()), WallDistance() - rig.collision->offset,
-                    0.02f)
+        EXPECT_NEAR(glm::distance(pivot, Roof()), WallDistance() - rig.collision->offset, 0.02f)
             << "offset in front of the wall";
         Frames(5);
-        EXPECT_NEAR(glm::distance(rig.pivot->transform().position(), CarPosition()),
+        EXPECT_NEAR(glm::distance(rig.pivot->transform().position(), Roof()),
                     WallDistance() - rig.collision->offset, 0.02f)
             << "the pulled-in camera keeps touching the wall and stays put";
 
@@ -87,7 +90,7 @@ TEST_F(CameraCollisionTest, SwitchedOffOrGroundedTheCameraStaysAtRest) {
         EXPECT_EQ(rig.collision->isOverlap, 1) << "the trigger counts either way";
         float distance = glm::distance(rig.pivot->transform().position(), CarPosition());
         if (c.pulled) {
-            EXPECT_LT(distance, WallDistance());
+            EXPECT_LT(glm::distance(rig.pivot->transform().position(), Roof()), WallDistance());
         } else {
             EXPECT_NEAR(distance, glm::length(RestPosition()), 1e-4f)
                 << c.collisionEnabled << c.grounded;

@@ -24,11 +24,15 @@ glm::vec3 Heading(float y) {
     return {0, y, std::sqrt(1 - y * y)};
 }
 
-TEST_F(ChaseCameraTest, StartPlacesTheRigBehindTheCarAtTheGameModesHeight) {
+TEST_F(ChaseCameraTest, StartPlacesTheRigBehindTheCarOnTheGameModesFirstView) {
+    using View = ChaseCameraController::View;
     struct Case {
         std::optional<GameMode> mode;  // none: no profile loaded
-        float height;
-    } cases[] = {{std::nullopt, 3}, {GameMode::Track, 5}, {GameMode::FallBreak, 10}};
+        View view;
+        int index;
+    } cases[] = {{std::nullopt, {0, 3, 6}, -1},
+                 {GameMode::Track, ChaseCameraController::kRoadView, 0},
+                 {GameMode::FallBreak, ChaseCameraController::kCrashView, 0}};
     // One rig at a time: two pivots in one place would see each other's triggers.
     engine::DestroyImmediate(rig.root);
     for (const Case& c : cases) {
@@ -40,13 +44,15 @@ TEST_F(ChaseCameraTest, StartPlacesTheRigBehindTheCarAtTheGameModesHeight) {
         ChaseCameraRig other = ChaseCameraRig::Create(engine::LayerMask(1u << kCarLayer));
         other.controller->target = body;
         Frame();
-        EXPECT_FLOAT_EQ(other.controller->height, c.height);
-        ExpectNear(other.pivot->transform().localPosition(), {0, c.height, -6}, 1e-5f, "rest");
+        const glm::vec3 rest{c.view.side, c.view.height, -c.view.distance};
+        EXPECT_FLOAT_EQ(other.controller->height, c.view.height);
+        EXPECT_EQ(other.controller->view, c.index);
+        ExpectNear(other.pivot->transform().localPosition(), rest, 1e-5f, "rest");
         ExpectNear(other.root->transform().position(), car->transform().position(), 1e-5f,
                    "on car");
         EXPECT_EQ(other.controller->cameraCollision(), other.collision);
         EXPECT_EQ(other.controller->camera(), other.camera);
-        EXPECT_FLOAT_EQ(other.collision->raycastLength, glm::length(glm::vec3(0, c.height, -6)));
+        EXPECT_FLOAT_EQ(other.collision->raycastLength, glm::length(rest));
         engine::DestroyImmediate(other.root);
     }
 }
