@@ -59,8 +59,11 @@ bool CameraCollision::KeepInFront(const glm::vec3& from, engine::LayerMask layer
                   engine::Physics::Raycast(from, dir, hit, glm::length(toRest) + offset, layers);
     if (pulled)
         transform().SetPosition(from + dir * std::max(0.0f, hit.distance - offset));
-    else
+    else if (pulledIn)
         transform().SetLocalPosition(localPosition);
+    // A clear way leaves alone a pivot that nothing pulled in: the offset setters may have
+    // moved it off the rest pose on purpose.
+    pulledIn = pulled;
     triggerExit = false;
     return pulled;
 }

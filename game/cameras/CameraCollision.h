@@ -37,6 +37,8 @@ public:
     glm::vec3 localPosition{0};
     /// Length of `localPosition`: how far from the car the correction looks (metres).
     float raycastLength = 0;
+    /// The last KeepInFront pulled the pivot in; the next one with a clear way puts it back.
+    bool pulledIn = false;
 
     void ResetState();
     /// Makes `position` the rest pose and puts the pivot there with `rotation`, both local.
@@ -47,8 +49,9 @@ public:
     void ExecuteOverlap(const glm::vec3& targetPosition);
     /// Keeps the pivot on the near side of everything on `layers` that stands between `from`
     /// (world: a point on the car) and the rest position, or lies within `offset` behind it:
-    /// pulled `offset` in front of the nearest hit, at rest otherwise. Unlike ExecuteOverlap it
-    /// also finds a wall the trigger never touched. Returns whether the pivot was pulled in.
+    /// pulled `offset` in front of the nearest hit, else back at rest if it had been pulled in.
+    /// Unlike ExecuteOverlap it also finds a wall the trigger never touched. Returns whether
+    /// the pivot was pulled in.
     bool KeepInFront(const glm::vec3& from, engine::LayerMask layers);
     /// Where the pivot rests, in world space.
     glm::vec3 RestWorldPosition() const;
