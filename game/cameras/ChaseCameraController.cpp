@@ -47,6 +47,8 @@ constexpr float kPitchTweenSeconds = 2;
 /// a wall takes the car's.
 constexpr float kLeanFromTilt = 30;
 constexpr float kLeanFullTilt = 60;
+/// Below this speed the car does not take the camera's up round with it (m/s).
+constexpr float kLeanSpeed = 6;
 /// Rate at which the camera's up follows its goal, per second (95 % in 0.6 s).
 constexpr float kUpRate = 5;
 /// How far below the car's roof, along its own down, the road must be for the car to count as
@@ -350,10 +352,16 @@ void ChaseCameraController::UpdateWind(float speed) {
 
 void ChaseCameraController::UpdateCameraUp(float dt) {
     const glm::vec3 carUp = target->transform().up();
+    const glm::vec3 velocity = target->velocity();
+    const float speed = glm::length(velocity);
+    // Only a car driving along its nose takes the camera round with it: one that slides,
+    // tumbles or crawls keeps the world's up on screen.
+    const bool driving =
+        speed > kLeanSpeed && glm::dot(velocity, target->transform().forward()) > 0.7f * speed;
     bool onRoad = false;
     // The road is looked for only once the car leans far enough to matter: on a flat road or a
     // banked turn the world's up holds without a ray.
-    if (carUp.y < std::cos(glm::radians(kLeanFromTilt))) {
+    if (driving && carUp.y < std::cos(glm::radians(kLeanFromTilt))) {
         engine::RaycastHit hit;
         onRoad = engine::Physics::Raycast(target->transform().position() + kCarRoof * carUp, -carUp,
                                           hit, kRoadProbe, obstacleLayers);

@@ -161,22 +161,37 @@ TEST_F(ChaseCameraLoopTest, TheCameraRidesTheLoopOnTheCarsSideOfTheRoadAndComesB
     EXPECT_LT((uprightAgainAt - exitAt) / kSpeed, 1.2f) << "seconds after the loop's foot";
 }
 
-TEST_F(ChaseCameraLoopTest, ACarFallingOffTheLoopsTopTurnsTheCameraBackToTheWorldsUp) {
-    // Driven up to the top, then held upside down above the road's far side of the loop: the
-    // road is out of reach of the car's wheels, so it is falling, not driving.
+TEST_F(ChaseCameraLoopTest, ACarNoLongerDrivingTheLoopTurnsTheCameraBackToTheWorldsUp) {
+    struct Case {
+        const char* what;
+        float belowRoad;  // metres from the road toward the loop's axis
+        glm::vec3 velocity;
+    } cases[] = {
+        // The road is out of reach of the car's wheels: it is falling, not driving.
+        {"falling off the top", 4, {0, -8, 0}},
+        {"sliding sideways on its roof", 0, {kSpeed, 0, 0}},
+        {"crawling upside down", 0, {0, 0, -3}},
+    };
     const float loop = 2 * glm::pi<float>() * kRadius;
-    float travelled = 0;
-    while (travelled < kApproach + loop / 2) {
-        travelled += kSpeed * static_cast<float>(kDt);
-        Place(travelled);
-        Frame();
+    for (const Case& c : cases) {
+        Place(0);
+        cam->Blend(glm::vec3(0, 0, 1));
+        for (float travelled = 0; travelled < kApproach + loop / 2;) {
+            travelled += kSpeed * static_cast<float>(kDt);
+            Place(travelled);
+            Frame();
+        }
+        EXPECT_GT(AngleBetween(cam->cameraUp, {0, 1, 0}), 120) << c.what << ": leaning on top";
+        // Held there, so that whatever its velocity the car stays over the loop's top.
+        Pose top = OnLoop(180, kRadius - c.belowRoad);
+        Drive(c.velocity);
+        for (int frame = 0; frame < 60; ++frame) {
+            car->transform().SetPositionAndRotation(top.position,
+                                                    LookRotation(top.forward, top.up));
+            Frame();
+        }
+        EXPECT_LT(AngleBetween(cam->cameraUp, {0, 1, 0}), 2) << c.what;
     }
-    EXPECT_GT(AngleBetween(cam->cameraUp, {0, 1, 0}), 120) << "leaning with the car on the top";
-    Pose top = OnLoop(180, kRadius - 4);
-    car->transform().SetPositionAndRotation(top.position, LookRotation(top.forward, top.up));
-    Drive({0, -8, 0});
-    Frames(60);
-    EXPECT_LT(AngleBetween(cam->cameraUp, {0, 1, 0}), 2);
 }
 
 /// The car on an endless flat road along +Z at a steady speed, no walls.
