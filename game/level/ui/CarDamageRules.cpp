@@ -144,6 +144,27 @@ bool CarDamageRules::CheckStuck(float dt, float speedKmh, bool kinematic, bool a
     return right;
 }
 
+bool CarDamageRules::CheckWedged(float dt, float speedKmh, bool kinematic, bool autoReset,
+                                 const glm::vec3& position, bool asksToMove) {
+    if (isFallBreakMode || isShowResult || GameEnded() || LoseShowing()) return false;
+    const bool slow = speedKmh < kSlowSpeed && !kinematic && autoReset;
+    if (!slow || (isStalled && glm::distance(position, wedgedAt) > kWedgedRadius)) {
+        isStalled = false;
+        wedgedTime = 0;
+        if (!slow) return false;
+    }
+    if (!isStalled) {
+        isStalled = true;
+        wedgedAt = position;
+    }
+    if (!asksToMove) return false;
+    wedgedTime += dt;
+    if (wedgedTime <= kWedgedSeconds) return false;
+    if (UIManager* ui = UIManager::Instance()) ui->ShowPopupLose(UIManager::kTitleStuck);
+    isShowResult = true;
+    return true;
+}
+
 void CarDamageRules::Update() {
     auto* car = GetComponent<vehicle::CarController>();
     if (!car) return;
@@ -159,6 +180,12 @@ void CarDamageRules::Update() {
         t.SetPositionAndRotation(t.position() + glm::vec3(0, kResetLift, 0),
                                  engine::math::Euler(0, yaw, 0));
     }
+    // Without the player's hands on it the car holds its brake by itself; that is no asking.
+    const vehicle::DriveCommand& in = car->input();
+    const bool asks = car->canControl && (in.throttle > 0.1f || in.brake > 0.1f);
+    CheckWedged(static_cast<float>(engine::Time::deltaTime()), car->speedKmh(),
+                body ? body->isKinematic : true, vehicle::VehicleSettings::Instance().autoReset,
+                t.position(), asks);
 }
 
 void CarDamageRules::DeclareRefs(engine::RefList& refs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
@@ -34,6 +35,10 @@ public:
     static constexpr float kStuckSeconds = 7;
     /// Metres below the spawn point that count as "below the start".
     static constexpr float kStartDrop = 2;
+    /// Seconds of throttle or reverse a Track car may spend without getting anywhere before it
+    /// counts as stuck, and how far it must get from where it stalled (metres).
+    static constexpr float kWedgedSeconds = 5;
+    static constexpr float kWedgedRadius = 1.5f;
 
     /// Damaging hits since spawn or the last repair.
     int countDamage = 0;
@@ -47,6 +52,11 @@ public:
     bool isFallBreakMode = false;
     /// The stuck loss has been shown.
     bool isShowResult = false;
+    /// Seconds the driver has pushed since the car stalled at `wedgedAt` (Track mode).
+    float wedgedTime = 0;
+    /// Where the car slowed below kSlowSpeed, while it stays within kWedgedRadius of it.
+    glm::vec3 wedgedAt{0};
+    bool isStalled = false;
 
     /// One damaging hit (the vehicle package dented the body).
     void OnDamagingHit();
@@ -58,6 +68,12 @@ public:
     /// car's y (metres). Returns true when the car should be righted now.
     bool CheckStuck(float dt, float speedKmh, bool kinematic, bool autoReset, float rollDegrees,
                     float height);
+    /// One frame of the Track mode's stuck check: a slow car that the driver keeps asking to
+    /// move (`asksToMove`: throttle or reverse) and that stays where it stalled loses after
+    /// kWedgedSeconds of asking; getting away or up to speed starts the count again. A car
+    /// nobody drives is waiting, not stuck. Returns true when it shows the loss.
+    bool CheckWedged(float dt, float speedKmh, bool kinematic, bool autoReset,
+                     const glm::vec3& position, bool asksToMove);
     /// Roll of a rotation about its forward axis, 0..360 degrees.
     static float RollDegrees(const glm::quat& rotation);
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/core/MathUtil.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/level/GameManager.h"
@@ -143,6 +144,41 @@ TEST_F(DamageRulesTest, ARepairClearsTheWarningsAndTheCountStartsAgain) {
     EXPECT_TRUE(Active(gm->fxSmoke1)) << "seven hits after the repair smoke again";
 }
 
+TEST_F(DamageRulesTest, ACarDrivenNoseFirstIntoAWallLosesAsStuckUnlessNobodyDrivesIt) {
+    struct Case {
+        const char* what;
+        float throttle;
+        bool loses;
+    } cases[] = {{"full throttle", 1, true}, {"nobody driving", 0, false}};
+    for (const Case& c : cases) {
+        CarDamageRules* rules = OpenLevel(GameMode::Track);
+        ASSERT_NE(rules, nullptr);
+        vehicle::CarController* car = GameManager::PlayerCar();
+        ASSERT_NE(car, nullptr);
+        engine::Transform& t = car->transform();
+        engine::Node* wall = engine::Node::Create("Wall");
+        wall->transform().SetPositionAndRotation(t.position() + 6.0f * t.forward(), t.rotation());
+        wall->AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& b) {
+            b.size = {30, 6, 1};
+        });
+        car->readPlayerInput = false;
+        car->scriptedInput.throttle = c.throttle;
+        Run(3);
+        if (c.throttle > 0) {
+            EXPECT_LT(glm::distance(t.position(), wall->transform().position()), 4) << c.what;
+        }
+        EXPECT_LT(car->speedKmh(), CarDamageRules::kSlowSpeed) << c.what << ": standing";
+        EXPECT_FALSE(ui->IsLosePopupShowing()) << c.what;
+        Run(CarDamageRules::kWedgedSeconds + 2);
+        EXPECT_EQ(ui->IsLosePopupShowing(), c.loses) << c.what;
+        if (c.loses) {
+            Run(1.1);
+            EXPECT_EQ(ui->textLoseTitle->text, "你的车卡住了！");
+        }
+        engine::Destroy(wall);
+    }
+}
+
 TEST_F(DamageRulesTest, ALossAfterTheWinBeganIsIgnored) {
     ASSERT_NE(OpenLevel(GameMode::Track), nullptr);
     gm->isWin = true;
@@ -217,7 +253,72 @@ TEST_F(StuckRulesTest, OnlyASlowFreeCarWithAutoResetIsChecked) {
     }
 }
 
-TEST_F(StuckRulesTest, TheTrackModeNeverLosesByBeingStuck) {
+TEST_F(StuckRulesTest, ATrackCarPushedWithoutGettingAnywhereLosesAsStuck) {
+    struct Case {
+        const char* what;
+        GameMode mode;
+        bool pushes;
+        float speed;         // km/h
+        float metresPerSec;  // how fast it creeps from where it stalled
+        bool kinematic;
+        bool loses;
+    } cases[] = {
+        {"throttle against a wall", GameMode::Track, true, 0, 0, false, true},
+        {"spinning its wheels in place", GameMode::Track, true, 9, 0.2f, false, true},
+        {"nobody driving", GameMode::Track, false, 0, 0, false, false},
+        {"creeping away from the wall", GameMode::Track, true, 4, 1, false, false},
+        {"at speed", GameMode::Track, true, 30, 0, false, false},
+        {"held by the game", GameMode::Track, true, 0, 0, true, false},
+        {"the crash mode has its own rule", GameMode::FallBreak, true, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        CarDamageRules* rules = MakeRules(c.mode);
+        UIManager* ui = UIManager::Instance();
+        glm::vec3 at{0, 10, 0};
+        auto push = [&](double seconds) {
+            for (int i = 0, n = static_cast<int>(seconds / hudtest::kFrame + 0.5); i < n; ++i) {
+                at.z += c.metresPerSec * static_cast<float>(hudtest::kFrame);
+                rules->CheckWedged(static_cast<float>(hudtest::kFrame), c.speed, c.kinematic, true,
+                                   at, c.pushes);
+            }
+        };
+        push(CarDamageRules::kWedgedSeconds - 0.1);
+        EXPECT_FALSE(ui->IsLosePopupShowing()) << c.what << ": not yet";
+        push(0.2);
+        EXPECT_EQ(ui->IsLosePopupShowing(), c.loses) << c.what;
+        push(10);
+        EXPECT_EQ(ui->IsLosePopupShowing(), c.loses) << c.what << ", ten seconds on";
+        if (c.loses) {
+            Run(1.1);
+            EXPECT_EQ(ui->textLoseTitle->text, "你的车卡住了！") << c.what;
+        }
+    }
+}
+
+TEST_F(StuckRulesTest, LettingGoPausesTheStuckCountAndGettingAwayStartsItAgain) {
+    CarDamageRules* rules = MakeRules(GameMode::Track);
+    UIManager* ui = UIManager::Instance();
+    const float dt = static_cast<float>(hudtest::kFrame);
+    auto frames = [&](double seconds, glm::vec3 at, bool pushes) {
+        for (int i = 0, n = static_cast<int>(seconds / hudtest::kFrame + 0.5); i < n; ++i)
+            rules->CheckWedged(dt, 0, false, true, at, pushes);
+    };
+    const glm::vec3 wall{0, 10, 0};
+    frames(3, wall, true);
+    frames(20, wall, false);  // the player thinks it over: waiting is not being stuck
+    EXPECT_NEAR(rules->wedgedTime, 3, 0.05f);
+    frames(1.9, wall, true);
+    EXPECT_FALSE(ui->IsLosePopupShowing()) << "4.9 s of pushing";
+    // Reversed out and stalled again somewhere else: a new count.
+    frames(0.5, wall + glm::vec3(0, 0, -2), true);
+    EXPECT_LT(rules->wedgedTime, 0.6f);
+    frames(4.4, wall + glm::vec3(0, 0, -2), true);
+    EXPECT_FALSE(ui->IsLosePopupShowing());
+    frames(0.2, wall + glm::vec3(0, 0, -2), true);
+    EXPECT_TRUE(ui->IsLosePopupShowing());
+}
+
+TEST_F(StuckRulesTest, TheTrackModeNeverLosesByBeingBelowTheStart) {
     CarDamageRules* rules = MakeRules(GameMode::Track);
     Frames(rules, 10.0, rules->posStartY - 5);
     EXPECT_EQ(rules->loseTime, 0.0f);
