@@ -10,6 +10,14 @@
 #include "engine/physics/RaycastHit.h"
 
 namespace game {
+namespace {
+
+/// How many bodies one look past may skip before it gives up, and how far past a body's
+/// surface it looks on (metres).
+constexpr int kMaxBodiesPassed = 4;
+constexpr float kBodyGap = 0.05f;
+
+}  // namespace
 
 CameraCollision::CameraCollision(const CameraCollision& other)
     : engine::Component(other),
@@ -54,11 +62,24 @@ void CameraCollision::ExecuteOverlap(const glm::vec3& targetPosition) {
 bool CameraCollision::KeepInFront(const glm::vec3& from, engine::LayerMask layers) {
     const glm::vec3 toRest = RestWorldPosition() - from;
     const glm::vec3 dir = engine::math::Normalized(toRest);
-    engine::RaycastHit hit;
-    bool pulled = dir != glm::vec3(0) &&
-                  engine::Physics::Raycast(from, dir, hit, glm::length(toRest) + offset, layers);
+    const float reach = glm::length(toRest) + offset;
+    bool pulled = false;
+    float wallAt = 0;
+    // Bodies (props, debris, other cars) are looked past: they come and go, and the view would
+    // jump with each of them. The level's own roads and walls are what the camera keeps to.
+    float passed = 0;
+    for (int look = 0; look < kMaxBodiesPassed && dir != glm::vec3(0) && passed < reach; ++look) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(from + dir * passed, dir, hit, reach - passed, layers)) break;
+        if (!hit.rigidBody()) {
+            pulled = true;
+            wallAt = passed + hit.distance;
+            break;
+        }
+        passed += hit.distance + kBodyGap;
+    }
     if (pulled)
-        transform().SetPosition(from + dir * std::max(0.0f, hit.distance - offset));
+        transform().SetPosition(from + dir * std::max(0.0f, wallAt - offset));
     else if (pulledIn)
         transform().SetLocalPosition(localPosition);
     // A clear way leaves alone a pivot that nothing pulled in: the offset setters may have

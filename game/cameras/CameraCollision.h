@@ -50,8 +50,8 @@ public:
     /// Keeps the pivot on the near side of everything on `layers` that stands between `from`
     /// (world: a point on the car) and the rest position, or lies within `offset` behind it:
     /// pulled `offset` in front of the nearest hit, else back at rest if it had been pulled in.
-    /// Unlike ExecuteOverlap it also finds a wall the trigger never touched. Returns whether
-    /// the pivot was pulled in.
+    /// Unlike ExecuteOverlap it also finds a wall the trigger never touched, and it looks past
+    /// colliders with a rigid body (props, debris). Returns whether the pivot was pulled in.
     bool KeepInFront(const glm::vec3& from, engine::LayerMask layers);
     /// Where the pivot rests, in world space.
     glm::vec3 RestWorldPosition() const;

@@ -23,9 +23,13 @@ float AngleBetween(glm::vec3 a, glm::vec3 b) {
     return glm::degrees(std::acos(glm::clamp(d, -1.0f, 1.0f)));
 }
 
-engine::Node* Slab(const char* name, glm::vec3 at, glm::quat rotation, glm::vec3 size) {
+/// A box of the level's own (no body), or with `loose` a prop that has a rigid body.
+engine::Node* Slab(const char* name, glm::vec3 at, glm::quat rotation, glm::vec3 size,
+                   bool loose = false) {
     engine::Node* n = engine::Node::Create(name);
     n->transform().SetPositionAndRotation(at, rotation);
+    if (loose)
+        n->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) { b.useGravity = false; });
     n->AddComponentWith<engine::BoxCollider>([size](engine::BoxCollider& c) { c.size = size; });
     return n;
 }
@@ -293,14 +297,16 @@ TEST_F(ChaseCameraWallTest, TheCameraStaysOnTheCarsSideOfAWall) {
     struct Case {
         const char* what;
         glm::vec3 at, size;
+        bool loose;
         bool pulled;
     } cases[] = {
         // Wholly between car and camera: its trigger never touches it.
-        {"thin wall 3 m behind", {0, 2, -3}, {20, 6, 0.2f}, true},
-        {"thick block 4 m behind", {0, 2, -4.5f}, {20, 6, 2}, true},
-        {"the camera's own rest inside a wall", {0, 2, -7.5f}, {20, 8, 1}, true},
-        {"wall beyond the camera", {0, 2, -9}, {20, 6, 0.2f}, false},
-        {"wall beside the road", {6, 2, -4}, {0.2f, 6, 20}, false},
+        {"thin wall 3 m behind", {0, 2, -3}, {20, 6, 0.2f}, false, true},
+        {"thick block 4 m behind", {0, 2, -4.5f}, {20, 6, 2}, false, true},
+        {"the camera's own rest inside a wall", {0, 2, -7.5f}, {20, 8, 1}, false, true},
+        {"wall beyond the camera", {0, 2, -9}, {20, 6, 0.2f}, false, false},
+        {"wall beside the road", {6, 2, -4}, {0.2f, 6, 20}, false, false},
+        {"a loose crate 3 m behind", {0, 2, -3}, {1, 1, 1}, true, false},
     };
     cam->SetCameraPosition(ChaseCameraController::kRoadView.side,
                            ChaseCameraController::kRoadView.height,
@@ -309,7 +315,7 @@ TEST_F(ChaseCameraWallTest, TheCameraStaysOnTheCarsSideOfAWall) {
     Frame();
     const glm::vec3 rest = rig.pivot->transform().position();
     for (const Case& c : cases) {
-        engine::Node* wall = Slab("Wall", c.at, glm::quat(1, 0, 0, 0), c.size);
+        engine::Node* wall = Slab("Wall", c.at, glm::quat(1, 0, 0, 0), c.size, c.loose);
         Frames(3);
         const glm::vec3 pivot = rig.pivot->transform().position();
         if (c.pulled) {
