@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "engine/core/MathUtil.h"
@@ -203,7 +204,7 @@ protected:
     int Frames(CarDamageRules* rules, double seconds, float height, float roll = 0,
                float speed = 2) {
         int rightings = 0;
-        for (int i = 0, n = static_cast<int>(seconds / hudtest::kFrame + 0.5); i < n; ++i)
+        for (long i = 0, n = std::lround(seconds / hudtest::kFrame); i < n; ++i)
             rightings += rules->CheckStuck(static_cast<float>(hudtest::kFrame), speed, false, true,
                                            roll, height);
         return rightings;
@@ -276,7 +277,7 @@ TEST_F(StuckRulesTest, ATrackCarPushedWithoutGettingAnywhereLosesAsStuck) {
         UIManager* ui = UIManager::Instance();
         glm::vec3 at{0, 10, 0};
         auto push = [&](double seconds) {
-            for (int i = 0, n = static_cast<int>(seconds / hudtest::kFrame + 0.5); i < n; ++i) {
+            for (long i = 0, n = std::lround(seconds / hudtest::kFrame); i < n; ++i) {
                 at.z += c.metresPerSec * static_cast<float>(hudtest::kFrame);
                 rules->CheckWedged(static_cast<float>(hudtest::kFrame), c.speed, c.kinematic, true,
                                    at, c.pushes);
@@ -300,7 +301,7 @@ TEST_F(StuckRulesTest, LettingGoPausesTheStuckCountAndGettingAwayStartsItAgain) 
     UIManager* ui = UIManager::Instance();
     const float dt = static_cast<float>(hudtest::kFrame);
     auto frames = [&](double seconds, glm::vec3 at, bool pushes) {
-        for (int i = 0, n = static_cast<int>(seconds / hudtest::kFrame + 0.5); i < n; ++i)
+        for (long i = 0, n = std::lround(seconds / hudtest::kFrame); i < n; ++i)
             rules->CheckWedged(dt, 0, false, true, at, pushes);
     };
     const glm::vec3 wall{0, 10, 0};
