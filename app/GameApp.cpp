@@ -265,10 +265,16 @@ int RunGame(const CommandLine& options) {
         return 2;
     }
 
-    // Headless runs only simulate: the cameras' culling would be work nobody sees.
-    if (options.headless) engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
+    // Headless runs only simulate: the cameras' culling and the UI's quads would be work
+    // nobody sees (taps and scripts lay the UI out when they look for what is under them).
+    if (options.headless) {
+        engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
+        engine::Renderer::Instance()->fillOverlaysWithoutGpu = false;
+    }
     // The sounds and the icons are made on worker threads while the window opens and the first
-    // scene is built; a scene asking for one waits only for that one.
+    // scene is built; a scene asking for one waits only for that one. Headless, nobody hears
+    // the music: its loops play as silence of their length.
+    if (options.headless) engine::AudioSynth::SetHeard(false);
     engine::AudioSynth::MakeAllInBackground();
     engine::UiSprites::MakeIconsInBackground();
     if (!options.headless) {

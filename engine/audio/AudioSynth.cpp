@@ -441,10 +441,17 @@ struct Band {
     }
 };
 
+constexpr double kHomeBeat = 60.0 / 96.0;
+constexpr double kHomeBeats = 16;
+
+std::int64_t MusicHomeFrames() {
+    return Frames(kHomeBeats * kHomeBeat);
+}
+
 // Home: a relaxed I–vi–IV–V in G at 96 BPM, four bars (10 s).
 std::shared_ptr<const AudioClip> MusicHome() {
-    Band band{60.0 / 96.0, {}};
-    const std::int64_t n = band.At(16);
+    Band band{kHomeBeat, {}};
+    const std::int64_t n = band.At(kHomeBeats);
     Sheet mix(n, true, true), arp(n, true, true);
     const int chords[4][4] = {
         {55, 59, 62, 66}, {52, 55, 59, 62}, {48, 52, 55, 59}, {50, 54, 57, 62}};
@@ -473,11 +480,18 @@ std::shared_ptr<const AudioClip> MusicHome() {
     return Finish("music_home", mix, 0.7f, false);
 }
 
+constexpr double kLevelBeat = 60.0 / 128.0;
+constexpr int kLevelBars = 8;
+
+std::int64_t MusicLevelFrames() {
+    return Frames(4 * kLevelBars * kLevelBeat);
+}
+
 // Level: a driving i–VI–III–VII in A minor at 128 BPM, eight bars (15 s); the last bar turns
 // to E so the loop leans back into its start.
 std::shared_ptr<const AudioClip> MusicLevel() {
-    Band band{60.0 / 128.0, {}};
-    const int bars = 8;
+    Band band{kLevelBeat, {}};
+    const int bars = kLevelBars;
     const std::int64_t n = band.At(4 * bars);
     Sheet mix(n, true, true), lead(n, true, true);
     const int chords[bars][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62},
@@ -723,6 +737,9 @@ struct Entry {
     const char* name;
     bool loop;
     std::shared_ptr<const AudioClip> (*make)();
+    /// The frame count, known without making the clip: set for the long stereo loops, which a
+    /// run nobody hears gets as silence.
+    std::int64_t (*frames)() = nullptr;
 };
 
 constexpr Entry kClips[] = {
@@ -737,8 +754,8 @@ constexpr Entry kClips[] = {
     {"checkpoint_chime", false, &CheckpointChime},
     {"win_sting", false, &WinSting},
     {"lose_sting", false, &LoseSting},
-    {"music_home", true, &MusicHome},
-    {"music_level", true, &MusicLevel},
+    {"music_home", true, &MusicHome, &MusicHomeFrames},
+    {"music_level", true, &MusicLevel, &MusicLevelFrames},
 };
 static_assert(std::size(kClips) == static_cast<std::size_t>(SynthClip::Count));
 
@@ -750,6 +767,18 @@ const Entry* Lookup(SynthClip which) {
 std::array<std::shared_ptr<const AudioClip>, std::size(kClips)>& Cache() {
     static std::array<std::shared_ptr<const AudioClip>, std::size(kClips)> cache;
     return cache;
+}
+
+/// The silent stand-ins handed out while nobody hears, apart from the real clips.
+std::array<std::shared_ptr<const AudioClip>, std::size(kClips)>& SilentCache() {
+    static std::array<std::shared_ptr<const AudioClip>, std::size(kClips)> cache;
+    return cache;
+}
+
+bool g_heard = true;
+
+bool Unheard(const Entry& e) {
+    return !g_heard && e.frames;
 }
 
 using ClipFuture = std::shared_future<std::shared_ptr<const AudioClip>>;
@@ -771,6 +800,13 @@ std::shared_ptr<const AudioClip> AudioSynth::Get(SynthClip which) {
     const Entry* e = Lookup(which);
     if (!e) return nullptr;
     const auto i = static_cast<std::size_t>(which);
+    if (Unheard(*e)) {
+        auto& silent = SilentCache()[i];
+        if (!silent)
+            silent = AudioClip::Create(
+                e->name, 2, std::vector<float>(static_cast<std::size_t>(2 * e->frames())));
+        return silent;
+    }
     auto& slot = Cache()[i];
     if (!slot) {
         ClipFuture& pending = Pending()[i];
@@ -790,7 +826,7 @@ void AudioSynth::MakeAllInBackground() {
     // The two music loops take most of the time: each gets a worker, the short sounds a third.
     std::vector<std::vector<std::size_t>> groups(3);
     for (std::size_t i = 0; i < std::size(kClips); ++i) {
-        if (Cache()[i] || Pending()[i].valid()) continue;
+        if (Cache()[i] || Pending()[i].valid() || Unheard(kClips[i])) continue;
         const auto which = static_cast<SynthClip>(i);
         groups[which == SynthClip::MusicHome    ? 0
                : which == SynthClip::MusicLevel ? 1
@@ -809,6 +845,10 @@ void AudioSynth::MakeAllInBackground() {
                 (*promises)[k].set_value(kClips[group[k]].make());
         }).detach();
     }
+}
+
+void AudioSynth::SetHeard(bool heard) {
+    g_heard = heard;
 }
 
 const char* AudioSynth::Name(SynthClip which) {

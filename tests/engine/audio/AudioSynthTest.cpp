@@ -107,6 +107,29 @@ TEST(AudioSynth, ClipsMadeInTheBackgroundAreTheSameAndSharedOnce) {
     }
 }
 
+TEST(AudioSynth, NobodyHearingGetsTheMusicAsSilenceOfItsLengthAndTheRestAsItIs) {
+    AudioSynth::SetHeard(false);
+    AudioSynth::MakeAllInBackground();
+    for (const ClipCase& c : kClips) {
+        const bool music = c.clip == SynthClip::MusicHome || c.clip == SynthClip::MusicLevel;
+        auto made = AudioSynth::Make(c.clip);
+        auto got = AudioSynth::Get(c.clip);
+        ASSERT_NE(got, nullptr) << AudioSynth::Name(c.clip);
+        EXPECT_EQ(got->name(), made->name());
+        EXPECT_EQ(got->channels(), made->channels()) << got->name();
+        EXPECT_EQ(got->frames(), made->frames()) << got->name() << " plays as long";
+        EXPECT_EQ(AudioSynth::Get(c.clip), got) << got->name() << " shared once";
+        if (music)
+            EXPECT_EQ(got->Peak(), 0.0f) << got->name();
+        else
+            EXPECT_EQ(got->samples(), made->samples()) << got->name();
+    }
+    AudioSynth::SetHeard(true);
+    for (SynthClip music : {SynthClip::MusicHome, SynthClip::MusicLevel})
+        EXPECT_EQ(AudioSynth::Get(music)->samples(), AudioSynth::Make(music)->samples())
+            << "heard again: " << AudioSynth::Name(music);
+}
+
 // Energy of one frequency over the whole mono clip (Goertzel).
 double Strength(const AudioClip& clip, double hz) {
     double w = 2 * M_PI * hz / clip.frequency(), k = 2 * std::cos(w), s1 = 0, s2 = 0;
