@@ -27,6 +27,7 @@
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ShapeRaster.h"
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/CaptureCarFrame.h"
@@ -273,8 +274,12 @@ int RunGame(const CommandLine& options) {
     }
     // The sounds and the icons are made on worker threads while the window opens and the first
     // scene is built; a scene asking for one waits only for that one. Headless, nobody hears
-    // the music: its loops play as silence of their length.
-    if (options.headless) engine::AudioSynth::SetHeard(false);
+    // the music nor sees a sprite: the loops play as silence of their length, and sprites
+    // keep their sizes without being painted.
+    if (options.headless) {
+        engine::AudioSynth::SetHeard(false);
+        engine::ShapeRaster::SetSeen(false);
+    }
     engine::AudioSynth::MakeAllInBackground();
     engine::UiSprites::MakeIconsInBackground();
     if (!options.headless) {
