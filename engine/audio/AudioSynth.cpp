@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -759,6 +760,25 @@ constexpr Entry kClips[] = {
 };
 static_assert(std::size(kClips) == static_cast<std::size_t>(SynthClip::Count));
 
+// The order the background workers take the clips in: as the scenes ask for them (the
+// interface's sounds as the first scene is built, the music, then the car's and the level's),
+// so the two long music loops start at once while the rest goes on beside them.
+constexpr SynthClip kOrder[] = {
+    SynthClip::UIClick,     SynthClip::PopupWhoosh,     SynthClip::MusicHome,
+    SynthClip::MusicLevel,  SynthClip::EngineHum,       SynthClip::TyreSkid,
+    SynthClip::ImpactLight, SynthClip::ImpactMedium,    SynthClip::ImpactHeavy,
+    SynthClip::Explosion,   SynthClip::CheckpointChime, SynthClip::WinSting,
+    SynthClip::LoseSting,
+};
+
+constexpr bool EveryClipOnce() {
+    for (std::size_t i = 0; i < std::size(kClips); ++i)
+        if (std::count(std::begin(kOrder), std::end(kOrder), static_cast<SynthClip>(i)) != 1)
+            return false;
+    return std::size(kOrder) == std::size(kClips);
+}
+static_assert(EveryClipOnce());
+
 const Entry* Lookup(SynthClip which) {
     auto i = static_cast<std::size_t>(which);
     return i < std::size(kClips) ? &kClips[i] : nullptr;
@@ -802,9 +822,7 @@ std::shared_ptr<const AudioClip> AudioSynth::Get(SynthClip which) {
     const auto i = static_cast<std::size_t>(which);
     if (Unheard(*e)) {
         auto& silent = SilentCache()[i];
-        if (!silent)
-            silent = AudioClip::Create(
-                e->name, 2, std::vector<float>(static_cast<std::size_t>(2 * e->frames())));
+        if (!silent) silent = AudioClip::Silence(e->name, 2, e->frames());
         return silent;
     }
     auto& slot = Cache()[i];
@@ -823,28 +841,28 @@ void AudioSynth::MakeAll() {
 void AudioSynth::MakeAllInBackground() {
     // Making a clip reads nothing shared and writes only the new clip, so clips can be made on
     // other threads; the cache itself is only touched here and in Get, on the main thread.
-    // The two music loops take most of the time: each gets a worker, the short sounds a third.
-    std::vector<std::vector<std::size_t>> groups(3);
-    for (std::size_t i = 0; i < std::size(kClips); ++i) {
+    // A few workers take the clips one by one in kOrder.
+    struct Queue {
+        std::vector<std::size_t> clips;
+        std::vector<std::promise<std::shared_ptr<const AudioClip>>> promises;
+        std::atomic<std::size_t> next{0};
+    };
+    auto queue = std::make_shared<Queue>();
+    for (SynthClip which : kOrder) {
+        const auto i = static_cast<std::size_t>(which);
         if (Cache()[i] || Pending()[i].valid() || Unheard(kClips[i])) continue;
-        const auto which = static_cast<SynthClip>(i);
-        groups[which == SynthClip::MusicHome    ? 0
-               : which == SynthClip::MusicLevel ? 1
-                                                : 2]
-            .push_back(i);
+        queue->clips.push_back(i);
     }
-    for (const auto& group : groups) {
-        if (group.empty()) continue;
-        auto promises =
-            std::make_shared<std::vector<std::promise<std::shared_ptr<const AudioClip>>>>(
-                group.size());
-        for (std::size_t k = 0; k < group.size(); ++k)
-            Pending()[group[k]] = (*promises)[k].get_future().share();
-        std::thread([promises, group] {
-            for (std::size_t k = 0; k < group.size(); ++k)
-                (*promises)[k].set_value(kClips[group[k]].make());
+    if (queue->clips.empty()) return;
+    queue->promises.resize(queue->clips.size());
+    for (std::size_t k = 0; k < queue->clips.size(); ++k)
+        Pending()[queue->clips[k]] = queue->promises[k].get_future().share();
+    const std::size_t workers = std::min<std::size_t>(3, queue->clips.size());
+    for (std::size_t w = 0; w < workers; ++w)
+        std::thread([queue] {
+            for (std::size_t k; (k = queue->next.fetch_add(1)) < queue->clips.size();)
+                queue->promises[k].set_value(kClips[queue->clips[k]].make());
         }).detach();
-    }
 }
 
 void AudioSynth::SetHeard(bool heard) {

@@ -120,7 +120,7 @@ TEST(AudioSynth, NobodyHearingGetsTheMusicAsSilenceOfItsLengthAndTheRestAsItIs) 
         EXPECT_EQ(got->frames(), made->frames()) << got->name() << " plays as long";
         EXPECT_EQ(AudioSynth::Get(c.clip), got) << got->name() << " shared once";
         if (music)
-            EXPECT_EQ(got->Peak(), 0.0f) << got->name();
+            EXPECT_TRUE(got->silent()) << got->name();
         else
             EXPECT_EQ(got->samples(), made->samples()) << got->name();
     }
