@@ -442,17 +442,10 @@ struct Band {
     }
 };
 
-constexpr double kHomeBeat = 60.0 / 96.0;
-constexpr double kHomeBeats = 16;
-
-std::int64_t MusicHomeFrames() {
-    return Frames(kHomeBeats * kHomeBeat);
-}
-
 // Home: a relaxed I–vi–IV–V in G at 96 BPM, four bars (10 s).
 std::shared_ptr<const AudioClip> MusicHome() {
-    Band band{kHomeBeat, {}};
-    const std::int64_t n = band.At(kHomeBeats);
+    Band band{60.0 / 96.0, {}};
+    const std::int64_t n = band.At(16);
     Sheet mix(n, true, true), arp(n, true, true);
     const int chords[4][4] = {
         {55, 59, 62, 66}, {52, 55, 59, 62}, {48, 52, 55, 59}, {50, 54, 57, 62}};
@@ -481,18 +474,11 @@ std::shared_ptr<const AudioClip> MusicHome() {
     return Finish("music_home", mix, 0.7f, false);
 }
 
-constexpr double kLevelBeat = 60.0 / 128.0;
-constexpr int kLevelBars = 8;
-
-std::int64_t MusicLevelFrames() {
-    return Frames(4 * kLevelBars * kLevelBeat);
-}
-
 // Level: a driving i–VI–III–VII in A minor at 128 BPM, eight bars (15 s); the last bar turns
 // to E so the loop leans back into its start.
 std::shared_ptr<const AudioClip> MusicLevel() {
-    Band band{kLevelBeat, {}};
-    const int bars = kLevelBars;
+    Band band{60.0 / 128.0, {}};
+    const int bars = 8;
     const std::int64_t n = band.At(4 * bars);
     Sheet mix(n, true, true), lead(n, true, true);
     const int chords[bars][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62},
@@ -738,25 +724,25 @@ struct Entry {
     const char* name;
     bool loop;
     std::shared_ptr<const AudioClip> (*make)();
-    /// The frame count, known without making the clip: set for the long stereo loops, which a
-    /// run nobody hears gets as silence.
-    std::int64_t (*frames)() = nullptr;
+    // What make gives, known without making it: a run nobody hears gets silence this long.
+    double seconds;
+    int channels;
 };
 
 constexpr Entry kClips[] = {
-    {"engine_hum", true, &EngineHum},
-    {"tyre_skid", true, &TyreSkid},
-    {"impact_light", false, &ImpactLight},
-    {"impact_medium", false, &ImpactMedium},
-    {"impact_heavy", false, &ImpactHeavy},
-    {"explosion", false, &Explosion},
-    {"ui_click", false, &UIClick},
-    {"popup_whoosh", false, &PopupWhoosh},
-    {"checkpoint_chime", false, &CheckpointChime},
-    {"win_sting", false, &WinSting},
-    {"lose_sting", false, &LoseSting},
-    {"music_home", true, &MusicHome, &MusicHomeFrames},
-    {"music_level", true, &MusicLevel, &MusicLevelFrames},
+    {"engine_hum", true, &EngineHum, 1.0, 1},
+    {"tyre_skid", true, &TyreSkid, 1.0, 1},
+    {"impact_light", false, &ImpactLight, 0.3, 1},
+    {"impact_medium", false, &ImpactMedium, 0.55, 1},
+    {"impact_heavy", false, &ImpactHeavy, 1.0, 1},
+    {"explosion", false, &Explosion, 2.2, 1},
+    {"ui_click", false, &UIClick, 0.06, 1},
+    {"popup_whoosh", false, &PopupWhoosh, 0.45, 1},
+    {"checkpoint_chime", false, &CheckpointChime, 1.1, 1},
+    {"win_sting", false, &WinSting, 2.2, 1},
+    {"lose_sting", false, &LoseSting, 2.0, 1},
+    {"music_home", true, &MusicHome, 10.0, 2},
+    {"music_level", true, &MusicLevel, 15.0, 2},
 };
 static_assert(std::size(kClips) == static_cast<std::size_t>(SynthClip::Count));
 
@@ -797,10 +783,6 @@ std::array<std::shared_ptr<const AudioClip>, std::size(kClips)>& SilentCache() {
 
 bool g_heard = true;
 
-bool Unheard(const Entry& e) {
-    return !g_heard && e.frames;
-}
-
 using ClipFuture = std::shared_future<std::shared_ptr<const AudioClip>>;
 
 /// Clips being made on a worker: taken over by Get when first asked for.
@@ -820,9 +802,9 @@ std::shared_ptr<const AudioClip> AudioSynth::Get(SynthClip which) {
     const Entry* e = Lookup(which);
     if (!e) return nullptr;
     const auto i = static_cast<std::size_t>(which);
-    if (Unheard(*e)) {
+    if (!g_heard) {
         auto& silent = SilentCache()[i];
-        if (!silent) silent = AudioClip::Silence(e->name, 2, e->frames());
+        if (!silent) silent = AudioClip::Silence(e->name, e->channels, Frames(e->seconds));
         return silent;
     }
     auto& slot = Cache()[i];
@@ -841,7 +823,9 @@ void AudioSynth::MakeAll() {
 void AudioSynth::MakeAllInBackground() {
     // Making a clip reads nothing shared and writes only the new clip, so clips can be made on
     // other threads; the cache itself is only touched here and in Get, on the main thread.
-    // A few workers take the clips one by one in kOrder.
+    // A few workers take the clips one by one in kOrder. Nobody hearing them, there is
+    // nothing to make.
+    if (!g_heard) return;
     struct Queue {
         std::vector<std::size_t> clips;
         std::vector<std::promise<std::shared_ptr<const AudioClip>>> promises;
@@ -850,7 +834,7 @@ void AudioSynth::MakeAllInBackground() {
     auto queue = std::make_shared<Queue>();
     for (SynthClip which : kOrder) {
         const auto i = static_cast<std::size_t>(which);
-        if (Cache()[i] || Pending()[i].valid() || Unheard(kClips[i])) continue;
+        if (Cache()[i] || Pending()[i].valid()) continue;
         queue->clips.push_back(i);
     }
     if (queue->clips.empty()) return;

@@ -107,27 +107,23 @@ TEST(AudioSynth, ClipsMadeInTheBackgroundAreTheSameAndSharedOnce) {
     }
 }
 
-TEST(AudioSynth, NobodyHearingGetsTheMusicAsSilenceOfItsLengthAndTheRestAsItIs) {
+TEST(AudioSynth, NobodyHearingGetsSilenceOfEachClipsLengthAndChannels) {
     AudioSynth::SetHeard(false);
     AudioSynth::MakeAllInBackground();
     for (const ClipCase& c : kClips) {
-        const bool music = c.clip == SynthClip::MusicHome || c.clip == SynthClip::MusicLevel;
         auto made = AudioSynth::Make(c.clip);
         auto got = AudioSynth::Get(c.clip);
         ASSERT_NE(got, nullptr) << AudioSynth::Name(c.clip);
         EXPECT_EQ(got->name(), made->name());
+        EXPECT_TRUE(got->silent()) << got->name();
         EXPECT_EQ(got->channels(), made->channels()) << got->name();
         EXPECT_EQ(got->frames(), made->frames()) << got->name() << " plays as long";
         EXPECT_EQ(AudioSynth::Get(c.clip), got) << got->name() << " shared once";
-        if (music)
-            EXPECT_TRUE(got->silent()) << got->name();
-        else
-            EXPECT_EQ(got->samples(), made->samples()) << got->name();
     }
     AudioSynth::SetHeard(true);
-    for (SynthClip music : {SynthClip::MusicHome, SynthClip::MusicLevel})
-        EXPECT_EQ(AudioSynth::Get(music)->samples(), AudioSynth::Make(music)->samples())
-            << "heard again: " << AudioSynth::Name(music);
+    for (SynthClip clip : {SynthClip::UIClick, SynthClip::MusicLevel})
+        EXPECT_EQ(AudioSynth::Get(clip)->samples(), AudioSynth::Make(clip)->samples())
+            << "heard again: " << AudioSynth::Name(clip);
 }
 
 // Energy of one frequency over the whole mono clip (Goertzel).
