@@ -102,8 +102,9 @@ struct DataDir {
 };
 
 std::vector<std::string> LevelArgs(const DataDir& data, const LevelRun& run) {
-    return {"--data-dir", data.path, "--headless",         "--scene",   "level",
-            "--mode",     run.mode,  "--level",            std::to_string(run.level),
+    return {"--data-dir", data.path, "--headless",
+            "--scene",    "level",   "--mode",
+            run.mode,     "--level", std::to_string(run.level),
             "--autoplay"};
 }
 
@@ -136,9 +137,9 @@ void BM_HeadlessProcessPerLevel(benchmark::State& state) {
             double seconds = -1;
             if (Run(LevelArgs(data, run), out, status)) seconds = AutoplaySeconds(out, won);
             if (seconds < 0) {
-                state.SkipWithError(("no autoplay line from " + run.mode + " " +
-                                     std::to_string(run.level))
-                                        .c_str());
+                state.SkipWithError(
+                    ("no autoplay line from " + run.mode + " " + std::to_string(run.level))
+                        .c_str());
                 return;
             }
             gameSeconds += seconds;
@@ -149,7 +150,8 @@ void BM_HeadlessProcessPerLevel(benchmark::State& state) {
         ratios.push_back(wall > 0 ? gameSeconds / wall : 0);
     }
     state.counters["x_realtime"] = Median(ratios);
-    state.counters["worst_x"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    state.counters["worst_x"] =
+        ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
     state.counters["goal_x"] = 300;
     state.counters["levels"] = static_cast<double>(levels.size());
     state.counters["wins"] = wins;
@@ -186,9 +188,6 @@ void BM_HeadlessStartAndQuit(benchmark::State& state) {
     }
     state.counters["start_ms"] = 1000 * Median(starts);
 }
-BENCHMARK(BM_HeadlessStartAndQuit)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK(BM_HeadlessStartAndQuit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
