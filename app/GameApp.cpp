@@ -254,7 +254,6 @@ int RunGame(const CommandLine& options) {
     // A quit asked for before the game is up ends it here: nothing was loaded, so nothing is
     // written over the stored profile.
     if (g_quitSignal) return 0;
-    OpenServices(options);
     // The window outlives the engine, so the renderer lets go of its GL objects while the
     // context is still there.
     std::unique_ptr<engine::Window> window;
@@ -280,8 +279,6 @@ int RunGame(const CommandLine& options) {
         engine::AudioSynth::SetHeard(false);
         engine::ShapeRaster::SetSeen(false);
     }
-    engine::AudioSynth::MakeAllInBackground();
-    engine::UiSprites::MakeIconsInBackground();
     if (!options.headless) {
         services::SettingsProblems windowProblems;
         engine::WindowSettings windowSettings =
@@ -291,6 +288,23 @@ int RunGame(const CommandLine& options) {
         if (!window)
             std::fprintf(stderr, "korvane: no window could be opened; running without a picture\n");
     }
+    // The window shows the loading overlay's backdrop at once; the overlay itself, the scene's
+    // shaders and pictures follow in the frames after, while the player already sees the game
+    // start.
+    bool firstFrameReported = false;
+    if (window) {
+        window->ShowColor(game::LoadingManager::BackdropColor());
+        if (options.reportFirstFrame) {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            firstFrameReported = true;
+        }
+    }
+    // Neither the services nor the sounds and icons are needed for that picture: they start
+    // once it is shown, so they do not take the processor from it on a busy machine.
+    engine::AudioSynth::MakeAllInBackground();
+    engine::UiSprites::MakeIconsInBackground();
+    OpenServices(options);
     if (window) {
         window->onCloseRequested = [&engine] { engine.RequestQuit(); };
         window->onPauseChanged = [&engine](bool paused) { engine.SetApplicationPaused(paused); };
@@ -344,7 +358,7 @@ int RunGame(const CommandLine& options) {
             last = now;
         }
         engine.Step(dt);
-        if (options.reportFirstFrame && engine.time().frameCount == 1) {
+        if (options.reportFirstFrame && !firstFrameReported && engine.time().frameCount == 1) {
             std::printf("first-frame\n");
             std::fflush(stdout);
         }
