@@ -49,10 +49,12 @@ double TimeRun(const std::vector<std::string>& args, const std::vector<std::stri
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> argStore = args;
     std::vector<char*> argv;
+    argv.reserve(argStore.size() + 1);
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 

@@ -47,6 +47,7 @@ bool Run(const std::vector<std::string>& args, std::string& out, int& exitStatus
     std::vector<std::string> store = args;
     store.insert(store.begin(), KORVANE_EXE);
     std::vector<char*> argv;
+    argv.reserve(store.size() + 1);
     for (std::string& a : store) argv.push_back(a.data());
     argv.push_back(nullptr);
     int pipeFds[2];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -330,7 +331,7 @@ TEST(AudioMixerSilentRun, VoicesMoveAndEndAsTheyWouldWhenMixed) {
             skipped.Advance(static_cast<double>(n) / AudioClip::kFrequency);
             silentSkipped.Advance(static_cast<double>(n) / AudioClip::kFrequency);
             mixed.Mix(out.data(), n);
-            silentMixed.Mix(quiet.data() + 2 * done, n);
+            silentMixed.Mix(quiet.data() + 2 * static_cast<std::ptrdiff_t>(done), n);
             done += n;
         }
         EXPECT_EQ(Peak(quiet), 0.0f) << "silence mixes to silence";
