@@ -271,10 +271,8 @@ int RunGame(const CommandLine& options) {
         engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
         engine::Renderer::Instance()->fillOverlaysWithoutGpu = false;
     }
-    // The sounds and the icons are made on worker threads while the window opens and the first
-    // scene is built; a scene asking for one waits only for that one. Headless, nobody hears
-    // the music nor sees a sprite: the loops play as silence of their length, and sprites
-    // keep their sizes without being painted.
+    // Headless, nobody hears a sound nor sees a sprite: sounds play as silence of their length,
+    // and sprites keep their sizes without being painted.
     if (options.headless) {
         engine::AudioSynth::SetHeard(false);
         engine::ShapeRaster::SetSeen(false);
@@ -300,8 +298,10 @@ int RunGame(const CommandLine& options) {
             firstFrameReported = true;
         }
     }
-    // Neither the services nor the sounds and icons are needed for that picture: they start
-    // once it is shown, so they do not take the processor from it on a busy machine.
+    // The sounds and the icons are made on worker threads while the first scene is built (a
+    // scene asking for one waits only for that one), and the services open. The first picture
+    // needs none of them: they start once it is shown, so on a busy machine they do not take
+    // the processor from it.
     engine::AudioSynth::MakeAllInBackground();
     engine::UiSprites::MakeIconsInBackground();
     OpenServices(options);
