@@ -38,7 +38,7 @@ const char* UsageText() {
            "  --events [NAME]       list the recorded analytics events (only NAME) and exit\n"
            "  --capture-dir DIR     developer tool: Space in the garage writes the car pictures,\n"
            "                        A in a level writes its picture, under DIR\n"
-           "  --report-first-frame  print 'first-frame' once the first frame is drawn\n"
+           "  --report-first-frame  print 'first-frame' once the first frame is shown\n"
            "  --log                 keep the diagnostic log on\n"
            "  --help                this text\n";
 }

@@ -32,7 +32,7 @@ struct CommandLine {
     /// A developer tool: the garage and the levels get the picture tool, writing its PNGs
     /// under this folder (Space: car pictures, A: a level picture).
     std::optional<std::string> captureDir;
-    /// Print "first-frame" on its own line as soon as the first frame is drawn (start-up
+    /// Print "first-frame" on its own line as soon as the first frame is shown (start-up
     /// timing for benchmarks and people).
     bool reportFirstFrame = false;
     bool log = false;

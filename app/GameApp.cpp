@@ -27,6 +27,7 @@
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ShapeRaster.h"
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/CaptureCarFrame.h"
@@ -253,7 +254,6 @@ int RunGame(const CommandLine& options) {
     // A quit asked for before the game is up ends it here: nothing was loaded, so nothing is
     // written over the stored profile.
     if (g_quitSignal) return 0;
-    OpenServices(options);
     // The window outlives the engine, so the renderer lets go of its GL objects while the
     // context is still there.
     std::unique_ptr<engine::Window> window;
@@ -265,12 +265,18 @@ int RunGame(const CommandLine& options) {
         return 2;
     }
 
-    // Headless runs only simulate: the cameras' culling would be work nobody sees.
-    if (options.headless) engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
-    // The sounds and the icons are made on worker threads while the window opens and the first
-    // scene is built; a scene asking for one waits only for that one.
-    engine::AudioSynth::MakeAllInBackground();
-    engine::UiSprites::MakeIconsInBackground();
+    // Headless runs only simulate: the cameras' culling and the UI's quads would be work
+    // nobody sees (taps and scripts lay the UI out when they look for what is under them).
+    if (options.headless) {
+        engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
+        engine::Renderer::Instance()->fillOverlaysWithoutGpu = false;
+    }
+    // Headless, nobody hears a sound nor sees a sprite: sounds play as silence of their length,
+    // and sprites keep their sizes without being painted.
+    if (options.headless) {
+        engine::AudioSynth::SetHeard(false);
+        engine::ShapeRaster::SetSeen(false);
+    }
     if (!options.headless) {
         services::SettingsProblems windowProblems;
         engine::WindowSettings windowSettings =
@@ -280,6 +286,25 @@ int RunGame(const CommandLine& options) {
         if (!window)
             std::fprintf(stderr, "korvane: no window could be opened; running without a picture\n");
     }
+    // The window shows the loading overlay's backdrop at once; the overlay itself, the scene's
+    // shaders and pictures follow in the frames after, while the player already sees the game
+    // start.
+    bool firstFrameReported = false;
+    if (window) {
+        window->ShowColor(game::LoadingManager::BackdropColor());
+        if (options.reportFirstFrame) {
+            std::printf("first-frame\n");
+            std::fflush(stdout);
+            firstFrameReported = true;
+        }
+    }
+    // The sounds and the icons are made on worker threads while the first scene is built (a
+    // scene asking for one waits only for that one), and the services open. The first picture
+    // needs none of them: they start once it is shown, so on a busy machine they do not take
+    // the processor from it.
+    engine::AudioSynth::MakeAllInBackground();
+    engine::UiSprites::MakeIconsInBackground();
+    OpenServices(options);
     if (window) {
         window->onCloseRequested = [&engine] { engine.RequestQuit(); };
         window->onPauseChanged = [&engine](bool paused) { engine.SetApplicationPaused(paused); };
@@ -333,7 +358,7 @@ int RunGame(const CommandLine& options) {
             last = now;
         }
         engine.Step(dt);
-        if (options.reportFirstFrame && engine.time().frameCount == 1) {
+        if (options.reportFirstFrame && !firstFrameReported && engine.time().frameCount == 1) {
             std::printf("first-frame\n");
             std::fflush(stdout);
         }

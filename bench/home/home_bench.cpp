@@ -1,20 +1,23 @@
 // The home screen. Goals: from process start to the first rendered frame of the home scene at
-// most 0.3 s of wall time, headless and with a window; the home scene's frame at most 2 ms of
-// CPU.
+// most 0.3 s of wall time, headless and with a window, and with a window on a loaded machine at
+// most 1.5 times the quiet machine's; the home scene's frame at most 2 ms of CPU.
 //
 // The start-up figure is the wall time from starting `korvane --report-first-frame` to the line
 // it prints once its first frame is drawn.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -46,10 +49,12 @@ double TimeRun(const std::vector<std::string>& args, const std::vector<std::stri
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> argStore = args;
     std::vector<char*> argv;
+    argv.reserve(argStore.size() + 1);
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -128,6 +133,86 @@ BENCHMARK(BM_StartToFirstFrameHeadless)
 BENCHMARK(BM_StartToFirstFrameWindow)
     ->UseManualTime()
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+/// Busy processes on every core for as long as it lives: the load a player's other programs
+/// (or a build) put on the machine.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                unsigned long spin = 0;
+                for (;;) benchmark::DoNotOptimize(++spin);
+            }
+            if (pid > 0) children_.push_back(pid);
+        }
+    }
+    ~BusyCores() {
+        for (pid_t pid : children_) kill(pid, SIGKILL);
+        for (pid_t pid : children_) waitpid(pid, nullptr, 0);
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    std::vector<pid_t> children_;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Ten starts with a window on a quiet machine, then ten with every core kept busy by another
+// process. Goals: the worst loaded start at most 0.3 s, and at most 1.5 times the quiet
+// starts' median ("loaded_ratio").
+void BM_StartToFirstFrameWindowUnderLoad(benchmark::State& state) {
+    const std::string data = (std::filesystem::temp_directory_path() /
+                              ("korvane-home-bench-load-" + std::to_string(getpid())))
+                                 .string();
+    const std::vector<std::string> args = {
+        KORVANE_EXE, "--scene",    "home", "--frames",
+        "2",         "--data-dir", data,   "--report-first-frame"};
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"};
+    if (TimeRun(args, env) < 0) {
+        state.SkipWithError("the game did not run");
+        return;
+    }
+    std::vector<double> quiet, loaded;
+    for (auto _ : state) {
+        quiet.clear();
+        loaded.clear();
+        for (int i = 0; i < 10; ++i) quiet.push_back(TimeRun(args, env));
+        {
+            BusyCores load;
+            for (int i = 0; i < 10; ++i) loaded.push_back(TimeRun(args, env));
+        }
+        if (*std::min_element(quiet.begin(), quiet.end()) < 0 ||
+            *std::min_element(loaded.begin(), loaded.end()) < 0) {
+            state.SkipWithError("the game did not run");
+            return;
+        }
+        state.SetIterationTime(*std::max_element(loaded.begin(), loaded.end()));
+    }
+    const double quietMedian = Median(quiet);
+    const double loadedWorst = *std::max_element(loaded.begin(), loaded.end());
+    state.counters["quiet_median_s"] = quietMedian;
+    state.counters["quiet_worst_s"] = *std::max_element(quiet.begin(), quiet.end());
+    state.counters["loaded_median_s"] = Median(loaded);
+    state.counters["loaded_worst_s"] = loadedWorst;
+    state.counters["goal_s"] = 0.3;
+    state.counters["loaded_ratio"] = quietMedian > 0 ? loadedWorst / quietMedian : 0;
+    state.counters["goal_ratio"] = 1.5;
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+}
+BENCHMARK(BM_StartToFirstFrameWindowUnderLoad)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 /// The home scene's frame, headless, past its loading overlay with the decorative car driving.

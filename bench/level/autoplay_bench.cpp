@@ -67,6 +67,7 @@ struct AutoplayGame {
         });
         // As the game's headless mode runs.
         engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
+        engine::Renderer::Instance()->fillOverlaysWithoutGpu = false;
         vehicle::VehicleManager::Instance().plainLooks = false;
         game::RegisterGameScenes(engine.scenes());
         game::UserData::Load(false);

@@ -26,6 +26,13 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channel
     return std::make_shared<const AudioClip>(std::move(name), channels, std::move(samples));
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Silence(std::string name, int channels,
+                                                    std::int64_t frames) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), channels, std::vector<float>{});
+    if (clip->channels_ == channels) clip->frames_ = std::max<std::int64_t>(frames, 0);
+    return clip;
+}
+
 float AudioClip::Peak() const {
     float peak = 0;
     for (float s : samples_) peak = std::max(peak, std::abs(s));

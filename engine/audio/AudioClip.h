@@ -18,12 +18,18 @@ public:
     AudioClip(std::string name, int channels, std::vector<float> samples);
     static std::shared_ptr<const AudioClip> Create(std::string name, int channels,
                                                    std::vector<float> samples);
+    /// `frames` of silence that hold no samples (samples() is empty): stands for a clip nobody
+    /// hears, playing, looping and ending as it would. Channels as in the constructor.
+    static std::shared_ptr<const AudioClip> Silence(std::string name, int channels,
+                                                    std::int64_t frames);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int frequency() const { return kFrequency; }
     /// Sample frames (one value per channel each).
     std::int64_t frames() const { return frames_; }
+    /// Holds no samples, though it lasts frames() (Silence).
+    bool silent() const { return samples_.empty(); }
     /// Seconds.
     double length() const { return static_cast<double>(frames_) / kFrequency; }
     const std::vector<float>& samples() const { return samples_; }

@@ -327,6 +327,10 @@ void AudioMixer::RenderVoice(Voice& v, int n) {
             return;
         }
     }
+    if (!v.data) {  // a clip of silence only moves on
+        SkipVoice(v, n);
+        return;
+    }
     float* buf = groupBuffers_.data() + static_cast<std::size_t>(v.group) * kBlock * 2;
     int i = 0;
     if (v.delay > 0) {
@@ -407,7 +411,7 @@ AudioMixer::VoiceId AudioMixer::StartVoice(const VoiceStart& start) {
         v = Voice{};
         v.id = id;
         v.loop = start.loop;
-        v.data = start.clip->samples().data();
+        v.data = start.clip->silent() ? nullptr : start.clip->samples().data();
         v.channels = start.clip->channels();
         v.frames = start.clip->frames();
         double at = std::isfinite(start.startTime) ? start.startTime * kSampleRate : 0.0;

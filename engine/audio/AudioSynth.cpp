@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -723,24 +724,46 @@ struct Entry {
     const char* name;
     bool loop;
     std::shared_ptr<const AudioClip> (*make)();
+    // What make gives, known without making it: a run nobody hears gets silence this long.
+    double seconds;
+    int channels;
 };
 
 constexpr Entry kClips[] = {
-    {"engine_hum", true, &EngineHum},
-    {"tyre_skid", true, &TyreSkid},
-    {"impact_light", false, &ImpactLight},
-    {"impact_medium", false, &ImpactMedium},
-    {"impact_heavy", false, &ImpactHeavy},
-    {"explosion", false, &Explosion},
-    {"ui_click", false, &UIClick},
-    {"popup_whoosh", false, &PopupWhoosh},
-    {"checkpoint_chime", false, &CheckpointChime},
-    {"win_sting", false, &WinSting},
-    {"lose_sting", false, &LoseSting},
-    {"music_home", true, &MusicHome},
-    {"music_level", true, &MusicLevel},
+    {"engine_hum", true, &EngineHum, 1.0, 1},
+    {"tyre_skid", true, &TyreSkid, 1.0, 1},
+    {"impact_light", false, &ImpactLight, 0.3, 1},
+    {"impact_medium", false, &ImpactMedium, 0.55, 1},
+    {"impact_heavy", false, &ImpactHeavy, 1.0, 1},
+    {"explosion", false, &Explosion, 2.2, 1},
+    {"ui_click", false, &UIClick, 0.06, 1},
+    {"popup_whoosh", false, &PopupWhoosh, 0.45, 1},
+    {"checkpoint_chime", false, &CheckpointChime, 1.1, 1},
+    {"win_sting", false, &WinSting, 2.2, 1},
+    {"lose_sting", false, &LoseSting, 2.0, 1},
+    {"music_home", true, &MusicHome, 10.0, 2},
+    {"music_level", true, &MusicLevel, 15.0, 2},
 };
 static_assert(std::size(kClips) == static_cast<std::size_t>(SynthClip::Count));
+
+// The order the background workers take the clips in: as the scenes ask for them (the
+// interface's sounds as the first scene is built, the music, then the car's and the level's),
+// so the two long music loops start at once while the rest goes on beside them.
+constexpr SynthClip kOrder[] = {
+    SynthClip::UIClick,     SynthClip::PopupWhoosh,     SynthClip::MusicHome,
+    SynthClip::MusicLevel,  SynthClip::EngineHum,       SynthClip::TyreSkid,
+    SynthClip::ImpactLight, SynthClip::ImpactMedium,    SynthClip::ImpactHeavy,
+    SynthClip::Explosion,   SynthClip::CheckpointChime, SynthClip::WinSting,
+    SynthClip::LoseSting,
+};
+
+constexpr bool EveryClipOnce() {
+    for (std::size_t i = 0; i < std::size(kClips); ++i)
+        if (std::count(std::begin(kOrder), std::end(kOrder), static_cast<SynthClip>(i)) != 1)
+            return false;
+    return std::size(kOrder) == std::size(kClips);
+}
+static_assert(EveryClipOnce());
 
 const Entry* Lookup(SynthClip which) {
     auto i = static_cast<std::size_t>(which);
@@ -751,6 +774,14 @@ std::array<std::shared_ptr<const AudioClip>, std::size(kClips)>& Cache() {
     static std::array<std::shared_ptr<const AudioClip>, std::size(kClips)> cache;
     return cache;
 }
+
+/// The silent stand-ins handed out while nobody hears, apart from the real clips.
+std::array<std::shared_ptr<const AudioClip>, std::size(kClips)>& SilentCache() {
+    static std::array<std::shared_ptr<const AudioClip>, std::size(kClips)> cache;
+    return cache;
+}
+
+bool g_heard = true;
 
 using ClipFuture = std::shared_future<std::shared_ptr<const AudioClip>>;
 
@@ -771,6 +802,11 @@ std::shared_ptr<const AudioClip> AudioSynth::Get(SynthClip which) {
     const Entry* e = Lookup(which);
     if (!e) return nullptr;
     const auto i = static_cast<std::size_t>(which);
+    if (!g_heard) {
+        auto& silent = SilentCache()[i];
+        if (!silent) silent = AudioClip::Silence(e->name, e->channels, Frames(e->seconds));
+        return silent;
+    }
     auto& slot = Cache()[i];
     if (!slot) {
         ClipFuture& pending = Pending()[i];
@@ -787,28 +823,34 @@ void AudioSynth::MakeAll() {
 void AudioSynth::MakeAllInBackground() {
     // Making a clip reads nothing shared and writes only the new clip, so clips can be made on
     // other threads; the cache itself is only touched here and in Get, on the main thread.
-    // The two music loops take most of the time: each gets a worker, the short sounds a third.
-    std::vector<std::vector<std::size_t>> groups(3);
-    for (std::size_t i = 0; i < std::size(kClips); ++i) {
+    // A few workers take the clips one by one in kOrder. Nobody hearing them, there is
+    // nothing to make.
+    if (!g_heard) return;
+    struct Queue {
+        std::vector<std::size_t> clips;
+        std::vector<std::promise<std::shared_ptr<const AudioClip>>> promises;
+        std::atomic<std::size_t> next{0};
+    };
+    auto queue = std::make_shared<Queue>();
+    for (SynthClip which : kOrder) {
+        const auto i = static_cast<std::size_t>(which);
         if (Cache()[i] || Pending()[i].valid()) continue;
-        const auto which = static_cast<SynthClip>(i);
-        groups[which == SynthClip::MusicHome    ? 0
-               : which == SynthClip::MusicLevel ? 1
-                                                : 2]
-            .push_back(i);
+        queue->clips.push_back(i);
     }
-    for (const auto& group : groups) {
-        if (group.empty()) continue;
-        auto promises =
-            std::make_shared<std::vector<std::promise<std::shared_ptr<const AudioClip>>>>(
-                group.size());
-        for (std::size_t k = 0; k < group.size(); ++k)
-            Pending()[group[k]] = (*promises)[k].get_future().share();
-        std::thread([promises, group] {
-            for (std::size_t k = 0; k < group.size(); ++k)
-                (*promises)[k].set_value(kClips[group[k]].make());
+    if (queue->clips.empty()) return;
+    queue->promises.resize(queue->clips.size());
+    for (std::size_t k = 0; k < queue->clips.size(); ++k)
+        Pending()[queue->clips[k]] = queue->promises[k].get_future().share();
+    const std::size_t workers = std::min<std::size_t>(3, queue->clips.size());
+    for (std::size_t w = 0; w < workers; ++w)
+        std::thread([queue] {
+            for (std::size_t k; (k = queue->next.fetch_add(1)) < queue->clips.size();)
+                queue->promises[k].set_value(kClips[queue->clips[k]].make());
         }).detach();
-    }
+}
+
+void AudioSynth::SetHeard(bool heard) {
+    g_heard = heard;
 }
 
 const char* AudioSynth::Name(SynthClip which) {

@@ -41,6 +41,11 @@ public:
     /// Starts making every shared clip not made yet on worker threads, so start-up does not
     /// wait for them; Get then waits only for a clip still being made when it is asked for.
     static void MakeAllInBackground();
+    /// Whether anyone hears the shared clips (yes until told otherwise). A run without sound
+    /// says no before it asks for any: Get then gives every clip as silence of its own length
+    /// and channels (AudioClip::Silence), so sounds still play and end on time, and neither Get
+    /// nor MakeAllInBackground synthesizes anything. Main thread only.
+    static void SetHeard(bool heard);
     /// "engine_hum", "music_home", …; "" for an unknown value.
     static const char* Name(SynthClip which);
     /// Made to be played with loop on.

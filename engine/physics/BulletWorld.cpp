@@ -279,7 +279,13 @@ int Depth(const Node* n) {
 // ================================================================ setup
 
 BulletWorld::BulletWorld() {
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4096 contact manifolds and algorithms, some 5 MB) are written
+    // through when made, which costs every start milliseconds; the levels use a few hundred,
+    // and past the pool Bullet takes from the heap, so the simulation is the same.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

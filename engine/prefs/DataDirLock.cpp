@@ -24,11 +24,13 @@ long ReadPid(int fd) {
     return pid > 0 ? pid : 0;
 }
 
-// Only for the message a second game prints; the lock itself is the flock.
+// Only for the message a second game prints; the lock itself is the flock. Written over the
+// old text and cut after it: emptying the file first would free its block, which costs a wait
+// on the disk at every start.
 void WritePid(int fd) {
     std::string text = std::to_string(static_cast<long>(getpid())) + "\n";
-    if (ftruncate(fd, 0) != 0 ||
-        pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+    if (pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
+        ftruncate(fd, static_cast<off_t>(text.size())) != 0)
         Log::Warning("data dir lock: cannot note the process id in the lock file");
 }
 

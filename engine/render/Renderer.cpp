@@ -183,7 +183,8 @@ void Renderer::DrawOverlays(Frame& f) {
     batch.Clear();
     // An overlay may add or remove overlays; each runs from a copy and removals apply after.
     auto& list = overlays_->list;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const bool seen = f.gpu || fillOverlaysWithoutGpu;
+    for (std::size_t i = 0; seen && i < list.size(); ++i) {
         if (!list[i].fn) continue;
         Overlay fn = list[i].fn;
         fn(batch, f.screen);

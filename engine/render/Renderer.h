@@ -38,8 +38,8 @@ struct FrameStats {
 /// The renderer of one engine: `Renderer::Instance()` (made on first use and hooked into the
 /// frame's Render phase). Each frame it draws every enabled camera in rising depth (culled,
 /// sorted, instanced), then fills and draws the 2D overlays, and shows the picture in
-/// Window::Current(). Without a window (headless) it does the same work on the CPU and
-/// calls no GL at all.
+/// Window::Current(). Without a window (headless) it does the same work on the CPU, as far as
+/// the flags below ask, and calls no GL at all.
 class Renderer {
 public:
     Renderer();
@@ -72,8 +72,12 @@ public:
     bool presentEachFrame = true;
     /// With no GPU, still cull and sort what each camera would draw (the render path's tests
     /// and benchmarks measure it). A run that only simulates, like the game's headless mode,
-    /// turns it off: nobody sees that work. Overlays are laid out either way.
+    /// turns it off: nobody sees that work.
     bool drawCamerasWithoutGpu = true;
+    /// With no GPU, still fill the overlays' batch (tests and benchmarks read it). A run that
+    /// only simulates turns it off, so no overlay runs; whatever answers input must then lay
+    /// itself out when asked (the UI's raycasts do).
+    bool fillOverlaysWithoutGpu = true;
 
     const FrameStats& stats() const { return stats_; }
     /// The overlays' quads of the last frame.

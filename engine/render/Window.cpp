@@ -423,6 +423,15 @@ void Window::SwapBuffers() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
+void Window::ShowColor(glm::vec4 color) {
+    const GL& gl = GL::Api();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, drawable_.x, drawable_.y);
+    gl.ClearColor(color.r, color.g, color.b, color.a);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers();
+}
+
 void Window::ToggleFullscreen() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_),

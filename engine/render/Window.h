@@ -41,6 +41,9 @@ public:
     /// or the presses of this frame are aged before the game sees them.
     void PumpEvents();
     void SwapBuffers();
+    /// Fills the whole window with `color` and shows it now: a picture that needs no shader
+    /// and no texture, for the moments before the first scene's frame is ready.
+    void ShowColor(glm::vec4 color);
     void ToggleFullscreen();
     void SetVsync(bool on);
     bool vsync() const { return vsync_; }

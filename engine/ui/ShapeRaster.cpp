@@ -1,24 +1,37 @@
 #include "engine/ui/ShapeRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/render/Texture2D.h"
 
 namespace engine {
+namespace {
+
+// Sprites are drawn on worker threads too.
+std::atomic<bool> g_seen{true};
+
+}  // namespace
 
 ShapeRaster::ShapeRaster(int width, int height)
-    : width_(std::max(width, 1)),
-      height_(std::max(height, 1)),
-      pixels_(static_cast<std::size_t>(width_) * height_, glm::vec4(0)) {}
+    : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    if (g_seen.load(std::memory_order_relaxed))
+        pixels_.assign(static_cast<std::size_t>(width_) * height_, glm::vec4(0));
+}
+
+void ShapeRaster::SetSeen(bool seen) {
+    g_seen.store(seen, std::memory_order_relaxed);
+}
 
 glm::vec4 ShapeRaster::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return glm::vec4(0);
     return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void ShapeRaster::PaintShaded(const Distance& shape,
                               const std::function<glm::vec4(glm::vec2)>& colorAt) {
+    if (pixels_.empty()) return;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             glm::vec2 p(x + 0.5f, y + 0.5f);
@@ -40,6 +53,7 @@ void ShapeRaster::Paint(const Distance& shape, glm::vec4 color) {
 }
 
 void ShapeRaster::Erase(const Distance& shape) {
+    if (pixels_.empty()) return;
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             float coverage = std::clamp(0.5f - shape({x + 0.5f, y + 0.5f}), 0.f, 1.f);
@@ -49,6 +63,7 @@ void ShapeRaster::Erase(const Distance& shape) {
 
 std::shared_ptr<Texture2D> ShapeRaster::ToTexture(const std::string& name) const {
     auto t = std::make_shared<Texture2D>(width_, height_, name);
+    if (pixels_.empty()) return t;  // transparent, as made
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             glm::vec4 c = glm::clamp(At(x, y), glm::vec4(0), glm::vec4(1));

@@ -21,6 +21,11 @@ public:
 
     ShapeRaster(int width, int height);
 
+    /// Whether anyone sees what is painted (yes until told otherwise). A run without a picture
+    /// says no before it paints: rasters made from then on paint nothing and stay transparent
+    /// at their size, so the sprites made from them keep their sizes and borders.
+    static void SetSeen(bool seen);
+
     /// Blends `color` (straight alpha) wherever the shape covers.
     void Paint(const Distance& shape, glm::vec4 color);
     /// Blends a colour that varies over the image, `colorAt` taking the pixel centre.
@@ -48,7 +53,7 @@ public:
 
 private:
     int width_, height_;
-    std::vector<glm::vec4> pixels_;  // straight alpha, row 0 at the bottom
+    std::vector<glm::vec4> pixels_;  // straight alpha, row 0 at the bottom; empty when unseen
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "game/level/LevelLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include <glm/gtc/constants.hpp>
 
@@ -654,15 +656,32 @@ const std::vector<std::shared_ptr<const LevelTemplate>>& LevelLoader::Levels(Gam
     if (!c.loaded[m]) {
         c.loaded[m] = true;
         // At most the shipped count and some room; the numbering stops at the first gap.
+        std::vector<std::string> paths;
         for (int i = 0; i < Constants::MAX_LEVEL_FILES; ++i) {
             std::string path = engine::ContentPaths::File(FileName(mode, i));
             // Present is enough to keep the numbering: what stands there is read (or refused)
             // by LoadFile, which never opens anything but a regular file.
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) break;
-            auto level = LoadFile(path, mode, i);
-            c.levels[m].push_back(level ? std::move(level) : Fallback(mode, i));
+            paths.push_back(std::move(path));
         }
+        // Reading a level touches nothing shared (its log lines go through the log's lock),
+        // and every start reads all the levels of a mode: a few threads read them at once.
+        std::vector<std::shared_ptr<LevelTemplate>> read(paths.size());
+        std::atomic<std::size_t> next{0};
+        auto readSome = [&] {
+            for (std::size_t k; (k = next.fetch_add(1)) < paths.size();)
+                read[k] = LoadFile(paths[k], mode, static_cast<int>(k));
+        };
+        {
+            std::vector<std::jthread> helpers;
+            for (std::size_t h = 0; h < std::min<std::size_t>(3, paths.size() / 4); ++h)
+                helpers.emplace_back(readSome);
+            readSome();
+        }
+        for (std::size_t k = 0; k < read.size(); ++k)
+            c.levels[m].push_back(read[k] ? std::move(read[k])
+                                          : Fallback(mode, static_cast<int>(k)));
         if (c.levels[m].empty())
             engine::Log::WarningOnce("levels none", "levels: no ", GameModeName(mode), " level in ",
                                      root, "/levels");

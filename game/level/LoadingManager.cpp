@@ -156,8 +156,7 @@ LoadingManager* LoadingManager::BuildOverlay() {
     engine::Node* panel = engine::Node::Create("PanelLoading", root);
     panel->AddComponent<engine::RectTransform>()->Stretch();
     panel->AddComponentWith<engine::Image>([](engine::Image& i) {
-        i.sprite =
-            engine::UiSprites::LinearGradient({0.05f, 0.07f, 0.12f, 1}, {0.16f, 0.24f, 0.40f, 1});
+        i.sprite = engine::UiSprites::LinearGradient(kBackdropBottom, kBackdropTop);
     });
     // Children 0..2: a glow behind the title, a bar across the bottom, the hint line.
     engine::Node* glow = engine::Node::Create("Glow", panel);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/core/HandOff.h"
@@ -43,6 +45,11 @@ public:
     static const char* const kHints[3];
     /// Seconds a toast stays up (a phone's short toast).
     static constexpr float kToastSeconds = 2.0f;
+    /// The overlay's backdrop, a gradient from the bottom colour to the top one.
+    static constexpr glm::vec4 kBackdropBottom{0.05f, 0.07f, 0.12f, 1};
+    static constexpr glm::vec4 kBackdropTop{0.16f, 0.24f, 0.40f, 1};
+    /// One colour for the backdrop, for a window's first frame before the overlay is drawn.
+    static glm::vec4 BackdropColor() { return (kBackdropBottom + kBackdropTop) * 0.5f; }
 
     /// Overlay to opaque white over 0.5 s.
     void FadeIn();

@@ -96,8 +96,9 @@ TEST_F(EventsRunTest, StartsFromHomeOrStraightIntoALevelRecordTheirEarlyEvents) 
 TEST_F(EventsRunTest, FetchedValuesAreCachedForTheNextStartEvenWithoutANetwork) {
     services::test::LocalConfigServer server;
     server.SetBody(R"({"levelUnlock_fallBreak": 7, "levelRateData": "4|8"})");
-    // Headless frames run as fast as they can: give the fetch's worker a good many of them.
-    const std::vector<std::string> run = {"--headless", "--seconds", "20", "--data-dir",
+    // Headless frames run as fast as they can (the home screen's take some tens of
+    // microseconds, nothing being drawn): give the fetch's worker a good many of them.
+    const std::vector<std::string> run = {"--headless", "--seconds", "600", "--data-dir",
                                           dir.string()};
     // The environment names the source, as a developer pointing a build at a test server would.
     Result r = RunKorvane(run, {"KORVANE_REMOTE_CONFIG_SOURCE=" + server.Url()});

@@ -77,4 +77,28 @@ TEST(HomeWindowTest, FromTheHomeScreenThroughTheGarageIntoALevel) {
     EXPECT_EQ(dump.find("PopupHome"), std::string::npos);
 }
 
+// With a window the first frame is shown as soon as the window is open, before the scene is
+// made; it is reported once, and the frames the scene draws after it are not reported again.
+TEST(HomeWindowTest, TheFirstFrameShownIsReportedOnce) {
+    engine::test::TempDir temp;
+    const std::string shot = temp.File("third.png");
+    std::vector<std::string> game = {
+        KORVANE_EXE,    "--data-dir", temp.File("data"),     "--frames", "3",
+        "--screenshot", shot,         "--report-first-frame"};
+    engine::test::WindowRun window(game);
+    engine::test::Subprocess run(window.program, window.args, window.env);
+    ASSERT_TRUE(run.started());
+    ASSERT_EQ(run.Wait(), 0) << run.output();
+    const std::string out = run.output();
+    const auto first = out.find("first-frame\n");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("first-frame\n", first + 1), std::string::npos) << "reported twice:\n"
+                                                                       << out;
+    // The frames after it are the scene's own: the loading overlay with its title, not the
+    // plain backdrop colour.
+    auto image = engine::ImageFile::ReadPng(shot);
+    ASSERT_TRUE(image);
+    EXPECT_GT(engine::test::CountColours(*image), 400u) << "the third frame is flat";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -265,6 +266,15 @@ TEST(AudioClipData, BadInputBecomesSafe) {
     auto nan = AudioClip::Create("nan", 1, {kNaN, std::numeric_limits<float>::infinity(), 0.5f});
     EXPECT_EQ(nan->samples(), (std::vector<float>{0, 0, 0.5f}));
     EXPECT_DOUBLE_EQ(ConstantClip(0, 0.5)->length(), 0.5);
+
+    auto silence = AudioClip::Silence("quiet", 2, 441);
+    EXPECT_TRUE(silence->silent());
+    EXPECT_EQ(silence->channels(), 2);
+    EXPECT_DOUBLE_EQ(silence->length(), 0.01);
+    EXPECT_EQ(silence->Peak(), 0.0f);
+    EXPECT_EQ(AudioClip::Silence("negative", 1, -5)->frames(), 0);
+    EXPECT_EQ(AudioClip::Silence("three", 3, 100)->frames(), 0) << "as a clip of three channels";
+    EXPECT_FALSE(ConstantClip(0, 0.5)->silent()) << "zeros are samples";
 }
 
 }  // namespace
@@ -301,25 +311,39 @@ TEST(AudioMixerSilentRun, VoicesMoveAndEndAsTheyWouldWhenMixed) {
         {"loops round", with(1.5f, true, 0, 0), 0.17},
         {"delayed loop", with(1, true, 0.01, 0.02), 0.09},
     };
+    // A clip of silence as long as the clip stands for it, mixed or not.
+    auto silence = AudioClip::Silence("silence", 1, clip->frames());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AudioMixer skipped, mixed;
+        AudioMixer skipped, mixed, silentMixed, silentSkipped;
         AudioMixer::VoiceId a = skipped.StartVoice(c.start);
         AudioMixer::VoiceId b = mixed.StartVoice(c.start);
+        AudioMixer::VoiceStart silentStart = c.start;
+        silentStart.clip = silence;
+        AudioMixer::VoiceId s = silentMixed.StartVoice(silentStart);
+        AudioMixer::VoiceId t = silentSkipped.StartVoice(silentStart);
         // Both in the mixer's blocks: a frame's worth at a time, as the engine steps it.
         const int total = static_cast<int>(std::lround(c.seconds * AudioClip::kFrequency));
         std::vector<float> out(static_cast<std::size_t>(total) * 2);
+        std::vector<float> quiet(static_cast<std::size_t>(total) * 2, -7.0f);
         for (int done = 0; done < total;) {
             int n = std::min(total - done, 735);
             skipped.Advance(static_cast<double>(n) / AudioClip::kFrequency);
+            silentSkipped.Advance(static_cast<double>(n) / AudioClip::kFrequency);
             mixed.Mix(out.data(), n);
+            silentMixed.Mix(quiet.data() + 2 * static_cast<std::ptrdiff_t>(done), n);
             done += n;
         }
+        EXPECT_EQ(Peak(quiet), 0.0f) << "silence mixes to silence";
         EXPECT_EQ(skipped.IsVoiceActive(a), mixed.IsVoiceActive(b));
+        EXPECT_EQ(silentMixed.IsVoiceActive(s), mixed.IsVoiceActive(b));
+        EXPECT_EQ(silentSkipped.IsVoiceActive(t), mixed.IsVoiceActive(b));
         if (!mixed.IsVoiceActive(b)) continue;
         // A loop standing exactly on its end is at its start again.
         auto wrapped = [](double t) { return std::fmod(t, 0.05); };
         EXPECT_NEAR(wrapped(skipped.VoiceTime(a)), wrapped(mixed.VoiceTime(b)), 1e-6);
+        EXPECT_NEAR(wrapped(silentMixed.VoiceTime(s)), wrapped(mixed.VoiceTime(b)), 1e-6);
+        EXPECT_NEAR(wrapped(silentSkipped.VoiceTime(t)), wrapped(mixed.VoiceTime(b)), 1e-6);
     }
 }
 

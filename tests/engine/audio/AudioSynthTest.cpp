@@ -107,6 +107,25 @@ TEST(AudioSynth, ClipsMadeInTheBackgroundAreTheSameAndSharedOnce) {
     }
 }
 
+TEST(AudioSynth, NobodyHearingGetsSilenceOfEachClipsLengthAndChannels) {
+    AudioSynth::SetHeard(false);
+    AudioSynth::MakeAllInBackground();
+    for (const ClipCase& c : kClips) {
+        auto made = AudioSynth::Make(c.clip);
+        auto got = AudioSynth::Get(c.clip);
+        ASSERT_NE(got, nullptr) << AudioSynth::Name(c.clip);
+        EXPECT_EQ(got->name(), made->name());
+        EXPECT_TRUE(got->silent()) << got->name();
+        EXPECT_EQ(got->channels(), made->channels()) << got->name();
+        EXPECT_EQ(got->frames(), made->frames()) << got->name() << " plays as long";
+        EXPECT_EQ(AudioSynth::Get(c.clip), got) << got->name() << " shared once";
+    }
+    AudioSynth::SetHeard(true);
+    for (SynthClip clip : {SynthClip::UIClick, SynthClip::MusicLevel})
+        EXPECT_EQ(AudioSynth::Get(clip)->samples(), AudioSynth::Make(clip)->samples())
+            << "heard again: " << AudioSynth::Name(clip);
+}
+
 // Energy of one frequency over the whole mono clip (Goertzel).
 double Strength(const AudioClip& clip, double hz) {
     double w = 2 * M_PI * hz / clip.frequency(), k = 2 * std::cos(w), s1 = 0, s2 = 0;

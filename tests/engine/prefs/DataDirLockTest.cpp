@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "tests/support/LogCapture.h"
@@ -66,6 +68,19 @@ TEST(DataDirLockTest, AFileLeftBehindAndAKilledHolderDoNotBlock) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_EQ(lock.Acquire(dir.path().string(), 0ms), Result::Held);
+}
+
+TEST(DataDirLockTest, TheHolderLeavesOnlyItsOwnIdInTheFile) {
+    test::TempDir dir;
+    const std::string path = dir.File(DataDirLock::kFileName);
+    for (const char* left : {"", "7\n", "123456789012345678\nand more after it\n"}) {
+        std::ofstream(path) << left;
+        DataDirLock lock;
+        ASSERT_EQ(lock.Acquire(dir.path().string(), 0ms), Result::Held);
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, std::to_string(getpid()) + "\n") << "left before: " << left;
+    }
 }
 
 TEST(DataDirLockTest, AFolderThatIsNotThereFails) {

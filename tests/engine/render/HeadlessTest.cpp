@@ -63,5 +63,32 @@ TEST_F(RenderHeadlessTest, OverlaysRunByOrderThenByAddition) {
     EXPECT_EQ(order, "abc");
 }
 
+TEST_F(RenderHeadlessTest, OverlaysNobodySeesAreNotRunButRemovalsStillApply) {
+    renderer().fillOverlaysWithoutGpu = false;
+    int kept = 0, removed = 0;
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        ++kept;
+        Vertex2D q[4] = {};
+        batch.AddQuads(nullptr, q, 1);
+    });
+    auto id = renderer().AddOverlay([&](SpriteBatch&, glm::ivec2) { ++removed; });
+    renderer().fillOverlaysWithoutGpu = true;
+    engine.Step(1.0 / 60);
+    ASSERT_EQ(renderer().stats().overlayQuads, 1);
+
+    renderer().fillOverlaysWithoutGpu = false;
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(kept, 1) << "not run while nobody sees the frame";
+    EXPECT_EQ(renderer().stats().overlayQuads, 0);
+    EXPECT_EQ(renderer().overlayBatch().quadCount(), 0u) << "no quads left from before";
+    renderer().RemoveOverlay(id);
+    engine.Step(1.0 / 60);
+
+    renderer().fillOverlaysWithoutGpu = true;
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(removed, 1) << "removed while off, gone when back on";
+}
+
 }  // namespace
 }  // namespace engine::test

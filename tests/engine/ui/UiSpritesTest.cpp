@@ -2,9 +2,11 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ShapeRaster.h"
 #include "engine/ui/UiSprites.h"
 
 using engine::UiSprites;
@@ -89,6 +91,38 @@ TEST(UiSprites, ShapesCarryWhatImagesNeed) {
     const auto& r = *radial->texture;
     EXPECT_GT(r.GetPixel(r.width() / 2, r.height() / 2).a, 250);
     EXPECT_EQ(r.GetPixel(0, 0).a, 0);
+}
+
+TEST(UiSprites, UnseenSpritesKeepTheirSizesAndBordersButPaintNothing) {
+    using Make = std::shared_ptr<engine::Sprite> (*)();
+    const std::pair<const char*, Make> cases[] = {
+        {"rounded", [] { return UiSprites::RoundedRect(12); }},
+        {"circle", [] { return UiSprites::Circle(32); }},
+        {"soft circle", [] { return UiSprites::SoftCircle(32); }},
+        {"gradient",
+         [] {
+             return UiSprites::LinearGradient({1, 0, 0, 1}, {0, 0, 1, 1}, false);
+         }},
+        {"coin", [] { return UiSprites::Icon("coin", 64); }},
+        {"lock", [] { return UiSprites::Icon("lock", 48); }},
+    };
+    for (const auto& [name, make] : cases) {
+        UiSprites::ClearCache();
+        auto seen = make();
+        UiSprites::ClearCache();
+        engine::ShapeRaster::SetSeen(false);
+        auto unseen = make();
+        engine::ShapeRaster::SetSeen(true);
+        UiSprites::ClearCache();
+        ASSERT_TRUE(seen && seen->texture && unseen && unseen->texture) << name;
+        EXPECT_EQ(unseen->texture->width(), seen->texture->width()) << name;
+        EXPECT_EQ(unseen->texture->height(), seen->texture->height()) << name;
+        EXPECT_EQ(unseen->border.left, seen->border.left) << name;
+        EXPECT_EQ(unseen->border.top, seen->border.top) << name;
+        EXPECT_GT(Coverage(*seen->texture), 0.05f) << name;
+        EXPECT_EQ(Coverage(*unseen->texture), 0.0f) << name;
+    }
+    EXPECT_GT(Coverage(*UiSprites::Circle(32)->texture), 0.5f) << "seen again, painted again";
 }
 
 }  // namespace
