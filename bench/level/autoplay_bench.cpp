@@ -1,7 +1,8 @@
 // Every shipped level driven headless by the autopilot, as `korvane --autoplay` runs it.
 // Goals: all the levels together at least 300 times faster than real time; each level built in
-// at most 50 ms of wall time; one level's headless run peaking at no more than 120 MB resident
-// (measured in a child process per level, so one run's memory does not hide another's).
+// at most 20 ms of wall time, its retry too and without building a mesh tree again; one
+// level's headless run peaking at no more than 120 MB resident (measured in a child process
+// per level, so one run's memory does not hide another's).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/MeshTreeCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/level/GameManager.h"
@@ -33,6 +36,8 @@ extern char** environ;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// Wall milliseconds a level's scene may take to build.
+constexpr double kBuildGoalMs = 20;
 using Clock = std::chrono::steady_clock;
 
 struct LevelId {
@@ -121,32 +126,62 @@ void BM_AutoplayEveryLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The level scene's load, the frame in which it is built and wakes, for every level; the time
-// is the slowest level's ("worst_ms", and which one in the label).
+// Every level built as the game builds it: its first load, when the meshes' trees are made,
+// then a retry (after the first checkpoint, or from the start where there is none), which
+// finds them made. A level's time is its median over the iterations; "first_ms" and
+// "retry_ms" are the slowest level's (named in the label), "retry_trees" the trees any retry
+// built (none is the goal, as is every build within "goal_ms").
 void BM_BuildEveryLevel(benchmark::State& state) {
     const auto levels = AllLevels();
-    double worst = 0;
-    std::string worstName;
+    std::vector<std::vector<double>> first(levels.size()), retry(levels.size());
+    std::uint64_t retryTrees = 0;
     for (auto _ : state) {
         double slowest = 0;
-        for (const LevelId& id : levels) {
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const LevelId& id = levels[i];
             AutoplayGame g(id);
-            g.Load();  // the first load warms the shared meshes and shaders
+            g.Load();  // the process's shared meshes, materials and sounds
+            engine::MeshTreeCache::Clear();
             game::LoadingManager::checkpointIndex = -1;
             auto start = Clock::now();
             g.Load();
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (ms > worst) {
-                worst = ms;
-                worstName = Name(id);
-            }
+            // The lose popup's retry.
+            game::LoadingManager::isIngame = true;
+            game::LoadingManager::checkpointIndex = Template(id).checkpoints.empty() ? -1 : 0;
+            const std::uint64_t built = engine::MeshTreeCache::stats().built;
+            start = Clock::now();
+            g.Load();
+            const double again =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            retryTrees += engine::MeshTreeCache::stats().built - built;
+            first[i].push_back(ms);
+            retry[i].push_back(again);
             slowest = std::max(slowest, ms);
         }
         state.SetIterationTime(slowest / 1000);
     }
-    state.counters["worst_ms"] = worst;
-    state.SetLabel(worstName);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    double worstFirst = 0, worstRetry = 0;
+    std::string worstName;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double f = median(first[i]);
+        if (f > worstFirst) {
+            worstFirst = f;
+            worstName = Name(levels[i]);
+        }
+        worstRetry = std::max(worstRetry, median(retry[i]));
+    }
+    state.counters["first_ms"] = worstFirst;
+    state.counters["retry_ms"] = worstRetry;
+    state.counters["retry_trees"] = static_cast<double>(retryTrees);
+    state.counters["goal_ms"] = kBuildGoalMs;
+    const bool met = worstFirst <= kBuildGoalMs && worstRetry <= kBuildGoalMs && retryTrees == 0;
+    state.SetLabel(worstName + (met ? " (within goal)" : " (over goal)"));
 }
 BENCHMARK(BM_BuildEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

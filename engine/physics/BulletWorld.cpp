@@ -516,9 +516,30 @@ void BulletWorld::Flush() {
         std::sort(dirty.begin(), dirty.end(), [](const PhysicsObject* a, const PhysicsObject* b) {
             return a->index < b->index;
         });
+        std::vector<std::shared_ptr<const MeshTree>> trees;
+        PrepareMeshTrees(dirty, trees);
         for (PhysicsObject* o : dirty)
             if (o->needsRebuild) Rebuild(*o);
     }
+}
+
+void BulletWorld::PrepareMeshTrees(const std::vector<PhysicsObject*>& objects,
+                                   std::vector<std::shared_ptr<const MeshTree>>& hold) const {
+    // A level's meshes arrive together: their trees are built side by side before the
+    // rebuilds, which then find them kept.
+    std::vector<MeshTriangles> batch;
+    for (const PhysicsObject* o : objects) {
+        if (!o->needsRebuild) continue;
+        bool dynamic = o->kind == PhysicsObject::Kind::Dynamic;
+        if (o->owner && o->kind != PhysicsObject::Kind::Trigger) dynamic = !o->owner->isKinematic;
+        if (dynamic) continue;
+        for (const auto& p : o->parts) {
+            ColliderShape desc = p->collider->shape();
+            if (desc.kind != ColliderShape::Kind::TriangleMesh || !desc.mesh) continue;
+            batch.push_back(ShapeFactory::Triangles(*desc.mesh, p->node->transform().lossyScale()));
+        }
+    }
+    if (batch.size() > 1) MeshTreeCache::Prepare(std::move(batch), hold);
 }
 
 RigidBody* BulletWorld::FindBody(const Collider& c) {

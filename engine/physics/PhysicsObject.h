@@ -17,6 +17,7 @@ class BulletWorld;
 class Collider;
 class Component;
 class JointConstraint;
+class MeshTree;
 class Node;
 class PhysicsListener;
 class PhysicsObject;
@@ -39,11 +40,9 @@ struct ColliderPart {
     /// Where the leaf's origin sits in the collider node's frame (the collider centre, scaled).
     glm::vec3 leafOffset{0};
     float volume = 0;
+    /// The shared triangles and tree a triangle-mesh leaf reads (it outlives the leaf).
+    std::shared_ptr<const MeshTree> tree;
     std::unique_ptr<btCollisionShape> leaf;
-    /// Triangle data a mesh leaf points into.
-    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-    std::vector<btScalar> vertices;
-    std::vector<int> indices;
     /// Index among the compound's children, -1 when the leaf is the object's shape.
     int childIndex = -1;
 

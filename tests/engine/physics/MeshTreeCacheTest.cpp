@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/MeshTreeCache.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using engine::MeshTreeCache;
+using engine::Node;
+
+namespace {
+
+/// A flat sheet of 8 x 8 cells, 10 m across, facing up at height `y`.
+std::shared_ptr<engine::Mesh> Sheet(float y = 0) {
+    auto mesh = engine::MeshBuilder::Plane(10, 10, 8, 8);
+    for (glm::vec3& p : mesh->positions) p.y += y;
+    mesh->MarkDirty();
+    return mesh;
+}
+
+/// The cache starts empty, with its default budget, and is left that way.
+class MeshTreeCacheTest : public test::PhysicsTest {
+protected:
+    void SetUp() override {
+        budget_ = MeshTreeCache::budgetBytes();
+        MeshTreeCache::Clear();
+    }
+    void TearDown() override {
+        MeshTreeCache::SetBudgetBytes(budget_);
+        MeshTreeCache::Clear();
+    }
+
+    static std::uint64_t Built() { return MeshTreeCache::stats().built; }
+
+    /// A static mesh collider on a node of its own at `x`, in the world after one step.
+    Node* Place(const std::string& name, std::shared_ptr<engine::Mesh> mesh, float x = 0,
+                glm::vec3 scale = glm::vec3(1)) {
+        Node* n = Node::Create(name);
+        n->transform().SetPosition({x, 0, 0});
+        n->transform().SetLocalScale(scale);
+        n->AddComponent<engine::MeshCollider>()->SetMesh(std::move(mesh));
+        Step();
+        return n;
+    }
+
+    /// Height of what a ray straight down from 20 m finds at (x, z); -1 for nothing.
+    static float HeightAt(float x, float z = 0) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast({x, 20, z}, {0, -1, 0}, hit, 100)) return -1;
+        return hit.point.y;
+    }
+
+private:
+    std::size_t budget_ = 0;
+};
+
+TEST_F(MeshTreeCacheTest, TheSameTrianglesAtTheSameScaleShareATreeAndAnyChangeBuildsANewOne) {
+    struct Case {
+        const char* name;
+        /// The second mesh, made from the first.
+        std::shared_ptr<engine::Mesh> (*second)(const std::shared_ptr<engine::Mesh>& first);
+        glm::vec3 scale;
+        std::uint64_t built;  // trees the second collider builds
+        float height;         // where the ray down the middle meets it
+    };
+    const Case cases[] = {
+        {"the same mesh again", [](const auto& m) { return m; }, glm::vec3(1), 0, 0},
+        {"a new mesh with the same triangles", [](const auto&) { return Sheet(); }, glm::vec3(1), 0,
+         0},
+        {"a copy of the mesh", [](const auto& m) { return std::make_shared<engine::Mesh>(*m); },
+         glm::vec3(1), 0, 0},
+        {"the same mesh scaled", [](const auto& m) { return m; }, glm::vec3(2, 1, 1), 1, 0},
+        {"the sheet raised", [](const auto&) { return Sheet(1.5f); }, glm::vec3(1), 1, 1.5f},
+        {"one corner moved",
+         [](const auto& m) {
+             auto moved = std::make_shared<engine::Mesh>(*m);
+             moved->positions.back().y += 0.001f;
+             moved->MarkDirty();
+             return moved;
+         },
+         glm::vec3(1), 1, 0},
+        {"the triangles' corners in another order",
+         [](const auto& m) {
+             auto turned = std::make_shared<engine::Mesh>(*m);
+             for (std::size_t t = 0; t + 2 < turned->indices.size(); t += 3)
+                 std::swap(turned->indices[t + 1], turned->indices[t + 2]);
+             turned->MarkDirty();
+             return turned;
+         },
+         glm::vec3(1), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshTreeCache::Clear();
+        auto first = Sheet();
+        Node* a = Place("First", first);
+        engine::DestroyImmediate(a);
+        const std::uint64_t before = Built();
+        Node* b = Place("Second", c.second(first), 0, c.scale);
+        EXPECT_EQ(Built() - before, c.built);
+        EXPECT_FLOAT_EQ(HeightAt(1.3f, 0.7f), c.height);
+        engine::DestroyImmediate(b);
+    }
+}
+
+TEST_F(MeshTreeCacheTest, AMeshEditedInPlaceGetsATreeOfItsNewTriangles) {
+    auto mesh = Sheet();
+    Place("Sheet", mesh);
+    ASSERT_FLOAT_EQ(HeightAt(2), 0);
+    const std::uint64_t before = Built();
+    // Static colliders are looked at within eight steps.
+    for (glm::vec3& p : mesh->positions) p.y = 3;
+    mesh->MarkDirty();
+    Step(8);
+    EXPECT_EQ(Built() - before, 1u);
+    EXPECT_FLOAT_EQ(HeightAt(2), 3);
+    // Back as it was: the first tree is still kept.
+    for (glm::vec3& p : mesh->positions) p.y = 0;
+    mesh->MarkDirty();
+    Step(8);
+    EXPECT_EQ(Built() - before, 1u);
+    EXPECT_FLOAT_EQ(HeightAt(2), 0);
+}
+
+TEST_F(MeshTreeCacheTest, MeshesArrivingTogetherEachGetTheirOwnTree) {
+    // Six colliders at once, four different sheets among them (two pairs alike): each finds
+    // its own triangles, wherever its tree was built.
+    const float heights[] = {0.5f, 1, 1.5f, 2, 0.5f, 2};
+    const std::uint64_t before = Built();
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 6; ++i) {
+        Node* n = Node::Create("Sheet" + std::to_string(i));
+        n->transform().SetPosition({20.0f * static_cast<float>(i), 0, 0});
+        n->AddComponent<engine::MeshCollider>()->SetMesh(Sheet(heights[i]));
+        nodes.push_back(n);
+    }
+    Step();
+    EXPECT_EQ(Built() - before, 4u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(HeightAt(20.0f * static_cast<float>(i) + 1.1f, 2.3f), heights[i]) << i;
+}
+
+TEST_F(MeshTreeCacheTest, PastTheBudgetTheLeastRecentlyUsedUnheldTreeGoes) {
+    auto a = Sheet(1), b = Sheet(2), c = Sheet(3);
+    engine::DestroyImmediate(Place("A", a));
+    const std::size_t one = MeshTreeCache::stats().bytes;
+    ASSERT_GT(one, 0u);
+    MeshTreeCache::SetBudgetBytes(2 * one);
+    engine::DestroyImmediate(Place("B", b));
+    engine::DestroyImmediate(Place("A again", a));  // B is now the longest unused
+    Node* held = Place("C", c);                     // three kept: one must go
+    EXPECT_EQ(MeshTreeCache::stats().trees, 2u);
+    std::uint64_t before = Built();
+    engine::DestroyImmediate(Place("A once more", a));
+    EXPECT_EQ(Built() - before, 0u) << "A was used after B";
+    // Without any budget every tree no collider holds goes, and the held one stays.
+    MeshTreeCache::SetBudgetBytes(0);
+    EXPECT_EQ(MeshTreeCache::stats().trees, 1u);
+    before = Built();
+    Place("C beside", c, 20);
+    EXPECT_EQ(Built() - before, 0u) << "C is held";
+    engine::DestroyImmediate(Place("B again", b, 40));
+    EXPECT_EQ(Built() - before, 1u) << "B went";
+    EXPECT_FLOAT_EQ(HeightAt(1), 3);
+    EXPECT_FLOAT_EQ(HeightAt(21), 3);
+    engine::DestroyImmediate(held);
+}
+
+}  // namespace
