@@ -20,6 +20,172 @@ namespace {
 constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
 // More workers than this find too few meshes in one level to share out.
 constexpr unsigned kMaxWorkers = 8;
+// A tree of at least this many triangles has its four quarters built side by side.
+constexpr int kSplitTriangles = 4096;
+constexpr int kSplitDepth = 2;
+
+/// Runs `count` jobs, job(i), on up to `count` threads including this one.
+template <class Job>
+void RunSideBySide(std::size_t count, unsigned maxThreads, Job&& job) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) job(i);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>({count, cores, maxThreads}) - std::size_t(1);
+    std::vector<std::thread> workers;
+    workers.reserve(helpers);
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones started and this one share the work.
+    }
+    work();
+    for (std::thread& w : workers) w.join();
+}
+
+/// Builds the very tree btOptimizedBvh::build makes with quantized boxes (so contacts and
+/// queries come out the same), but a big mesh's subtrees below the top levels are built side
+/// by side: a node's subtree depends on its own range of leaves only, and takes twice as many
+/// nodes as it has leaves, less one, so where each subtree goes is known before it is built.
+class TreeBuilder : public btOptimizedBvh {
+public:
+    void Build(btStridingMeshInterface& mesh, const btVector3& lo, const btVector3& hi) {
+        if (mesh.getNumSubParts() != 1) {
+            build(&mesh, true, lo, hi);
+            return;
+        }
+        m_useQuantization = true;
+        setQuantizationValues(lo, hi);
+        GatherLeaves(mesh);
+        const int n = m_quantizedLeafNodes.size();
+        m_quantizedContiguousNodes.resize(2 * n);
+        m_curNodeIndex = 0;
+        if (n >= kSplitTriangles) {
+            BuildInParts(n);
+        } else if (n > 0) {
+            buildTree(0, n);
+        }
+        m_curNodeIndex = n > 0 ? 2 * n - 1 : 0;
+        if (n > 0 && !m_SubtreeHeaders.size()) {
+            btBvhSubtreeInfo& whole = m_SubtreeHeaders.expand();
+            whole.setAabbFromQuantizeNode(m_quantizedContiguousNodes[0]);
+            whole.m_rootNodeIndex = 0;
+            whole.m_subtreeSize = m_quantizedContiguousNodes[0].isLeafNode()
+                                      ? 1
+                                      : m_quantizedContiguousNodes[0].getEscapeIndex();
+        }
+        m_subtreeHeaderCount = m_SubtreeHeaders.size();
+        m_quantizedLeafNodes.clear();
+    }
+
+private:
+    /// A subtree to build on its own (leaves start..end, its root at node), or the headers
+    /// of a top node's two children (start, end: their node indices).
+    struct Step {
+        enum class Kind { Subtree, Headers } kind;
+        int start, end, node;
+    };
+
+    void BuildInParts(int n) {
+        std::vector<Step> plan;
+        Split(0, n, 0, kSplitDepth, plan);
+        std::vector<std::size_t> subtrees;
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            if (plan[i].kind == Step::Kind::Subtree) subtrees.push_back(i);
+        std::vector<TreeBuilder> parts(subtrees.size());
+        RunSideBySide(subtrees.size(), 1u << kSplitDepth,
+                      [&](std::size_t i) { parts[i].BuildPart(*this, plan[subtrees[i]]); });
+        // The subtree headers in the order one recursive build appends them: each node's after
+        // those of its two subtrees.
+        std::size_t part = 0;
+        for (const Step& step : plan) {
+            if (step.kind == Step::Kind::Headers) {
+                updateSubtreeHeaders(step.start, step.end);
+                continue;
+            }
+            const TreeBuilder& built = parts[part++];
+            for (int i = 0; i < 2 * (step.end - step.start) - 1; ++i)
+                m_quantizedContiguousNodes[step.node + i] = built.m_quantizedContiguousNodes[i];
+            for (int i = 0; i < built.m_SubtreeHeaders.size(); ++i) {
+                btBvhSubtreeInfo header = built.m_SubtreeHeaders[i];
+                header.m_rootNodeIndex += step.node;
+                m_SubtreeHeaders.push_back(header);
+            }
+        }
+    }
+
+    void GatherLeaves(btStridingMeshInterface& mesh) {
+        struct Leaves : btInternalTriangleIndexCallback {
+            TreeBuilder& tree;
+            explicit Leaves(TreeBuilder& t) : tree(t) {}
+            void internalProcessTriangleIndex(btVector3* triangle, int partId,
+                                              int triangleIndex) override {
+                btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+                btVector3 hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+                for (int k = 0; k < 3; ++k) {
+                    lo.setMin(triangle[k]);
+                    hi.setMax(triangle[k]);
+                }
+                // Flat boxes are given a little thickness, as Bullet gives them.
+                const btScalar minSize = btScalar(0.002), grow = btScalar(0.001);
+                for (int k = 0; k < 3; ++k)
+                    if (hi[k] - lo[k] < minSize) {
+                        hi[k] += grow;
+                        lo[k] -= grow;
+                    }
+                btQuantizedBvhNode node;
+                tree.quantize(&node.m_quantizedAabbMin[0], lo, 0);
+                tree.quantize(&node.m_quantizedAabbMax[0], hi, 1);
+                node.m_escapeIndexOrTriangleIndex =
+                    (partId << (31 - MAX_NUM_PARTS_IN_BITS)) | triangleIndex;
+                tree.m_quantizedLeafNodes.push_back(node);
+            }
+        } leaves(*this);
+        mesh.InternalProcessAllTriangles(&leaves, m_bvhAabbMin, m_bvhAabbMax);
+    }
+
+    // What buildTree does at a node, its subtrees left for later below `depth` levels.
+    void Split(int start, int end, int node, int depth, std::vector<Step>& plan) {
+        const int count = end - start;
+        if (count == 1) {
+            assignInternalNodeFromLeafNode(node, start);
+            return;
+        }
+        if (depth == 0) {
+            plan.push_back({Step::Kind::Subtree, start, end, node});
+            return;
+        }
+        const int axis = calcSplittingAxis(start, end);
+        const int split = sortAndCalcSplittingIndex(start, end, axis);
+        setInternalNodeAabbMin(node, m_bvhAabbMax);
+        setInternalNodeAabbMax(node, m_bvhAabbMin);
+        for (int i = start; i < end; ++i) mergeInternalNodeAabb(node, getAabbMin(i), getAabbMax(i));
+        const int left = node + 1;
+        const int right = left + 2 * (split - start) - 1;
+        Split(start, split, left, depth - 1, plan);
+        Split(split, end, right, depth - 1, plan);
+        const int size = 2 * count - 1;
+        if (size * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES)
+            plan.push_back({Step::Kind::Headers, left, right, node});
+        setInternalNodeEscapeIndex(node, size);
+    }
+
+    // Bullet's own recursive build over a copy of the whole tree's leaves in the range.
+    void BuildPart(const TreeBuilder& whole, const Step& step) {
+        m_useQuantization = true;
+        m_bvhAabbMin = whole.m_bvhAabbMin;
+        m_bvhAabbMax = whole.m_bvhAabbMax;
+        m_bvhQuantization = whole.m_bvhQuantization;
+        const int count = step.end - step.start;
+        m_quantizedLeafNodes.resize(count);
+        for (int i = 0; i < count; ++i)
+            m_quantizedLeafNodes[i] = whole.m_quantizedLeafNodes[step.start + i];
+        m_quantizedContiguousNodes.resize(2 * count);
+        m_curNodeIndex = 0;
+        buildTree(0, count);
+    }
+};
 
 template <class T>
 std::uint64_t HashWords(std::uint64_t h, const std::vector<T>& words) {
@@ -101,18 +267,30 @@ MeshTree::MeshTree(MeshTriangles triangles) : triangles_(std::move(triangles)) {
         static_cast<int>(triangles_.triangleCount()), triangles_.indices.data(), 3 * sizeof(int),
         static_cast<int>(triangles_.vertices.size() / 3), triangles_.vertices.data(),
         3 * sizeof(btScalar));
-    holder_ = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
-    // The leaves made later take the holder's box instead of walking the triangles again.
-    mesh_->setPremadeAabb(holder_->getLocalAabbMin(), holder_->getLocalAabbMax());
+    // The mesh's box as Bullet's triangle-mesh shape finds it (the extremes of the corners of
+    // its triangles), given to the mesh so the leaves made later need not walk it again.
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    const std::vector<float>& v = triangles_.vertices;
+    for (int index : triangles_.indices) {
+        const std::size_t at = 3 * static_cast<std::size_t>(index);
+        const btVector3 p(v[at], v[at + 1], v[at + 2]);
+        lo.setMin(p);
+        hi.setMax(p);
+    }
+    mesh_->setPremadeAabb(lo, hi);
+    auto tree = std::make_unique<TreeBuilder>();
+    tree->Build(*mesh_, lo, hi);
+    tree_ = std::move(tree);
     bytes_ = triangles_.vertices.size() * sizeof(float) + triangles_.indices.size() * sizeof(int) +
-             holder_->getOptimizedBvh()->calculateSerializeBufferSize();
+             tree_->calculateSerializeBufferSize();
 }
 
 MeshTree::~MeshTree() = default;
 
 std::unique_ptr<btBvhTriangleMeshShape> MeshTree::NewShape() const {
     auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true, false);
-    shape->setOptimizedBvh(holder_->getOptimizedBvh());
+    shape->setOptimizedBvh(tree_.get());
     return shape;
 }
 
@@ -172,25 +350,10 @@ void MeshTreeCache::Prepare(std::vector<MeshTriangles> batch,
     std::stable_sort(order.begin(), order.end(), [&missing](std::size_t a, std::size_t b) {
         return missing[a]->triangleCount() > missing[b]->triangleCount();
     });
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k = next++; k < order.size(); k = next++) {
-            const std::size_t i = order[k];
-            made[i] = std::make_shared<const MeshTree>(std::move(*missing[i]));
-        }
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers =
-        std::min<std::size_t>({missing.size(), cores, kMaxWorkers}) - std::size_t(1);
-    std::vector<std::thread> workers;
-    workers.reserve(helpers);
-    try {
-        for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No thread to be had: the ones started and this one share the work.
-    }
-    work();
-    for (std::thread& w : workers) w.join();
+    RunSideBySide(order.size(), kMaxWorkers, [&](std::size_t k) {
+        const std::size_t i = order[k];
+        made[i] = std::make_shared<const MeshTree>(std::move(*missing[i]));
+    });
     // Kept in the order they were asked for, whichever thread finished first.
     for (auto& tree : made) {
         Keep(c, tree);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class btBvhTriangleMeshShape;
+class btOptimizedBvh;
 class btTriangleIndexVertexArray;
 
 namespace engine {
@@ -37,14 +38,15 @@ public:
     std::size_t bytes() const { return bytes_; }
     /// A collider's own leaf over the shared triangles and tree (its user pointer is its own).
     std::unique_ptr<btBvhTriangleMeshShape> NewShape() const;
+    /// The tree, as Bullet's own build of these triangles makes it.
+    const btOptimizedBvh& tree() const { return *tree_; }
 
 private:
     MeshTriangles triangles_;
     std::uint64_t hash_ = 0;
     std::size_t bytes_ = 0;
     std::unique_ptr<btTriangleIndexVertexArray> mesh_;
-    /// Holds the tree the leaves share; never a leaf itself.
-    std::unique_ptr<btBvhTriangleMeshShape> holder_;
+    std::unique_ptr<btOptimizedBvh> tree_;
 };
 
 /// The meshes' trees kept for the whole process, so a level's retry or reload, which makes

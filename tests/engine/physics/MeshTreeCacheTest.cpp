@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/MeshTreeCache.h"
+#include "engine/physics/ShapeFactory.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 using engine::MeshTreeCache;
 using engine::Node;
@@ -169,6 +175,117 @@ TEST_F(MeshTreeCacheTest, PastTheBudgetTheLeastRecentlyUsedUnheldTreeGoes) {
     EXPECT_FLOAT_EQ(HeightAt(1), 3);
     EXPECT_FLOAT_EQ(HeightAt(21), 3);
     engine::DestroyImmediate(held);
+}
+
+// The tree shared among colliders is node for node the one Bullet's own build makes, so
+// contacts and queries meet the triangles in the same order as before it was shared.
+TEST(MeshTree, IsTheTreeBulletsOwnBuildMakes) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<engine::Mesh> mesh;
+        glm::vec3 scale;
+    };
+    auto bumpy = [](int cells, float size, float height) {
+        auto m = engine::MeshBuilder::Plane(size, size, cells, cells);
+        std::uint32_t seed = 12345;
+        for (glm::vec3& p : m->positions) {
+            seed = seed * 1664525u + 1013904223u;
+            p.y = height * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        }
+        return m;
+    };
+    auto strip = [] {
+        // A road winding up a spiral, four triangles across: long and thin like a course.
+        std::vector<glm::vec3> positions;
+        std::vector<std::uint32_t> indices;
+        const int rows = 3000;
+        for (int r = 0; r < rows; ++r) {
+            const float a = static_cast<float>(r) * 0.01f;
+            const glm::vec3 centre{std::cos(a) * 80, static_cast<float>(r) * 0.02f,
+                                   std::sin(a) * 80};
+            const glm::vec3 across{std::cos(a), 0, std::sin(a)};
+            for (int k = 0; k < 3; ++k)
+                positions.push_back(centre + across * (static_cast<float>(k) - 1) * 4.0f);
+            if (r == 0) continue;
+            const auto b = static_cast<std::uint32_t>(3 * r), p = b - 3;
+            indices.insert(indices.end(), {p, b, p + 1, p + 1, b, b + 1});
+            indices.insert(indices.end(), {p + 1, b + 1, p + 2, p + 2, b + 1, b + 2});
+        }
+        return engine::MeshBuilder::FromData(std::move(positions), std::move(indices));
+    };
+    auto flat = [] {
+        // Every triangle on one line: boxes Bullet has to thicken, many equal centres.
+        std::vector<glm::vec3> positions;
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t i = 0; i < 6000; ++i) {
+            positions.push_back({static_cast<float>(i % 7), 0, 0});
+            if (i >= 2) indices.insert(indices.end(), {i - 2, i - 1, i});
+        }
+        return engine::MeshBuilder::FromData(std::move(positions), std::move(indices));
+    };
+    const Case cases[] = {
+        {"a small sheet, built in one go", engine::MeshBuilder::Plane(10, 10, 8, 8), glm::vec3(1)},
+        {"a big bumpy field, built in parts", bumpy(80, 400, 6), glm::vec3(1)},
+        {"the field scaled", bumpy(80, 400, 6), glm::vec3(2, 0.5f, 3)},
+        {"a long winding strip", strip(), glm::vec3(1)},
+        {"triangles on a line", flat(), glm::vec3(1)},
+        {"far from the origin", bumpy(70, 50, 1), glm::vec3(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::MeshTriangles triangles = engine::ShapeFactory::Triangles(*c.mesh, c.scale);
+        engine::MeshTriangles copy = triangles;
+        const engine::MeshTree shared(std::move(triangles));
+        btTriangleIndexVertexArray own(static_cast<int>(copy.triangleCount()), copy.indices.data(),
+                                       3 * sizeof(int), static_cast<int>(copy.vertices.size() / 3),
+                                       copy.vertices.data(), 3 * sizeof(btScalar));
+        btBvhTriangleMeshShape bullets(&own, true);
+        btOptimizedBvh& want = *bullets.getOptimizedBvh();
+        // Bullet's getters are not const; nothing is changed through them.
+        auto& got = const_cast<btOptimizedBvh&>(shared.tree());
+
+        auto leaf = shared.NewShape();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(leaf->getLocalAabbMin()[k], bullets.getLocalAabbMin()[k]) << k;
+            EXPECT_EQ(leaf->getLocalAabbMax()[k], bullets.getLocalAabbMax()[k]) << k;
+        }
+        ASSERT_TRUE(got.isQuantized());
+        // The same quantization: points across the box quantize alike.
+        for (float t : {0.0f, 0.37f, 1.0f}) {
+            const btVector3 p = bullets.getLocalAabbMin().lerp(bullets.getLocalAabbMax(), t);
+            unsigned short a[3], b[3];
+            want.quantize(a, p, 1);
+            got.quantize(b, p, 1);
+            EXPECT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) << t;
+        }
+        const auto& wantNodes = want.getQuantizedNodeArray();
+        const auto& gotNodes = got.getQuantizedNodeArray();
+        ASSERT_EQ(gotNodes.size(), wantNodes.size());
+        int differ = 0, first = -1;
+        for (int i = 0; i < wantNodes.size(); ++i) {
+            const btQuantizedBvhNode& w = wantNodes[i];
+            const btQuantizedBvhNode& g = gotNodes[i];
+            bool same = w.m_escapeIndexOrTriangleIndex == g.m_escapeIndexOrTriangleIndex;
+            for (int k = 0; k < 3; ++k)
+                same = same && w.m_quantizedAabbMin[k] == g.m_quantizedAabbMin[k] &&
+                       w.m_quantizedAabbMax[k] == g.m_quantizedAabbMax[k];
+            if (!same && differ++ == 0) first = i;
+        }
+        EXPECT_EQ(differ, 0) << "first at node " << first << " of " << wantNodes.size();
+        const auto& wantHeaders = want.getSubtreeInfoArray();
+        const auto& gotHeaders = got.getSubtreeInfoArray();
+        ASSERT_EQ(gotHeaders.size(), wantHeaders.size());
+        for (int i = 0; i < wantHeaders.size(); ++i) {
+            const btBvhSubtreeInfo& w = wantHeaders[i];
+            const btBvhSubtreeInfo& g = gotHeaders[i];
+            bool same =
+                w.m_rootNodeIndex == g.m_rootNodeIndex && w.m_subtreeSize == g.m_subtreeSize;
+            for (int k = 0; k < 3; ++k)
+                same = same && w.m_quantizedAabbMin[k] == g.m_quantizedAabbMin[k] &&
+                       w.m_quantizedAabbMax[k] == g.m_quantizedAabbMax[k];
+            EXPECT_TRUE(same) << "header " << i;
+        }
+    }
 }
 
 }  // namespace
