@@ -17,7 +17,8 @@ static_assert(std::is_same_v<btScalar, float>, "the vertex lists are handed to B
 
 namespace {
 
-constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
+// The biggest course's trees take under 3 MiB: this keeps those in use and the last few scenes'.
+constexpr std::size_t kDefaultBudget = std::size_t(16) << 20;
 // More workers than this find too few meshes in one level to share out.
 constexpr unsigned kMaxWorkers = 8;
 // A tree of at least this many triangles has its four quarters built side by side.

@@ -64,7 +64,7 @@ public:
     };
     static Stats stats();
 
-    /// Bytes of kept trees above which unheld ones are let go (64 MiB by default).
+    /// Bytes of kept trees above which unheld ones are let go (16 MiB by default).
     static std::size_t budgetBytes();
     static void SetBudgetBytes(std::size_t bytes);
     /// Lets go of every tree no collider holds.
