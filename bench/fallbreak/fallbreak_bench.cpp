@@ -3,10 +3,12 @@
 // physics step costs while the car smashes through them, and with every prop awake at once.
 // The goal is at most 4 ms per step with the car and all props. Then the shipped crash levels
 // as the autopilot plays them: the worst physics step of any of them at most 3 ms, with each
-// level's score printed to compare runs by. A step's own cost is the main thread's CPU time
-// over it: on a shared machine the wall time of a single step also holds whatever time slice
-// the scheduler gave another process meanwhile (a few milliseconds under load), which says
-// nothing of the step; both are printed.
+// level's score printed to compare runs by. On a shared machine the wall time of a single step
+// also holds whatever time slice the scheduler gave another process meanwhile (a few
+// milliseconds under load), which says nothing of the step. So a step's cost is taken two
+// ways, both held to the goal: the main thread's CPU time over it ("max_ms", which counts
+// work done once per process), and its wall time in the quickest of the identical runs
+// ("max_steady_ms", which counts waits on other threads). The plain wall time is printed too.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -58,13 +60,18 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-/// Per-step times of one run: wall and CPU, the worst of each and where it happened.
+/// Per-step times of a few runs of the same steps: wall and CPU, the worst of each and where
+/// it happened.
 struct StepTimes {
     std::vector<double> wall;
+    /// Wall times by run, step by step.
+    std::vector<std::vector<double>> runs{1};
     double worstCpu = 0;
     double worstWall = 0;
     std::string worstWhere;
 
+    /// The steps from here on repeat those of the first run.
+    void NextRun() { runs.emplace_back(); }
     /// Times `step`, the `index`th step of what `prefix` names.
     template <class F>
     void Time(F&& step, const std::string& prefix, std::uint64_t index) {
@@ -76,6 +83,7 @@ struct StepTimes {
                 .count();
         const double cpu = ThreadCpuMs() - c0;
         wall.push_back(ms);
+        runs.back().push_back(ms);
         worstWall = std::max(worstWall, ms);
         if (cpu > worstCpu) {
             worstCpu = cpu;
@@ -88,14 +96,34 @@ struct StepTimes {
         std::sort(wall.begin(), wall.end());
         return wall[static_cast<std::size_t>(q * static_cast<double>(wall.size() - 1))];
     }
+    /// The worst step's wall time where each step takes its quickest run: the scheduler seldom
+    /// takes the same step from every run, a wait on another thread would be in each.
+    double WorstOfQuickest() const {
+        std::vector<const std::vector<double>*> full;
+        for (const auto& r : runs)
+            if (!r.empty()) full.push_back(&r);
+        if (full.empty()) return 0;
+        std::size_t steps = full.front()->size();
+        for (const auto* r : full) steps = std::min(steps, r->size());
+        double worst = 0;
+        for (std::size_t k = 0; k < steps; ++k) {
+            double quickest = (*full.front())[k];
+            for (const auto* r : full) quickest = std::min(quickest, (*r)[k]);
+            worst = std::max(worst, quickest);
+        }
+        return worst;
+    }
     void Report(benchmark::State& state) {
         state.counters["p50_ms"] = At(0.5);
         state.counters["p90_ms"] = At(0.9);
         state.counters["max_wall_ms"] = worstWall;
         state.counters["max_ms"] = worstCpu;
+        const double steady = WorstOfQuickest();
+        state.counters["max_steady_ms"] = steady;
         state.counters["goal_ms"] = kWorstStepGoalMs;
-        state.SetLabel(worstWhere + (worstCpu <= kWorstStepGoalMs ? " (worst step within goal)"
-                                                                  : " (worst step over goal)"));
+        const bool met = worstCpu <= kWorstStepGoalMs && steady <= kWorstStepGoalMs;
+        state.SetLabel(worstWhere +
+                       (met ? " (worst step within goal)" : " (worst step over goal)"));
     }
 };
 
@@ -212,6 +240,7 @@ void BM_CrashRun(benchmark::State& state) {
             course = std::make_unique<Course>();
             course->Launch(90);
             steps = 0;
+            times.NextRun();
             state.ResumeTiming();
         }
     }
@@ -278,7 +307,10 @@ void BM_FallBreakLevels(benchmark::State& state) {
     // The game makes its sounds on workers at start-up, long before a level plays.
     engine::AudioSynth::MakeAll();
     StepTimes times;
+    bool first = true;
     for (auto _ : state) {
+        if (!first) times.NextRun();
+        first = false;
         for (std::size_t i = 0; i < levels.size(); ++i) {
             engine::Engine engine;
             game::Autopilot autopilot;
@@ -322,6 +354,6 @@ void BM_FallBreakLevels(benchmark::State& state) {
     }
     times.Report(state);
 }
-BENCHMARK(BM_FallBreakLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FallBreakLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
