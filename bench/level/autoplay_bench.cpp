@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,8 @@ extern char** environ;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// Where a child run writes its peak resident set.
+constexpr int kPeakFd = 3;
 // Wall milliseconds a level's scene may take to build.
 constexpr double kBuildGoalMs = 20;
 using Clock = std::chrono::steady_clock;
@@ -186,7 +189,8 @@ void BM_BuildEveryLevel(benchmark::State& state) {
 BENCHMARK(BM_BuildEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // One level's whole headless run in a child process of this program; the child's peak resident
-// set from the kernel. "peak_mb" is the hungriest level's, named in the label.
+// set, as the kernel keeps it for the child's own memory. "peak_mb" is the hungriest level's,
+// named in the label.
 void BM_PeakMemoryPerLevel(benchmark::State& state) {
     const auto levels = AllLevels();
     double worst = 0;
@@ -198,11 +202,33 @@ void BM_PeakMemoryPerLevel(benchmark::State& state) {
             char self[] = "/proc/self/exe";
             char flag[] = "--autoplay-child";
             std::vector<char*> argv{self, flag, mode.data(), index.data(), nullptr};
+            // The child tells its own peak on descriptor 3: the kernel's count for a child
+            // started this way also holds this process's own peak, whatever the child used.
+            int report[2];
+            if (pipe(report) != 0) {
+                state.SkipWithError("cannot make the child's pipe");
+                return;
+            }
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addclose(&actions, report[0]);
+            posix_spawn_file_actions_adddup2(&actions, report[1], kPeakFd);
+            if (report[1] != kPeakFd) posix_spawn_file_actions_addclose(&actions, report[1]);
             pid_t pid = 0;
-            if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+            const int spawned =
+                posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            close(report[1]);
+            if (spawned != 0) {
+                close(report[0]);
                 state.SkipWithError("cannot start the child run");
                 return;
             }
+            std::string told;
+            char buffer[64];
+            for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+                told.append(buffer, static_cast<std::size_t>(n));
+            close(report[0]);
             int status = 0;
             struct rusage usage {};
             if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
@@ -210,7 +236,8 @@ void BM_PeakMemoryPerLevel(benchmark::State& state) {
                 state.SkipWithError(("the child run of " + Name(id) + " failed").c_str());
                 return;
             }
-            const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+            const long kb = std::atol(told.c_str());
+            const double mb = static_cast<double>(kb > 0 ? kb : usage.ru_maxrss) / 1024.0;
             if (mb > worst) {
                 worst = mb;
                 worstName = Name(id);
@@ -222,16 +249,33 @@ void BM_PeakMemoryPerLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryPerLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The child of BM_PeakMemoryPerLevel: one level driven to its end. Exit 0 on a win, 1 on a
-/// loss.
+/// This process's peak resident set, KiB (0 when unknown).
+long PeakKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+    std::fclose(f);
+    return kb;
+}
+
+/// The child of BM_PeakMemoryPerLevel: one level driven to its end, its peak told on
+/// descriptor 3. Exit 0 on a win, 1 on a loss.
 int RunChild(int mode, int index) {
     LevelId id{static_cast<game::GameMode>(mode), index};
     const auto& levels = game::LevelLoader::Levels(id.mode);
     if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) return 2;
-    AutoplayGame g(id);
-    g.Load();
-    g.Play(Template(id));
-    return g.autopilot.outcome() == game::Autopilot::Outcome::Win ? 0 : 1;
+    bool won = false;
+    {
+        AutoplayGame g(id);
+        g.Load();
+        g.Play(Template(id));
+        won = g.autopilot.outcome() == game::Autopilot::Outcome::Win;
+    }
+    dprintf(kPeakFd, "%ld\n", PeakKb());
+    return won ? 0 : 1;
 }
 
 }  // namespace
