@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -28,6 +29,7 @@ constexpr int kSplitDepth = 2;
 /// Runs `count` jobs, job(i), on up to `count` threads including this one.
 template <class Job>
 void RunSideBySide(std::size_t count, unsigned maxThreads, Job&& job) {
+    if (count == 0) return;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < count; i = next++) job(i);
@@ -201,8 +203,13 @@ std::uint64_t HashWords(std::uint64_t h, const std::vector<T>& words) {
 }
 
 struct Kept {
+    /// Null while the tree is still being built.
     std::shared_ptr<const MeshTree> tree;
     std::uint64_t lastUse = 0;
+    std::uint64_t hash = 0;
+    /// A tree under way on a worker, and the triangles it is built from meanwhile.
+    std::shared_future<std::shared_ptr<const MeshTree>> pending;
+    std::shared_ptr<const MeshTriangles> source;
 };
 
 struct Cache {
@@ -218,13 +225,31 @@ Cache& TheCache() {
     return cache;
 }
 
-std::shared_ptr<const MeshTree> Find(Cache& c, const MeshTriangles& t, std::uint64_t hash) {
-    for (Kept& k : c.kept)
-        if (k.tree->hash() == hash && k.tree->triangles() == t) {
+// A tree under way is waited for.
+void Resolve(Cache& c, Kept& k) {
+    if (k.tree) return;
+    k.tree = k.pending.get();
+    k.pending = {};
+    k.source.reset();
+    c.bytes += k.tree->bytes();
+}
+
+Kept* FindKept(Cache& c, const MeshTriangles& t, std::uint64_t hash) {
+    for (Kept& k : c.kept) {
+        if (k.hash != hash) continue;
+        if (k.tree ? k.tree->triangles() == t : *k.source == t) {
             k.lastUse = ++c.clock;
-            return k.tree;
+            return &k;
         }
+    }
     return nullptr;
+}
+
+std::shared_ptr<const MeshTree> Find(Cache& c, const MeshTriangles& t, std::uint64_t hash) {
+    Kept* k = FindKept(c, t, hash);
+    if (!k) return nullptr;
+    Resolve(c, *k);
+    return k->tree;
 }
 
 // Unheld trees go, least recently used first, until the rest fit the budget.
@@ -232,7 +257,7 @@ void Trim(Cache& c) {
     while (c.bytes > c.budget) {
         auto oldest = c.kept.end();
         for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
-            if (it->tree.use_count() == 1 &&
+            if (it->tree && it->tree.use_count() == 1 &&
                 (oldest == c.kept.end() || it->lastUse < oldest->lastUse))
                 oldest = it;
         if (oldest == c.kept.end()) return;
@@ -244,7 +269,8 @@ void Trim(Cache& c) {
 void Keep(Cache& c, std::shared_ptr<const MeshTree> tree) {
     c.bytes += tree->bytes();
     ++c.built;
-    c.kept.push_back({std::move(tree), ++c.clock});
+    const std::uint64_t hash = tree->hash();
+    c.kept.push_back({std::move(tree), ++c.clock, hash, {}, nullptr});
 }
 
 }  // namespace
@@ -312,11 +338,30 @@ void MeshTreeCache::SetBudgetBytes(std::size_t bytes) {
 
 void MeshTreeCache::Clear() {
     Cache& c = TheCache();
+    for (Kept& k : c.kept) Resolve(c, k);
     std::erase_if(c.kept, [&c](const Kept& k) {
         if (k.tree.use_count() > 1) return false;
         c.bytes -= k.tree->bytes();
         return true;
     });
+}
+
+void MeshTreeCache::Prefetch(MeshTriangles triangles) {
+    Cache& c = TheCache();
+    if (triangles.indices.empty()) return;
+    const std::uint64_t hash = triangles.Hash();
+    if (FindKept(c, triangles, hash)) return;
+    auto source = std::make_shared<const MeshTriangles>(std::move(triangles));
+    std::shared_future<std::shared_ptr<const MeshTree>> pending;
+    try {
+        pending = std::async(std::launch::async, [source] {
+                      return std::make_shared<const MeshTree>(MeshTriangles(*source));
+                  }).share();
+    } catch (const std::system_error&) {
+        return;  // no worker to be had: the tree is built when it is asked for
+    }
+    ++c.built;
+    c.kept.push_back({nullptr, ++c.clock, hash, std::move(pending), std::move(source)});
 }
 
 std::shared_ptr<const MeshTree> MeshTreeCache::Acquire(MeshTriangles triangles) {
@@ -332,18 +377,19 @@ void MeshTreeCache::Prepare(std::vector<MeshTriangles> batch,
                             std::vector<std::shared_ptr<const MeshTree>>& hold) {
     Cache& c = TheCache();
     std::vector<MeshTriangles*> missing;
+    // Kept ones, by place, are taken once the missing ones are built: those still under way
+    // meanwhile finish beside them.
+    std::vector<std::size_t> found;
     for (MeshTriangles& t : batch) {
         if (t.indices.empty()) continue;
-        const std::uint64_t hash = t.Hash();
-        if (auto found = Find(c, t, hash)) {
-            hold.push_back(std::move(found));
+        if (Kept* k = FindKept(c, t, t.Hash())) {
+            found.push_back(static_cast<std::size_t>(k - c.kept.data()));
             continue;
         }
         bool twice = std::any_of(missing.begin(), missing.end(),
                                  [&t](const MeshTriangles* m) { return *m == t; });
         if (!twice) missing.push_back(&t);
     }
-    if (missing.empty()) return;
     std::vector<std::shared_ptr<const MeshTree>> made(missing.size());
     // The biggest first, so the last one started is a small one.
     std::vector<std::size_t> order(missing.size());
@@ -355,6 +401,10 @@ void MeshTreeCache::Prepare(std::vector<MeshTriangles> batch,
         const std::size_t i = order[k];
         made[i] = std::make_shared<const MeshTree>(std::move(*missing[i]));
     });
+    for (std::size_t at : found) {
+        Resolve(c, c.kept[at]);
+        hold.push_back(c.kept[at].tree);
+    }
     // Kept in the order they were asked for, whichever thread finished first.
     for (auto& tree : made) {
         Keep(c, tree);

@@ -58,7 +58,7 @@ public:
     struct Stats {
         /// Trees built since the process started.
         std::uint64_t built = 0;
-        /// Trees kept now, and their memory.
+        /// Trees kept now (those under way too), and the memory of those built.
         std::size_t trees = 0;
         std::size_t bytes = 0;
     };
@@ -70,6 +70,9 @@ public:
     /// Lets go of every tree no collider holds.
     static void Clear();
 
+    /// Starts building the tree of these triangles on a worker thread, unless it is kept or
+    /// under way already; asking for it later waits for that build instead of making another.
+    static void Prefetch(MeshTriangles triangles);
     /// The kept tree of these triangles, else one built now and kept.
     static std::shared_ptr<const MeshTree> Acquire(MeshTriangles triangles);
     /// Builds the trees of the meshes not kept yet, several at once on worker threads, and

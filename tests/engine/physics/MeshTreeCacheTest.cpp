@@ -151,6 +151,46 @@ TEST_F(MeshTreeCacheTest, MeshesArrivingTogetherEachGetTheirOwnTree) {
         EXPECT_FLOAT_EQ(HeightAt(20.0f * static_cast<float>(i) + 1.1f, 2.3f), heights[i]) << i;
 }
 
+TEST_F(MeshTreeCacheTest, ABigStaticMeshStartsItsTreeWhenItIsSet) {
+    struct Case {
+        const char* name;
+        int cells;     // the sheet's cells a side (two triangles each)
+        bool dynamic;  // on a body of its own
+        bool editedBeforeStep;
+        std::uint64_t atSet;   // trees started by SetMesh
+        std::uint64_t atStep;  // trees built when it joins the world
+        float height;          // under the ray, after the step
+    };
+    const Case cases[] = {
+        {"a big sheet", 40, false, false, 1, 0, 0},
+        {"a big sheet edited before it joins", 40, false, true, 1, 1, 2},
+        {"a small sheet", 8, false, false, 0, 1, 0},
+        {"a big sheet on a dynamic body", 40, true, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshTreeCache::Clear();
+        auto mesh = engine::MeshBuilder::Plane(10, 10, c.cells, c.cells);
+        Node* n = Node::Create("Sheet");
+        if (c.dynamic)
+            n->AddComponentWith<engine::RigidBody>(
+                [](engine::RigidBody& b) { b.useGravity = false; });
+        std::uint64_t before = Built();
+        n->AddComponent<engine::MeshCollider>()->SetMesh(mesh);
+        EXPECT_EQ(Built() - before, c.atSet);
+        if (c.editedBeforeStep) {
+            for (glm::vec3& p : mesh->positions) p.y = 2;
+            mesh->MarkDirty();
+        }
+        before = Built();
+        Step();
+        EXPECT_EQ(Built() - before, c.atStep);
+        // A dynamic body's hull keeps a thin margin round the sheet.
+        EXPECT_NEAR(HeightAt(1.3f, 0.7f), c.height, 0.02f);
+        engine::DestroyImmediate(n);
+    }
+}
+
 TEST_F(MeshTreeCacheTest, PastTheBudgetTheLeastRecentlyUsedUnheldTreeGoes) {
     auto a = Sheet(1), b = Sheet(2), c = Sheet(3);
     engine::DestroyImmediate(Place("A", a));
