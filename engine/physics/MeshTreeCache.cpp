@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -252,8 +253,12 @@ std::shared_ptr<const MeshTree> Find(Cache& c, const MeshTriangles& t, std::uint
     return k->tree;
 }
 
-// Unheld trees go, least recently used first, until the rest fit the budget.
+// Unheld trees go, least recently used first, until the rest fit the budget. Trees built
+// ahead and finished count from here on, whether asked for or not.
 void Trim(Cache& c) {
+    for (Kept& k : c.kept)
+        if (!k.tree && k.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            Resolve(c, k);
     while (c.bytes > c.budget) {
         auto oldest = c.kept.end();
         for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
@@ -362,6 +367,7 @@ void MeshTreeCache::Prefetch(MeshTriangles triangles) {
     }
     ++c.built;
     c.kept.push_back({nullptr, ++c.clock, hash, std::move(pending), std::move(source)});
+    Trim(c);
 }
 
 std::shared_ptr<const MeshTree> MeshTreeCache::Acquire(MeshTriangles triangles) {
