@@ -131,33 +131,41 @@ BENCHMARK(BM_AutoplayEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 // Every level built as the game builds it: its first load, when the meshes' trees are made,
 // then a retry (after the first checkpoint, or from the start where there is none), which
-// finds them made. A level's time is its median over the iterations; "first_ms" and
-// "retry_ms" are the slowest level's (named in the label), "retry_trees" the trees any retry
-// built (none is the goal, as is every build within "goal_ms").
+// finds them made. A load is timed over the frame that builds the scene and the scene's first
+// frame, where its colliders enter the world and the wheels first look down. A level's time
+// is its median over the iterations; "first_ms" and "retry_ms" are the slowest level's (named
+// in the label), "first_trees" and "retry_trees" the trees all first loads and all retries
+// built (none for a retry is the goal, as is every load within "goal_ms").
 void BM_BuildEveryLevel(benchmark::State& state) {
     const auto levels = AllLevels();
     std::vector<std::vector<double>> first(levels.size()), retry(levels.size());
-    std::uint64_t retryTrees = 0;
+    std::uint64_t firstTrees = 0, retryTrees = 0;
     for (auto _ : state) {
         double slowest = 0;
         for (std::size_t i = 0; i < levels.size(); ++i) {
             const LevelId& id = levels[i];
-            AutoplayGame g(id);
-            g.Load();  // the process's shared meshes, materials and sounds
+            {
+                // The process's shared meshes, materials and sounds; then the level's trees go.
+                AutoplayGame warm(id);
+                warm.Load();
+                warm.engine.Step(kFrame);
+            }
             engine::MeshTreeCache::Clear();
-            game::LoadingManager::checkpointIndex = -1;
-            auto start = Clock::now();
-            g.Load();
-            const double ms =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            AutoplayGame g(id);
+            auto timedLoad = [&g] {
+                const auto start = Clock::now();
+                g.Load();
+                g.engine.Step(kFrame);
+                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            };
+            std::uint64_t built = engine::MeshTreeCache::stats().built;
+            const double ms = timedLoad();
+            firstTrees += engine::MeshTreeCache::stats().built - built;
             // The lose popup's retry.
             game::LoadingManager::isIngame = true;
             game::LoadingManager::checkpointIndex = Template(id).checkpoints.empty() ? -1 : 0;
-            const std::uint64_t built = engine::MeshTreeCache::stats().built;
-            start = Clock::now();
-            g.Load();
-            const double again =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            built = engine::MeshTreeCache::stats().built;
+            const double again = timedLoad();
             retryTrees += engine::MeshTreeCache::stats().built - built;
             first[i].push_back(ms);
             retry[i].push_back(again);
@@ -181,6 +189,7 @@ void BM_BuildEveryLevel(benchmark::State& state) {
     }
     state.counters["first_ms"] = worstFirst;
     state.counters["retry_ms"] = worstRetry;
+    state.counters["first_trees"] = static_cast<double>(firstTrees);
     state.counters["retry_trees"] = static_cast<double>(retryTrees);
     state.counters["goal_ms"] = kBuildGoalMs;
     const bool met = worstFirst <= kBuildGoalMs && worstRetry <= kBuildGoalMs && retryTrees == 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -191,16 +192,38 @@ private:
     }
 };
 
+std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
 template <class T>
-std::uint64_t HashWords(std::uint64_t h, const std::vector<T>& words) {
+std::uint64_t HashWords(std::uint64_t seed, const std::vector<T>& words) {
     static_assert(sizeof(T) == 4);
-    // FNV-1a over 32-bit words, then the length, so lists that run into each other differ.
-    for (const T& w : words) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &w, sizeof bits);
-        h = (h ^ bits) * 0x100000001b3ull;
+    // Eight bytes at a time in four lanes that do not wait on one another, then the length, so
+    // lists that run into each other differ. Equal hashes are checked byte for byte anyway.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words.data());
+    const std::size_t size = words.size() * sizeof(T);
+    std::uint64_t lane[4] = {seed, seed ^ 0x9e3779b97f4a7c15ull, seed + 0x632be59bd9b4e019ull,
+                             seed - 0x8cb92ba72f3d8dd7ull};
+    std::size_t at = 0;
+    for (; at + 32 <= size; at += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, bytes + at + 8 * k, 8);
+            lane[k] = (lane[k] ^ w) * 0x9fb21c651e98df25ull;
+            lane[k] ^= lane[k] >> 29;
+        }
+    std::uint64_t h = Mix(lane[0]) ^ Mix(lane[1] + 1) ^ Mix(lane[2] + 2) ^ Mix(lane[3] + 3);
+    for (; at < size; at += 4) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, bytes + at, 4);
+        h = Mix(h ^ w);
     }
-    return (h ^ words.size()) * 0x100000001b3ull;
+    return Mix(h ^ size);
 }
 
 struct Kept {
@@ -379,22 +402,29 @@ std::shared_ptr<const MeshTree> MeshTreeCache::Acquire(MeshTriangles triangles) 
     return tree;
 }
 
-void MeshTreeCache::Prepare(std::vector<MeshTriangles> batch,
-                            std::vector<std::shared_ptr<const MeshTree>>& hold) {
+std::vector<std::shared_ptr<const MeshTree>> MeshTreeCache::Prepare(
+    std::vector<MeshTriangles> batch) {
     Cache& c = TheCache();
+    std::vector<std::shared_ptr<const MeshTree>> trees(batch.size());
+    // Each entry's source: a kept tree by its place in the cache (taken once the missing ones
+    // are built, so that those still under way finish meanwhile), or one of the missing.
+    struct Source {
+        std::size_t kept = SIZE_MAX;
+        std::size_t missing = SIZE_MAX;
+    };
+    std::vector<Source> sources(batch.size());
     std::vector<MeshTriangles*> missing;
-    // Kept ones, by place, are taken once the missing ones are built: those still under way
-    // meanwhile finish beside them.
-    std::vector<std::size_t> found;
-    for (MeshTriangles& t : batch) {
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        MeshTriangles& t = batch[i];
         if (t.indices.empty()) continue;
         if (Kept* k = FindKept(c, t, t.Hash())) {
-            found.push_back(static_cast<std::size_t>(k - c.kept.data()));
+            sources[i].kept = static_cast<std::size_t>(k - c.kept.data());
             continue;
         }
-        bool twice = std::any_of(missing.begin(), missing.end(),
+        auto same = std::find_if(missing.begin(), missing.end(),
                                  [&t](const MeshTriangles* m) { return *m == t; });
-        if (!twice) missing.push_back(&t);
+        sources[i].missing = static_cast<std::size_t>(same - missing.begin());
+        if (same == missing.end()) missing.push_back(&t);
     }
     std::vector<std::shared_ptr<const MeshTree>> made(missing.size());
     // The biggest first, so the last one started is a small one.
@@ -407,16 +437,18 @@ void MeshTreeCache::Prepare(std::vector<MeshTriangles> batch,
         const std::size_t i = order[k];
         made[i] = std::make_shared<const MeshTree>(std::move(*missing[i]));
     });
-    for (std::size_t at : found) {
-        Resolve(c, c.kept[at]);
-        hold.push_back(c.kept[at].tree);
-    }
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (sources[i].kept != SIZE_MAX) {
+            Kept& k = c.kept[sources[i].kept];
+            Resolve(c, k);
+            trees[i] = k.tree;
+        }
     // Kept in the order they were asked for, whichever thread finished first.
-    for (auto& tree : made) {
-        Keep(c, tree);
-        hold.push_back(std::move(tree));
-    }
+    for (const auto& tree : made) Keep(c, tree);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (sources[i].missing != SIZE_MAX) trees[i] = made[sources[i].missing];
     Trim(c);
+    return trees;
 }
 
 }  // namespace engine

@@ -75,10 +75,9 @@ public:
     static void Prefetch(MeshTriangles triangles);
     /// The kept tree of these triangles, else one built now and kept.
     static std::shared_ptr<const MeshTree> Acquire(MeshTriangles triangles);
-    /// Builds the trees of the meshes not kept yet, several at once on worker threads, and
-    /// keeps them; `hold` gets every one of them so none is let go before it is used.
-    static void Prepare(std::vector<MeshTriangles> batch,
-                        std::vector<std::shared_ptr<const MeshTree>>& hold);
+    /// The trees of all these meshes, in their order (null for one without triangles): those
+    /// not kept yet are built several at once on worker threads, and kept.
+    static std::vector<std::shared_ptr<const MeshTree>> Prepare(std::vector<MeshTriangles> batch);
 };
 
 }  // namespace engine

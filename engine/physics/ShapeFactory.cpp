@@ -54,6 +54,14 @@ std::unique_ptr<btCollisionShape> Capsule(int direction, float radius, float cyl
 }
 
 void BuildMesh(ColliderPart& part, const MeshData& mesh, glm::vec3 scale, bool convex) {
+    ColliderPart::Prepared prepared = std::move(part.prepared);
+    part.prepared = {};
+    if (!convex && prepared.tree && prepared.mesh == &mesh && prepared.version == mesh.version() &&
+        prepared.scale == scale) {
+        part.tree = std::move(prepared.tree);
+        part.leaf = part.tree->NewShape();
+        return;
+    }
     MeshTriangles triangles = ShapeFactory::Triangles(mesh, scale);
     if (convex) {
         const std::vector<float>& v = triangles.vertices;
@@ -117,6 +125,11 @@ MeshTriangles ShapeFactory::Triangles(const MeshData& mesh, glm::vec3 scale) {
 void ShapeFactory::Build(ColliderPart& part, bool convexOnly) {
     part.leaf.reset();
     part.tree.reset();
+    // A tree fetched ahead is for the triangle mesh built below, never for a later rebuild.
+    struct DropPrepared {
+        ColliderPart& part;
+        ~DropPrepared() { part.prepared = {}; }
+    } dropPrepared{part};
     part.volume = 0;
     const ColliderShape& d = part.desc;
     glm::vec3 scale = glm::abs(part.scale);

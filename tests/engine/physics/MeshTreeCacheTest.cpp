@@ -114,6 +114,24 @@ TEST_F(MeshTreeCacheTest, TheSameTrianglesAtTheSameScaleShareATreeAndAnyChangeBu
     }
 }
 
+TEST_F(MeshTreeCacheTest, AskingForTrianglesGivesTheirKeptTree) {
+    auto sheet = [](float y) { return engine::ShapeFactory::Triangles(*Sheet(y), glm::vec3(1)); };
+    const std::uint64_t before = Built();
+    auto a = MeshTreeCache::Acquire(sheet(0));
+    auto again = MeshTreeCache::Acquire(sheet(0));
+    auto other = MeshTreeCache::Acquire(sheet(1));
+    const auto together = MeshTreeCache::Prepare({sheet(1), sheet(2), {}, sheet(0), sheet(2)});
+    EXPECT_EQ(Built() - before, 3u);
+    EXPECT_EQ(again, a);
+    EXPECT_NE(other, a);
+    ASSERT_EQ(together.size(), 5u);
+    EXPECT_EQ(together[0], other);
+    EXPECT_EQ(together[2], nullptr) << "no triangles, no tree";
+    EXPECT_EQ(together[3], a);
+    EXPECT_EQ(together[4], together[1]);
+    EXPECT_TRUE(together[1]->triangles() == sheet(2));
+}
+
 TEST_F(MeshTreeCacheTest, AMeshEditedInPlaceGetsATreeOfItsNewTriangles) {
     auto mesh = Sheet();
     Place("Sheet", mesh);
