@@ -213,7 +213,7 @@ std::uint64_t HashWords(std::uint64_t seed, const std::vector<T>& words) {
     for (; at + 32 <= size; at += 32)
         for (int k = 0; k < 4; ++k) {
             std::uint64_t w = 0;
-            std::memcpy(&w, bytes + at + 8 * k, 8);
+            std::memcpy(&w, bytes + at + 8 * static_cast<std::size_t>(k), 8);
             lane[k] = (lane[k] ^ w) * 0x9fb21c651e98df25ull;
             lane[k] ^= lane[k] >> 29;
         }
