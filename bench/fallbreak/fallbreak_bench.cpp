@@ -259,7 +259,11 @@ void BM_StepAllPropsAwake(benchmark::State& state) {
     game::C_Fragments::maxAwake = static_cast<std::size_t>(state.range(0));
     std::unique_ptr<Course> course;
     int steps = 0, peakAwake = 0, peakFragments = 0, peakBodies = 0;
+    StepTimes times;
+    bool first = true;
     auto fresh = [&] {
+        if (!first) times.NextRun();
+        first = false;
         course.reset();
         course = std::make_unique<Course>();
         // Break the walls: what the car would do at speed.
@@ -279,11 +283,13 @@ void BM_StepAllPropsAwake(benchmark::State& state) {
         if (steps == 50) fresh();
         course->WakeEverything();
         state.ResumeTiming();
-        course->engine->Step(kStep);
+        times.Time([&] { course->engine->Step(kStep); }, "awake course",
+                   static_cast<std::uint64_t>(steps));
         ++steps;
         peakAwake = std::max(peakAwake, AwakeBodies());
         peakFragments = std::max(peakFragments, static_cast<int>(game::C_Fragments::AwakeCount()));
     }
+    times.Report(state);
     state.counters["bodies"] = peakBodies;
     state.counters["peakAwakeBodies"] = peakAwake;
     state.counters["peakAwakeFragments"] = peakFragments;
