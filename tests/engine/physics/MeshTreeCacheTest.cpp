@@ -209,6 +209,19 @@ TEST_F(MeshTreeCacheTest, ABigStaticMeshStartsItsTreeWhenItIsSet) {
     }
 }
 
+TEST_F(MeshTreeCacheTest, ATreeStartedAheadThatNobodyAsksForCanBeLetGo) {
+    auto big = engine::MeshBuilder::Plane(10, 10, 40, 40);
+    MeshTreeCache::Prefetch(engine::ShapeFactory::Triangles(*big, glm::vec3(1)));
+    EXPECT_EQ(MeshTreeCache::stats().trees, 1u);
+    MeshTreeCache::Clear();
+    EXPECT_EQ(MeshTreeCache::stats().trees, 0u);
+    EXPECT_EQ(MeshTreeCache::stats().bytes, 0u);
+    // Asked for afterwards, it is built again.
+    const std::uint64_t before = Built();
+    Place("Big", big);
+    EXPECT_EQ(Built() - before, 1u);
+}
+
 TEST_F(MeshTreeCacheTest, PastTheBudgetTheLeastRecentlyUsedUnheldTreeGoes) {
     auto a = Sheet(1), b = Sheet(2), c = Sheet(3);
     engine::DestroyImmediate(Place("A", a));
