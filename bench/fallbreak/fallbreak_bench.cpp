@@ -1,35 +1,131 @@
 // A crash-mode course with the props of a full level (barrel stacks, figures, explosives,
 // meteorites, breakable walls, fragment piles, obstacles) and the player's car. What a frame's
 // physics step costs while the car smashes through them, and with every prop awake at once.
-// The goal is at most 4 ms per step with the car and all props.
+// The goal is at most 4 ms per step with the car and all props. Then the shipped crash levels
+// as the autopilot plays them: the worst physics step of any of them at most 3 ms, with each
+// level's score printed to compare runs by. On a shared machine the wall time of a single step
+// also holds whatever time slice the scheduler gave another process meanwhile (a few
+// milliseconds under load), which says nothing of the step. So a step's cost is taken two
+// ways, both held to the goal: the main thread's CPU time over it ("max_ms", which counts
+// work done once per process), and its wall time in the quickest of the identical runs
+// ("max_steady_ms", which counts waits on other threads). The plain wall time is printed too.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
+#include "game/level/LevelLoader.h"
+#include "game/level/LevelScreen.h"
+#include "game/level/LoadingManager.h"
+#include "game/level/autopilot/Autopilot.h"
 #include "game/level/fallbreak/BreakableObstacle.h"
 #include "game/level/fallbreak/C_Fragments.h"
 #include "game/level/fallbreak/FallBreakPropBuilder.h"
+#include "game/profile/UserData.h"
+#include "game/scenes/GameScenes.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 
 namespace {
 
 constexpr double kStep = 0.02;
+constexpr double kWorstStepGoalMs = 3;
+
+/// This thread's CPU time, milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+/// Per-step times of a few runs of the same steps: wall and CPU, the worst of each and where
+/// it happened.
+struct StepTimes {
+    std::vector<double> wall;
+    /// Wall times by run, step by step.
+    std::vector<std::vector<double>> runs{1};
+    double worstCpu = 0;
+    double worstWall = 0;
+    std::string worstWhere;
+
+    /// The steps from here on repeat those of the first run.
+    void NextRun() { runs.emplace_back(); }
+    /// Times `step`, the `index`th step of what `prefix` names.
+    template <class F>
+    void Time(F&& step, const std::string& prefix, std::uint64_t index) {
+        const double c0 = ThreadCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        const double cpu = ThreadCpuMs() - c0;
+        wall.push_back(ms);
+        runs.back().push_back(ms);
+        worstWall = std::max(worstWall, ms);
+        if (cpu > worstCpu) {
+            worstCpu = cpu;
+            worstWhere = prefix + " step " + std::to_string(index);
+        }
+    }
+    /// Quantile `q` of the wall times.
+    double At(double q) {
+        if (wall.empty()) return 0;
+        std::sort(wall.begin(), wall.end());
+        return wall[static_cast<std::size_t>(q * static_cast<double>(wall.size() - 1))];
+    }
+    /// The worst step's wall time where each step takes its quickest run: the scheduler seldom
+    /// takes the same step from every run, a wait on another thread would be in each.
+    double WorstOfQuickest() const {
+        std::vector<const std::vector<double>*> full;
+        for (const auto& r : runs)
+            if (!r.empty()) full.push_back(&r);
+        if (full.empty()) return 0;
+        std::size_t steps = full.front()->size();
+        for (const auto* r : full) steps = std::min(steps, r->size());
+        double worst = 0;
+        for (std::size_t k = 0; k < steps; ++k) {
+            double quickest = (*full.front())[k];
+            for (const auto* r : full) quickest = std::min(quickest, (*r)[k]);
+            worst = std::max(worst, quickest);
+        }
+        return worst;
+    }
+    void Report(benchmark::State& state) {
+        state.counters["p50_ms"] = At(0.5);
+        state.counters["p90_ms"] = At(0.9);
+        state.counters["max_wall_ms"] = worstWall;
+        state.counters["max_ms"] = worstCpu;
+        const double steady = WorstOfQuickest();
+        state.counters["max_steady_ms"] = steady;
+        state.counters["goal_ms"] = kWorstStepGoalMs;
+        const bool met = worstCpu <= kWorstStepGoalMs && steady <= kWorstStepGoalMs;
+        state.SetLabel(worstWhere +
+                       (met ? " (worst step within goal)" : " (worst step over goal)"));
+    }
+};
 
 /// The props of a long crash level, in the car's path along +Z.
 nlohmann::json CourseProps() {
@@ -129,12 +225,10 @@ void BM_CrashRun(benchmark::State& state) {
     course->Launch(90);
     int steps = 0, peakAwake = 0, peakFragments = 0;
     float reached = 0;
-    std::vector<double> times;
+    StepTimes times;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        course->engine->Step(kStep);
-        auto t1 = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        times.Time([&] { course->engine->Step(kStep); }, "course",
+                   static_cast<std::uint64_t>(steps));
         peakAwake = std::max(peakAwake, AwakeBodies());
         peakFragments = std::max(peakFragments, static_cast<int>(game::C_Fragments::AwakeCount()));
         reached = std::max(reached, course->car->transform().position().z);
@@ -146,16 +240,11 @@ void BM_CrashRun(benchmark::State& state) {
             course = std::make_unique<Course>();
             course->Launch(90);
             steps = 0;
+            times.NextRun();
             state.ResumeTiming();
         }
     }
-    std::sort(times.begin(), times.end());
-    auto at = [&](double q) {
-        return times.empty() ? 0 : times[static_cast<std::size_t>(q * (times.size() - 1))];
-    };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p90_ms"] = at(0.9);
-    state.counters["max_ms"] = at(1.0);
+    times.Report(state);
     state.counters["peakAwakeBodies"] = peakAwake;
     state.counters["peakAwakeFragments"] = peakFragments;
     state.counters["carReachedZ"] = reached;
@@ -170,7 +259,11 @@ void BM_StepAllPropsAwake(benchmark::State& state) {
     game::C_Fragments::maxAwake = static_cast<std::size_t>(state.range(0));
     std::unique_ptr<Course> course;
     int steps = 0, peakAwake = 0, peakFragments = 0, peakBodies = 0;
+    StepTimes times;
+    bool first = true;
     auto fresh = [&] {
+        if (!first) times.NextRun();
+        first = false;
         course.reset();
         course = std::make_unique<Course>();
         // Break the walls: what the car would do at speed.
@@ -190,11 +283,13 @@ void BM_StepAllPropsAwake(benchmark::State& state) {
         if (steps == 50) fresh();
         course->WakeEverything();
         state.ResumeTiming();
-        course->engine->Step(kStep);
+        times.Time([&] { course->engine->Step(kStep); }, "awake course",
+                   static_cast<std::uint64_t>(steps));
         ++steps;
         peakAwake = std::max(peakAwake, AwakeBodies());
         peakFragments = std::max(peakFragments, static_cast<int>(game::C_Fragments::AwakeCount()));
     }
+    times.Report(state);
     state.counters["bodies"] = peakBodies;
     state.counters["peakAwakeBodies"] = peakAwake;
     state.counters["peakAwakeFragments"] = peakFragments;
@@ -207,5 +302,64 @@ BENCHMARK(BM_StepAllPropsAwake)
     ->ArgName("maxAwake")
     ->Iterations(500)
     ->Unit(benchmark::kMillisecond);
+
+/// Every shipped crash level driven to its end by the autopilot, headless as the game runs
+/// it, each physics step timed on its own (the world is stepped by hand where the engine
+/// would step it). "max_ms" is the worst step of all the levels (CPU time), the label says
+/// where; "score_N" is level N's damage score at its end, which a change to the physics must
+/// keep.
+void BM_FallBreakLevels(benchmark::State& state) {
+    const auto& levels = game::LevelLoader::Levels(game::GameMode::FallBreak);
+    // The game makes its sounds on workers at start-up, long before a level plays.
+    engine::AudioSynth::MakeAll();
+    StepTimes times;
+    bool first = true;
+    for (auto _ : state) {
+        if (!first) times.NextRun();
+        first = false;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            engine::Engine engine;
+            game::Autopilot autopilot;
+            engine::Input::Reset();
+            game::UserData::ResetForTests();
+            game::LoadingManager::ResetHandOff();
+            engine.AddHook(engine::FramePhase::BeginFrame, [&] {
+                engine::Input::BeginFrame();
+                engine::EventSystem::Instance()->Process();
+                autopilot.Update(engine.time().time);
+            });
+            engine::PhysicsWorld& world = engine::PhysicsWorld::Instance();
+            world.SetAutoSimulation(false);
+            const std::string name =
+                game::LevelLoader::FileName(game::GameMode::FallBreak, static_cast<int>(i));
+            engine.AddHook(engine::FramePhase::FixedStep, [&] {
+                times.Time(
+                    [&] { world.Simulate(static_cast<float>(engine.time().fixedDeltaTime)); }, name,
+                    world.stepCount());
+            });
+            engine::Renderer::Instance()->drawCamerasWithoutGpu = false;
+            vehicle::VehicleManager::Instance().plainLooks = false;
+            game::RegisterGameScenes(engine.scenes());
+            game::UserData::Load(false);
+            game::UserData::current->currentModeSelected = game::GameMode::FallBreak;
+            game::UserData::current->currentTrackSelected = static_cast<int>(i);
+            engine.scenes().LoadScene(game::kSceneLevel);
+            const double limit = 2 * game::Autopilot::TimeLimit(*levels[i]) + 30;
+            engine.Step(1.0 / 60.0);
+            while (autopilot.outcome() == game::Autopilot::Outcome::Running &&
+                   engine.time().time < limit)
+                engine.Step(1.0 / 60.0);
+            game::LevelScreen* screen = game::LevelScreen::Current();
+            state.counters["score_" + std::to_string(i + 1)] = screen ? screen->scoreDamage : -1;
+            state.counters["win_" + std::to_string(i + 1)] =
+                autopilot.outcome() == game::Autopilot::Outcome::Win;
+            engine.Shutdown();
+            game::UserData::ResetForTests();
+            game::LoadingManager::ResetHandOff();
+        }
+    }
+    times.Report(state);
+}
+BENCHMARK(BM_FallBreakLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

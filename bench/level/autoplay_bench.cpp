@@ -1,15 +1,18 @@
 // Every shipped level driven headless by the autopilot, as `korvane --autoplay` runs it.
 // Goals: all the levels together at least 300 times faster than real time; each level built in
-// at most 50 ms of wall time; one level's headless run peaking at no more than 120 MB resident
-// (measured in a child process per level, so one run's memory does not hide another's).
+// at most 20 ms of wall time, its retry too and without building a mesh tree again; one
+// level's headless run peaking at no more than 120 MB resident (measured in a child process
+// per level, so one run's memory does not hide another's).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/MeshTreeCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/level/GameManager.h"
@@ -33,6 +37,10 @@ extern char** environ;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// Where a child run writes its peak resident set.
+constexpr int kPeakFd = 3;
+// Wall milliseconds a level's scene may take to build.
+constexpr double kBuildGoalMs = 20;
 using Clock = std::chrono::steady_clock;
 
 struct LevelId {
@@ -122,37 +130,77 @@ void BM_AutoplayEveryLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The level scene's load, the frame in which it is built and wakes, for every level; the time
-// is the slowest level's ("worst_ms", and which one in the label).
+// Every level built as the game builds it: its first load, when the meshes' trees are made,
+// then a retry (after the first checkpoint, or from the start where there is none), which
+// finds them made. A load is timed over the frame that builds the scene and the scene's first
+// frame, where its colliders enter the world and the wheels first look down. A level's time
+// is its median over the iterations; "first_ms" and "retry_ms" are the slowest level's (named
+// in the label), "first_trees" and "retry_trees" the trees all first loads and all retries
+// built (none for a retry is the goal, as is every load within "goal_ms").
 void BM_BuildEveryLevel(benchmark::State& state) {
     const auto levels = AllLevels();
-    double worst = 0;
-    std::string worstName;
+    std::vector<std::vector<double>> first(levels.size()), retry(levels.size());
+    std::uint64_t firstTrees = 0, retryTrees = 0;
     for (auto _ : state) {
         double slowest = 0;
-        for (const LevelId& id : levels) {
-            AutoplayGame g(id);
-            g.Load();  // the first load warms the shared meshes and shaders
-            game::LoadingManager::checkpointIndex = -1;
-            auto start = Clock::now();
-            g.Load();
-            const double ms =
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (ms > worst) {
-                worst = ms;
-                worstName = Name(id);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const LevelId& id = levels[i];
+            {
+                // The process's shared meshes, materials and sounds; then the level's trees go.
+                AutoplayGame warm(id);
+                warm.Load();
+                warm.engine.Step(kFrame);
             }
+            engine::MeshTreeCache::Clear();
+            AutoplayGame g(id);
+            auto timedLoad = [&g] {
+                const auto start = Clock::now();
+                g.Load();
+                g.engine.Step(kFrame);
+                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            };
+            std::uint64_t built = engine::MeshTreeCache::stats().built;
+            const double ms = timedLoad();
+            firstTrees += engine::MeshTreeCache::stats().built - built;
+            // The lose popup's retry.
+            game::LoadingManager::isIngame = true;
+            game::LoadingManager::checkpointIndex = Template(id).checkpoints.empty() ? -1 : 0;
+            built = engine::MeshTreeCache::stats().built;
+            const double again = timedLoad();
+            retryTrees += engine::MeshTreeCache::stats().built - built;
+            first[i].push_back(ms);
+            retry[i].push_back(again);
             slowest = std::max(slowest, ms);
         }
         state.SetIterationTime(slowest / 1000);
     }
-    state.counters["worst_ms"] = worst;
-    state.SetLabel(worstName);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    double worstFirst = 0, worstRetry = 0;
+    std::string worstName;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double f = median(first[i]);
+        if (f > worstFirst) {
+            worstFirst = f;
+            worstName = Name(levels[i]);
+        }
+        worstRetry = std::max(worstRetry, median(retry[i]));
+    }
+    state.counters["first_ms"] = worstFirst;
+    state.counters["retry_ms"] = worstRetry;
+    state.counters["first_trees"] = static_cast<double>(firstTrees);
+    state.counters["retry_trees"] = static_cast<double>(retryTrees);
+    state.counters["goal_ms"] = kBuildGoalMs;
+    const bool met = worstFirst <= kBuildGoalMs && worstRetry <= kBuildGoalMs && retryTrees == 0;
+    state.SetLabel(worstName + (met ? " (within goal)" : " (over goal)"));
 }
 BENCHMARK(BM_BuildEveryLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // One level's whole headless run in a child process of this program; the child's peak resident
-// set from the kernel. "peak_mb" is the hungriest level's, named in the label.
+// set, as the kernel keeps it for the child's own memory. "peak_mb" is the hungriest level's,
+// named in the label.
 void BM_PeakMemoryPerLevel(benchmark::State& state) {
     const auto levels = AllLevels();
     double worst = 0;
@@ -164,11 +212,33 @@ void BM_PeakMemoryPerLevel(benchmark::State& state) {
             char self[] = "/proc/self/exe";
             char flag[] = "--autoplay-child";
             std::vector<char*> argv{self, flag, mode.data(), index.data(), nullptr};
+            // The child tells its own peak on descriptor 3: the kernel's count for a child
+            // started this way also holds this process's own peak, whatever the child used.
+            int report[2];
+            if (pipe(report) != 0) {
+                state.SkipWithError("cannot make the child's pipe");
+                return;
+            }
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addclose(&actions, report[0]);
+            posix_spawn_file_actions_adddup2(&actions, report[1], kPeakFd);
+            if (report[1] != kPeakFd) posix_spawn_file_actions_addclose(&actions, report[1]);
             pid_t pid = 0;
-            if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
+            const int spawned =
+                posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            close(report[1]);
+            if (spawned != 0) {
+                close(report[0]);
                 state.SkipWithError("cannot start the child run");
                 return;
             }
+            std::string told;
+            char buffer[64];
+            for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+                told.append(buffer, static_cast<std::size_t>(n));
+            close(report[0]);
             int status = 0;
             struct rusage usage {};
             if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) ||
@@ -176,7 +246,8 @@ void BM_PeakMemoryPerLevel(benchmark::State& state) {
                 state.SkipWithError(("the child run of " + Name(id) + " failed").c_str());
                 return;
             }
-            const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+            const long kb = std::atol(told.c_str());
+            const double mb = static_cast<double>(kb > 0 ? kb : usage.ru_maxrss) / 1024.0;
             if (mb > worst) {
                 worst = mb;
                 worstName = Name(id);
@@ -188,16 +259,33 @@ void BM_PeakMemoryPerLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryPerLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The child of BM_PeakMemoryPerLevel: one level driven to its end. Exit 0 on a win, 1 on a
-/// loss.
+/// This process's peak resident set, KiB (0 when unknown).
+long PeakKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+    std::fclose(f);
+    return kb;
+}
+
+/// The child of BM_PeakMemoryPerLevel: one level driven to its end, its peak told on
+/// descriptor 3. Exit 0 on a win, 1 on a loss.
 int RunChild(int mode, int index) {
     LevelId id{static_cast<game::GameMode>(mode), index};
     const auto& levels = game::LevelLoader::Levels(id.mode);
     if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) return 2;
-    AutoplayGame g(id);
-    g.Load();
-    g.Play(Template(id));
-    return g.autopilot.outcome() == game::Autopilot::Outcome::Win ? 0 : 1;
+    bool won = false;
+    {
+        AutoplayGame g(id);
+        g.Load();
+        g.Play(Template(id));
+        won = g.autopilot.outcome() == game::Autopilot::Outcome::Win;
+    }
+    dprintf(kPeakFd, "%ld\n", PeakKb());
+    return won ? 0 : 1;
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
-// The level scene as the game runs it headless: building it, a retry from a checkpoint, and a
-// scripted run. Goals: the build at most 50 ms of wall time; a retry, from the press to the car
-// standing at the checkpoint again, at most 50 ms of wall time (plus the 1 s camera drop, which
-// is game time); a run at least 300 times faster than real time.
+// The level scene as the game runs it headless: building it again, a retry from a checkpoint,
+// and a scripted run. Goals: the build at most 20 ms of wall time; a retry, from the press to
+// the car standing at the checkpoint again, at most 20 ms of wall time (plus the 1 s camera
+// drop, which is game time); neither builds a mesh tree ("trees", per load); a run at least
+// 300 times faster than real time. The first load of each level is bench_level_autoplay's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/MeshTreeCache.h"
 #include "engine/ui/EventSystem.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelLoader.h"
@@ -22,7 +25,20 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr double kBuildGoalMs = 20;
 using Clock = std::chrono::steady_clock;
+
+/// Trees built since the process started.
+std::uint64_t TreesBuilt() {
+    return engine::MeshTreeCache::stats().built;
+}
+
+/// The goal and the trees built per load over the timed loads.
+void ReportBuild(benchmark::State& state, std::uint64_t treesBefore) {
+    state.counters["goal_ms"] = kBuildGoalMs;
+    state.counters["trees"] = benchmark::Counter(static_cast<double>(TreesBuilt() - treesBefore),
+                                                 benchmark::Counter::kAvgIterations);
+}
 
 /// A headless game: its scenes, an in-memory profile, a level selected.
 struct Game {
@@ -60,11 +76,13 @@ struct Game {
 void BM_BuildLevelScene(benchmark::State& state) {
     Game g(static_cast<game::GameMode>(state.range(0)), static_cast<int>(state.range(1)));
     g.Load();
+    const std::uint64_t trees = TreesBuilt();
     for (auto _ : state) {
         game::LoadingManager::checkpointIndex = -1;
         g.Load();
         benchmark::DoNotOptimize(game::GameManager::PlayerCar());
     }
+    ReportBuild(state, trees);
 }
 BENCHMARK(BM_BuildLevelScene)
     ->Args({0, 0})
@@ -76,12 +94,14 @@ BENCHMARK(BM_BuildLevelScene)
 void BM_RetryFromCheckpoint(benchmark::State& state) {
     Game g(game::GameMode::Track, 2);
     g.Load();
+    const std::uint64_t trees = TreesBuilt();
     for (auto _ : state) {
         game::LoadingManager::isIngame = true;
         game::LoadingManager::checkpointIndex = 1;
         g.Load();
         if (!game::GameManager::PlayerCar()) state.SkipWithError("no car after the retry");
     }
+    ReportBuild(state, trees);
 }
 BENCHMARK(BM_RetryFromCheckpoint)->Unit(benchmark::kMillisecond);
 

@@ -522,9 +522,34 @@ void BulletWorld::Flush() {
         std::sort(dirty.begin(), dirty.end(), [](const PhysicsObject* a, const PhysicsObject* b) {
             return a->index < b->index;
         });
+        PrepareMeshTrees(dirty);
         for (PhysicsObject* o : dirty)
             if (o->needsRebuild) Rebuild(*o);
     }
+}
+
+void BulletWorld::PrepareMeshTrees(const std::vector<PhysicsObject*>& objects) {
+    // A scene's meshes arrive together: their trees are fetched or built side by side, each
+    // handed to its part's rebuild.
+    std::vector<MeshTriangles> batch;
+    std::vector<ColliderPart*> parts;
+    for (const PhysicsObject* o : objects) {
+        if (!o->needsRebuild) continue;
+        bool dynamic = o->kind == PhysicsObject::Kind::Dynamic;
+        if (o->owner && o->kind != PhysicsObject::Kind::Trigger) dynamic = !o->owner->isKinematic;
+        if (dynamic) continue;
+        for (const auto& p : o->parts) {
+            ColliderShape desc = p->collider->shape();
+            if (desc.kind != ColliderShape::Kind::TriangleMesh || !desc.mesh) continue;
+            const glm::vec3 scale = p->node->transform().lossyScale();
+            batch.push_back(ShapeFactory::Triangles(*desc.mesh, scale));
+            p->prepared = {nullptr, desc.mesh, desc.meshVersion, scale};
+            parts.push_back(p.get());
+        }
+    }
+    if (batch.empty()) return;
+    std::vector<std::shared_ptr<const MeshTree>> trees = MeshTreeCache::Prepare(std::move(batch));
+    for (std::size_t i = 0; i < parts.size(); ++i) parts[i]->prepared.tree = std::move(trees[i]);
 }
 
 RigidBody* BulletWorld::FindBody(const Collider& c) {

@@ -118,6 +118,8 @@ private:
     void AddPart(PhysicsObject& object, Collider& collider);
     void DetachCollider(Collider& collider);
     void Rebuild(PhysicsObject& object);
+    /// Fetches or builds, side by side, the mesh trees the rebuilds of `objects` will use.
+    void PrepareMeshTrees(const std::vector<PhysicsObject*>& objects);
     void RemoveFromWorld(PhysicsObject& object);
     void AddToWorld(PhysicsObject& object);
     void UpdateFilter(PhysicsObject& object);

@@ -18,7 +18,9 @@ public:
 
     bool convex = false;
 
-    void SetMesh(std::shared_ptr<const MeshData> mesh) { mesh_ = std::move(mesh); }
+    /// A big mesh on a static or kinematic collider has its tree started on a worker at once,
+    /// while the rest of the scene is made.
+    void SetMesh(std::shared_ptr<const MeshData> mesh);
     const std::shared_ptr<const MeshData>& mesh() const { return mesh_; }
 
     ColliderShape shape() const override;

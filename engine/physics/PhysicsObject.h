@@ -17,6 +17,8 @@ class BulletWorld;
 class Collider;
 class Component;
 class JointConstraint;
+class MeshData;
+class MeshTree;
 class Node;
 class PhysicsListener;
 class PhysicsObject;
@@ -39,11 +41,16 @@ struct ColliderPart {
     /// Where the leaf's origin sits in the collider node's frame (the collider centre, scaled).
     glm::vec3 leafOffset{0};
     float volume = 0;
+    /// The shared triangles and tree a triangle-mesh leaf reads (it outlives the leaf).
+    std::shared_ptr<const MeshTree> tree;
+    /// A tree fetched for the part's mesh right before its rebuild, with what it is the tree of.
+    struct Prepared {
+        std::shared_ptr<const MeshTree> tree;
+        const MeshData* mesh = nullptr;
+        std::uint64_t version = 0;
+        glm::vec3 scale{1};
+    } prepared;
     std::unique_ptr<btCollisionShape> leaf;
-    /// Triangle data a mesh leaf points into.
-    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-    std::vector<btScalar> vertices;
-    std::vector<int> indices;
     /// Index among the compound's children, -1 when the leaf is the object's shape.
     int childIndex = -1;
 

@@ -54,34 +54,18 @@ std::unique_ptr<btCollisionShape> Capsule(int direction, float radius, float cyl
 }
 
 void BuildMesh(ColliderPart& part, const MeshData& mesh, glm::vec3 scale, bool convex) {
-    part.vertices.clear();
-    part.indices.clear();
-    const auto& positions = mesh.positions;
-    const std::size_t count = positions.size();
-    part.vertices.reserve(count * 3);
-    for (const glm::vec3& p : positions) {
-        glm::vec3 s = p * scale;
-        bool finite = std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z);
-        part.vertices.push_back(finite ? s.x : 0);
-        part.vertices.push_back(finite ? s.y : 0);
-        part.vertices.push_back(finite ? s.z : 0);
+    ColliderPart::Prepared prepared = std::move(part.prepared);
+    part.prepared = {};
+    if (!convex && prepared.tree && prepared.mesh == &mesh && prepared.version == mesh.version() &&
+        prepared.scale == scale) {
+        part.tree = std::move(prepared.tree);
+        part.leaf = part.tree->NewShape();
+        return;
     }
-    std::size_t dropped = 0;
-    const auto& idx = mesh.indices;
-    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-        if (idx[t] >= count || idx[t + 1] >= count || idx[t + 2] >= count) {
-            ++dropped;
-            continue;
-        }
-        part.indices.push_back(static_cast<int>(idx[t]));
-        part.indices.push_back(static_cast<int>(idx[t + 1]));
-        part.indices.push_back(static_cast<int>(idx[t + 2]));
-    }
-    if (dropped > 0)
-        Log::WarningOnce("physics mesh indices " + mesh.name(), "MeshCollider: mesh '", mesh.name(),
-                         "' has ", dropped, " triangles past its vertex list");
-
+    MeshTriangles triangles = ShapeFactory::Triangles(mesh, scale);
     if (convex) {
+        const std::vector<float>& v = triangles.vertices;
+        const std::size_t count = v.size() / 3;
         if (count < 4) {
             Log::WarningOnce("physics hull " + mesh.name(), "MeshCollider: mesh '", mesh.name(),
                              "' has too few vertices for a convex hull");
@@ -89,35 +73,63 @@ void BuildMesh(ColliderPart& part, const MeshData& mesh, glm::vec3 scale, bool c
         }
         auto hull = std::make_unique<btConvexHullShape>();
         for (std::size_t i = 0; i < count; ++i)
-            hull->addPoint(
-                btVector3(part.vertices[i * 3], part.vertices[i * 3 + 1], part.vertices[i * 3 + 2]),
-                false);
+            hull->addPoint(btVector3(v[i * 3], v[i * 3 + 1], v[i * 3 + 2]), false);
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();
         hull->setMargin(kHullMargin);
         part.leaf = std::move(hull);
-        part.vertices.clear();
-        part.indices.clear();
         return;
     }
-    if (part.indices.empty()) {
+    if (triangles.indices.empty()) {
         Log::WarningOnce("physics trimesh " + mesh.name(), "MeshCollider: mesh '", mesh.name(),
                          "' has no triangles");
         return;
     }
-    part.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(part.indices.size() / 3), part.indices.data(), 3 * sizeof(int),
-        static_cast<int>(count), part.vertices.data(), 3 * sizeof(btScalar));
-    part.leaf = std::make_unique<btBvhTriangleMeshShape>(part.meshInterface.get(), true);
+    // Meshes made again with the same triangles (a level's retry or reload) share one tree.
+    part.tree = MeshTreeCache::Acquire(std::move(triangles));
+    part.leaf = part.tree->NewShape();
 }
 
 }  // namespace
 
+MeshTriangles ShapeFactory::Triangles(const MeshData& mesh, glm::vec3 scale) {
+    MeshTriangles out;
+    const auto& positions = mesh.positions;
+    const std::size_t count = positions.size();
+    out.vertices.reserve(count * 3);
+    for (const glm::vec3& p : positions) {
+        glm::vec3 s = p * scale;
+        bool finite = std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z);
+        out.vertices.push_back(finite ? s.x : 0);
+        out.vertices.push_back(finite ? s.y : 0);
+        out.vertices.push_back(finite ? s.z : 0);
+    }
+    std::size_t dropped = 0;
+    const auto& idx = mesh.indices;
+    out.indices.reserve(idx.size() - idx.size() % 3);
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        if (idx[t] >= count || idx[t + 1] >= count || idx[t + 2] >= count) {
+            ++dropped;
+            continue;
+        }
+        out.indices.push_back(static_cast<int>(idx[t]));
+        out.indices.push_back(static_cast<int>(idx[t + 1]));
+        out.indices.push_back(static_cast<int>(idx[t + 2]));
+    }
+    if (dropped > 0)
+        Log::WarningOnce("physics mesh indices " + mesh.name(), "MeshCollider: mesh '", mesh.name(),
+                         "' has ", dropped, " triangles past its vertex list");
+    return out;
+}
+
 void ShapeFactory::Build(ColliderPart& part, bool convexOnly) {
     part.leaf.reset();
-    part.meshInterface.reset();
-    part.vertices.clear();
-    part.indices.clear();
+    part.tree.reset();
+    // A tree fetched ahead is for the triangle mesh built below, never for a later rebuild.
+    struct DropPrepared {
+        ColliderPart& part;
+        ~DropPrepared() { part.prepared = {}; }
+    } dropPrepared{part};
     part.volume = 0;
     const ColliderShape& d = part.desc;
     glm::vec3 scale = glm::abs(part.scale);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/physics/MeshTreeCache.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Material.h"
@@ -387,6 +388,41 @@ TEST_F(LevelSceneTest, RestartFromInsideTheLevelDropsTheCameraForOneSecond) {
         EXPECT_EQ(intro()->handOverCount(), 1);
         EXPECT_TRUE(car()->canControl);
         EXPECT_EQ(camera()->transform().localPosition(), glm::vec3(0));
+    }
+}
+
+// The course's meshes are made again at every load with the same triangles: the trees built
+// by the first load serve the retries and reloads after it.
+TEST_F(LevelSceneTest, RetriesAndReloadsBuildNoMeshTree) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int index;
+        bool isIngame;
+        int checkpointIndex;
+    };
+    const Case cases[] = {
+        {"a retry after a checkpoint", GameMode::Track, 1, true, 1},
+        {"a restart from inside the level", GameMode::Track, 1, true, -1},
+        {"the level chosen again", GameMode::Track, 1, false, -1},
+        {"a crash level restarted", GameMode::FallBreak, 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another level first, so that nothing holds this one's trees when they are let go.
+        LoadingManager::ResetHandOff();
+        StartLevel(GameMode::Track, 0);
+        engine::MeshTreeCache::Clear();
+        std::uint64_t before = engine::MeshTreeCache::stats().built;
+        StartLevel(c.mode, c.index);
+        Run(0.1);  // the wheels have looked down at the course
+        ASSERT_GT(engine::MeshTreeCache::stats().built, before) << "the first load builds";
+        before = engine::MeshTreeCache::stats().built;
+        LoadingManager::isIngame = c.isIngame;
+        LoadingManager::checkpointIndex = c.checkpointIndex;
+        StartLevel(c.mode, c.index);
+        Run(0.1);
+        EXPECT_EQ(engine::MeshTreeCache::stats().built - before, 0u);
     }
 }
 
