@@ -18,6 +18,7 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/home/RateGamePopup.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelUnlocks.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/TrackController.h"
 #include "game/level/ui/CarDamageRules.h"
@@ -48,6 +49,14 @@ void LoadScene(int buildIndex) {
 void UIManager::Awake() {
     instance = this;
     current = this;
+    // The button's colour is its tint: plain white would leave a blank square.
+    if (engine::Node* button = buttonRepair.get()) {
+        if (auto* img = button->GetComponent<engine::Image>())
+            repairFaceColor_ = glm::vec4(glm::vec3(img->color), 1);
+        if (engine::Node* child = button->GetChild(0))
+            if (auto* img = child->GetComponent<engine::Image>())
+                repairIconColor_ = glm::vec4(glm::vec3(img->color), 1);
+    }
     // The hand-off flags must be read before the level intro's start clears them.
     SetupNextCheckpointButton();
     LoadingManager::isUseNextCheckpoint = false;
@@ -188,9 +197,9 @@ void UIManager::StopRepairPulse() {
     engine::Node* button = buttonRepair.get();
     if (!button) return;
     if (auto* pulse = button->GetComponent<UIPulseAnimation>()) pulse->Stop();
-    if (auto* img = button->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
+    if (auto* img = button->GetComponent<engine::Image>()) img->color = repairFaceColor_;
     if (engine::Node* child = button->GetChild(0))
-        if (auto* img = child->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
+        if (auto* img = child->GetComponent<engine::Image>()) img->color = repairIconColor_;
 }
 
 void UIManager::HideRepairHintsForFinish() {
@@ -311,12 +320,8 @@ void UIManager::ApplySkipLevel(UserData& profile) {
         // The last crash-mode level was skipped: on to the Track level of the same number.
         profile.currentModeSelected = GameMode::Track;
     }
-    if (profile.currentModeSelected == GameMode::Track && profile.numTrackUnlocked == n &&
-        n <= 24) {
-        profile.numTrackUnlocked = n + 1;
-        UserData::MarkChanged();
-        AppEventTracker::PushEventProperty_Level(n + 1, "Track");
-    }
+    // A skip opens what a win opens, the crash mode's first level included.
+    if (profile.currentModeSelected == GameMode::Track) UnlockAfterTrackLevel(profile, n - 1);
 }
 
 void UIManager::OnSkipLevel() {

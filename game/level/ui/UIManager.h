@@ -127,6 +127,8 @@ private:
     void WatchPlayerCar();
     engine::Ref<vehicle::CarController> watchedCar_;
     bool startDone_ = false;
+    // The repair button's face and icon as built: a stopped pulse puts them back, opaque.
+    glm::vec4 repairFaceColor_{1}, repairIconColor_{1};
 };
 
 }  // namespace game
