@@ -304,6 +304,10 @@ void AdManager::HideBanner() {
     if (sdk_) sdk_->HideBanner(bannerAdUnitId);
 }
 
+engine::Rect AdManager::BannerScreenRect() const {
+    return sdk_ ? sdk_->BannerScreenRect(bannerAdUnitId) : engine::Rect{};
+}
+
 void AdManager::ImpressionSuccessEvent(const services::AdInfo* adInfo) {
     AdRevenueReporter::ReportMediation(adInfo);
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/UiSprites.h"
 #include "game/home/HomePopups.h"
 #include "game/home/RateGamePopup.h"
+#include "game/level/ui/BannerClearance.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
 #include "game/level/ui/TrackPauseUIController.h"
@@ -23,6 +24,7 @@
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
 #include "game/ui/ButtonScaleAnimation.h"
+#include "game/ui/ScreenShape.h"
 #include "game/ui/SimpleSlider.h"
 #include "game/ui/SimpleSliderPointer.h"
 #include "game/ui/UiKit.h"
@@ -130,6 +132,8 @@ Node* BuildIntro(Node* canvas, UIManager* ui) {
         MakeButton(intro, "ButtonSkip", {1, 0}, {-130, 110}, {200, 76}, kDark, "SKIP", "next");
     OnClick(skip, ui, &UIManager::OnSkipIntro);
     ui->popupIntro = intro;
+    if (auto* clearance = canvas->GetComponent<BannerClearance>())
+        clearance->extraWidgets.emplace_back(RectOf(skip->node()));
     return intro;
 }
 
@@ -447,10 +451,13 @@ LevelHud BuildLevelHud(vehicle::DrivingControls* controls) {
         // Over the driving controls (10), so the popups cover them.
         c.sortOrder = 20;
     });
+    canvas->AddComponent<CanvasFit>();
     hud.canvas = canvas;
     auto* ui = canvas->AddComponent<UIManager>();
     ui->drivingControls = controls;
     hud.uiManager = ui;
+    // The banner advert sits at the bottom centre: the bottom row makes way for it.
+    canvas->AddComponent<BannerClearance>()->controls = controls;
 
     BuildHud(canvas, ui);
     hud.popupIntro = BuildIntro(canvas, ui);
