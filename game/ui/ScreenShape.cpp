@@ -62,8 +62,7 @@ TurnDevicePrompt* TurnDevicePrompt::Build() {
     Img(phone, "Screen", {0.5f, 0.5f}, {0, 0}, {280, 148}, engine::UiSprites::RoundedRect(16),
         kBlue);
     Img(phone, "Icon", {0.5f, 0.5f}, {0, 0}, {120, 120}, engine::UiSprites::Icon("retry"), kWhite);
-    Label(cover, "Title", {0.5f, 0.5f}, {0, -70}, {640, 80}, "<b>TURN YOUR DEVICE</b>", 52,
-          kGold);
+    Label(cover, "Title", {0.5f, 0.5f}, {0, -70}, {640, 80}, "<b>TURN YOUR DEVICE</b>", 52, kGold);
     Label(cover, "Text", {0.5f, 0.5f}, {0, -150}, {640, 90},
           "The game is played in landscape.\nHold your device sideways.", 32);
     auto* prompt = root->AddComponent<TurnDevicePrompt>();

@@ -37,8 +37,8 @@ float BannerClearance::LiftToClear(const engine::Rect& widget, const engine::Rec
 
 void BannerClearance::Add(engine::RectTransform* rect, int cluster) {
     if (!rect) return;
-    widgets_.push_back({engine::Ref<engine::RectTransform>(rect), rect->anchoredPosition(),
-                        cluster});
+    widgets_.push_back(
+        {engine::Ref<engine::RectTransform>(rect), rect->anchoredPosition(), cluster});
 }
 
 void BannerClearance::Collect() {

@@ -80,16 +80,18 @@ void BuildHud(Node* canvas, UIManager* ui) {
     noti->node()->SetActive(false);
     ui->notiRepair = noti->node();
 
-    // The explosion warning, a red banner under the top edge.
-    auto* warning = Img(hud, "UIWarningExplosion", {0.5f, 1}, {0, -170}, {560, 64},
-                        UiSprites::RoundedRect(24), {0.80f, 0.10f, 0.10f, 0.92f});
-    Label(warning->node(), "Text", {0.5f, 0.5f}, {0, 0}, {540, 60},
-          "<b>WARNING!</b> The car is about to explode!", 28);
+    // The messages stack under the top edge, above the car in the chase view: the crash
+    // mode's score bar or the checkpoint notification (a Track level has no score, a crash
+    // level no checkpoints), then the explosion warning, then "FATALITY".
+    auto* warning = Img(hud, "UIWarningExplosion", {0.5f, 1}, {0, -146}, {540, 52},
+                        UiSprites::RoundedRect(22), {0.80f, 0.10f, 0.10f, 0.92f});
+    Label(warning->node(), "Text", {0.5f, 0.5f}, {0, 0}, {520, 48},
+          "<b>WARNING!</b> The car is about to explode!", 26);
     warning->node()->SetActive(false);
     ui->uiWarningExplosion = warning->node();
 
     // Checkpoint reached.
-    auto* cp = Img(hud, "CheckPoint", {0.5f, 1}, {0, -250}, {420, 76}, UiSprites::RoundedRect(30),
+    auto* cp = Img(hud, "CheckPoint", {0.5f, 1}, {0, -64}, {420, 76}, UiSprites::RoundedRect(30),
                    {0.10f, 0.55f, 0.28f, 0.92f});
     Img(cp->node(), "Tick", {0, 0.5f}, {50, 0}, {52, 52}, UiSprites::Icon("tick"), kWhite);
     Label(cp->node(), "Text", {0.5f, 0.5f}, {24, 0}, {320, 70}, "<b>CHECKPOINT!</b>", 34);
@@ -116,9 +118,9 @@ void BuildHud(Node* canvas, UIManager* ui) {
     score->SetActive(false);
     ui->goScore = score;
 
-    auto* fatality = Label(hud, "TextFatality", {0.5f, 0.5f}, {0, 120}, {800, 110}, "", 84,
-                           {1, 0.18f, 0.12f, 1});
-    fatality->outlineWidth = 4;
+    auto* fatality =
+        Label(hud, "TextFatality", {0.5f, 1}, {0, -202}, {800, 60}, "", 56, {1, 0.18f, 0.12f, 1});
+    fatality->outlineWidth = 3;
     fatality->outlineColor = {0.2f, 0, 0, 1};
     fatality->node()->SetActive(false);
     ui->textFatality = fatality;

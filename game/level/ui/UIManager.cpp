@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -82,6 +83,27 @@ void UIManager::Update() {
             (popupIntro && popupIntro->activeSelf()) || (popupWin && popupWin->IsActive());
         if (goHud->activeSelf() == covered) goHud->SetActive(!covered);
     }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
+        engine::Input::GetGamepadButtonDown(engine::GamepadButton::East) ||
+        engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
+        OnBackKey();
+}
+
+bool UIManager::OnBackKey() {
+    // The popup on top first; in play the key pauses, and on the pause screen it goes on.
+    if (popupRate && popupRate->node()->activeSelf()) {
+        popupRate->Close();
+        return true;
+    }
+    if (popupPause && popupPause->IsActive()) {
+        popupPause->Continue();
+        return true;
+    }
+    const bool playing = goHud && goHud->activeInHierarchy() && !IsLosePopupShowing() &&
+                         !(popupWin && popupWin->IsActive());
+    if (!playing) return false;
+    OnClickPause();
+    return true;
 }
 
 void UIManager::OnDestroy() {

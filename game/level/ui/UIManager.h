@@ -88,6 +88,9 @@ public:
     void OnSkipIntro();
     /// The HUD's pause button: opens the pause screen.
     void OnClickPause();
+    /// Escape, or a gamepad's B or Start: closes the rating prompt or the pause screen when
+    /// one is up, else pauses a level in play. False when it did nothing.
+    bool OnBackKey();
     /// The HUD's restart button: a restart from inside the level (GameManager::RestartScene).
     void OnClickRestart();
 

@@ -36,9 +36,12 @@ protected:
         engine::Component* part;
     };
     static std::vector<Widget> BottomRow(vehicle::DrivingControls& c) {
-        return {{"left arrow", c.steerLeftButton()},   {"right arrow", c.steerRightButton()},
-                {"gas", c.gasPedal()},                 {"brake", c.brakePedal()},
-                {"handbrake", c.handbrakeButton()},    {"speedometer", c.gauges()}};
+        return {{"left arrow", c.steerLeftButton()},
+                {"right arrow", c.steerRightButton()},
+                {"gas", c.gasPedal()},
+                {"brake", c.brakePedal()},
+                {"handbrake", c.handbrakeButton()},
+                {"speedometer", c.gauges()}};
     }
     /// Where the widget is drawn: its canvas is laid out first, as a frame's drawing does.
     static Rect ScreenRect(engine::Component* part) {
@@ -84,7 +87,8 @@ TEST_F(BannerClearanceTest, TheBottomRowKeepsClearOfTheBannerAtEveryAspect) {
         ASSERT_TRUE(RunUntil(
             [&] {
                 engine::Node* steer = controls->steerRightButton()->node();
-                return steer->activeInHierarchy() && controls->gauges()->node()->activeInHierarchy();
+                return steer->activeInHierarchy() &&
+                       controls->gauges()->node()->activeInHierarchy();
             },
             10.0))
             << c.shape;

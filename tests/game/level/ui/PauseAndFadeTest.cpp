@@ -1,5 +1,6 @@
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
@@ -22,7 +23,41 @@ using game::TrackPauseUIController;
 using game::UIManager;
 using hudtest::HudFixture;
 
-class PauseTest : public HudFixture {};
+class PauseTest : public HudFixture {
+protected:
+    /// A key pressed for one frame and let go in the next, as the keyboard sends it.
+    void Press(engine::KeyCode key) {
+        int frame = 0;
+        // The frame's input starts as the game's own hook starts it.
+        auto hook = engine.AddHook(engine::FramePhase::BeginFrame, [&frame, key] {
+            engine::Input::BeginFrame();
+            engine::Input::InjectKey(key, frame++ == 0);
+        });
+        engine.Step(hudtest::kFrame);
+        engine.Step(hudtest::kFrame);
+        engine.RemoveHook(hook);
+        engine::Input::BeginFrame();
+    }
+};
+
+TEST_F(PauseTest, EscapePausesALevelInPlayAndClosesThePauseScreen) {
+    Open(Level::HudOnly);
+    Run(0.1);
+    ASSERT_TRUE(Shown("HUD"));
+    Press(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown("PopupPause")) << "in play Escape pauses";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0);
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("PopupPause")) << "on the pause screen Escape goes on";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0);
+
+    // After a loss the lose popup has the say: no pause screen over it.
+    UIManager::Instance()->ShowPopupLose(UIManager::kTitleOutOfZone);
+    Run(1.1);
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("PopupPause"));
+    EXPECT_TRUE(UIManager::Instance()->IsLosePopupShowing());
+}
 
 TEST_F(PauseTest, GameTimeStandsStillExactlyWhileThePauseScreenIsOpen) {
     Open(Level::HudOnly);
