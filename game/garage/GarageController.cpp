@@ -259,7 +259,7 @@ void GarageController::SetButtonUnlockCar(int cash, int diamond, int ads) {
             watched = profile->adsData.GetRewardedAdsCount(currentCarSelected->id);
         SetLabel(buttonUnlockCarAds.get(), std::to_string(watched) + "/" + std::to_string(ads));
     } else if (diamond > 0) {
-        SetLabel(buttonUnlockCarDiamond.get(), std::to_string(diamond));
+        SetLabel(buttonUnlockCarDiamond.get(), Utility::Grouped(diamond));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game/home/RateGamePopup.h"
 #include "game/home/ShopFrame.h"
 #include "game/home/ShopUIController.h"
+#include "game/profile/Utility.h"
 #include "game/ui/ToggleButton.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/ui/UIAnimationAnchoredPos.h"
@@ -93,9 +94,7 @@ Node* CarSilhouette(Node* parent, const std::string& name, glm::vec2 pos, float 
 // ---------------------------------------------------------------- daily reward
 
 std::string Amount(int value) {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
+    return Utility::Grouped(value);
 }
 
 DailyBonusFrame* DayTile(Node* parent, DailyRewardPopup* popup, int day, glm::vec2 pos,
@@ -328,8 +327,7 @@ ShopUIController* BuildShop(Node* canvas) {
         Node* c = f->node();
         Img(c, "Icon", {0.5f, 0.5f}, {0, 84}, {120, 120}, UiSprites::Icon("diamond"), kWhite);
         Label(c, "TextAmount", {0.5f, 0.5f}, {0, -4}, {280, 50},
-              "<b>+" + std::to_string(ShopUIController::kFreeRewardDiamonds) + "</b>", 40,
-              kDiamondText);
+              "<b>+" + Amount(ShopUIController::kFreeRewardDiamonds) + "</b>", 40, kDiamondText);
         Label(c, "Caption", {0.5f, 0.5f}, {0, -44}, {280, 30}, "Watch a video", 22, kSoftBlue);
         auto* get =
             MakeButton(c, "ButtonGet", {0.5f, 0}, {0, 56}, {230, 80}, kPurple, "FREE", "play", 30);

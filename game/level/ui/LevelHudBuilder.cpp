@@ -23,6 +23,7 @@
 #include "game/level/ui/UIManager.h"
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
+#include "game/profile/Utility.h"
 #include "game/ui/ButtonScaleAnimation.h"
 #include "game/ui/ScreenShape.h"
 #include "game/ui/SimpleSlider.h"
@@ -264,7 +265,8 @@ TrackCompleteUIController* BuildWin(Node* canvas, UIManager* ui) {
     auto* side = MakeButton(popup, "ButtonFreeCash", {0, 0.5f}, {130, 40}, {200, 120}, kBlue, "");
     Node* sn = side->node();
     Img(sn, "Gift", {0.5f, 1}, {0, -40}, {56, 56}, UiSprites::Icon("gift"), kWhite);
-    Label(sn, "Text", {0.5f, 0}, {0, 28}, {190, 40}, "+2,000", 28, kGold);
+    Label(sn, "Text", {0.5f, 0}, {0, 28}, {190, 40},
+          "+" + Utility::Grouped(TrackCompleteUIController::kFreeCash), 28, kGold);
     AdBadge(sn);
     win->sideRewardRect = RectOf(sn);
     win->sideRewardAlphaGroup = AlphaOf(sn);

@@ -53,7 +53,7 @@ void ShowLoading() {
 }
 
 std::string Digits(int value) {
-    return std::to_string(value);
+    return Utility::Grouped(value);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/HomePopups.h"
 #include "game/profile/CarCatalogue.h"
+#include "game/profile/Utility.h"
 #include "game/ui/BaseUIController.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "tests/game/home/HomePopupFixture.h"
@@ -198,7 +199,7 @@ TEST_F(DailyRewardTest, TheX2LabelShowsTheDoubledCurrencyOfTheNextDay) {
         EXPECT_EQ(diamond->activeSelf(), !cashDay) << c.day;
         engine::Node* shown = cashDay ? cash : diamond;
         EXPECT_EQ(shown->GetChild(0)->GetComponent<engine::Text>()->text,
-                  std::to_string(2 * (cashDay ? c.cash : c.diamond)))
+                  Utility::Grouped(2 * (cashDay ? c.cash : c.diamond)))
             << c.day;
         Run(0.1);
     }

@@ -106,13 +106,13 @@ TEST_F(HomeSceneTest, AFreshProfileShowsOneOpenLevelAndTheCrashModeLocked) {
         EXPECT_EQ(e->goLock->activeSelf(), !open) << i;
         EXPECT_EQ(e->imageScreenshot->color, open ? glm::vec4(1) : glm::vec4(0.3f, 0.3f, 0.3f, 1));
         EXPECT_EQ(e->textTrack->text, std::to_string(i + 1));
-        EXPECT_EQ(e->textRewardCash->text, std::to_string(500 + 500 * i));
+        EXPECT_EQ(e->textRewardCash->text, Utility::Grouped(500 + 500 * i));
         EXPECT_EQ(e->textRewardDiamond->text, std::to_string(5 + 5 * i));
     }
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(FallEntry(i)->buttonSelect->interactable) << i;
         EXPECT_TRUE(FallEntry(i)->goLock->activeSelf()) << i;
-        EXPECT_EQ(FallEntry(i)->textRewardCash->text, std::to_string(3000 + 500 * i));
+        EXPECT_EQ(FallEntry(i)->textRewardCash->text, Utility::Grouped(3000 + 500 * i));
         EXPECT_EQ(FallEntry(i)->textRewardDiamond->text, std::to_string(30 + 5 * i));
     }
     Settle();
