@@ -1,6 +1,5 @@
 #include "game/home/HomePopups.h"
 
-#include <array>
 #include <cctype>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/PopupOfferCash.h"
 #include "game/home/RateGamePopup.h"
+#include "game/home/ShopCatalogue.h"
 #include "game/home/ShopFrame.h"
 #include "game/home/ShopUIController.h"
 #include "game/profile/Utility.h"
@@ -336,17 +336,13 @@ ShopUIController* BuildShop(Node* canvas) {
         shop->shopFrames.push_back(f);
         x += freeCard.x + sectionGap;
     }
-    struct Pack {
-        int amount;
-        const char* icon;
-    };
-    const std::array<Pack, 3> cashPacks{{{25000, "coin"}, {100000, "coin"}, {500000, "coin"}}};
-    const std::array<Pack, 3> diamondPacks{{{100, "diamond"}, {550, "diamond"}, {1200, "diamond"}}};
     for (int section = 0; section < 2; ++section) {
-        const bool isCash = section == 0;
-        const auto& packs = isCash ? cashPacks : diamondPacks;
+        const auto currency = section == 0 ? ShopPack::Currency::Cash : ShopPack::Currency::Diamond;
+        const bool isCash = currency == ShopPack::Currency::Cash;
         SectionTitle(content, isCash ? "CASH" : "DIAMONDS", x, 3 * card.x + 2 * gap);
-        for (int i = 0; i < 3; ++i) {
+        int i = 0;
+        for (const ShopPack& pack : ShopCatalogue::Packs()) {
+            if (pack.currency != currency) continue;
             const std::string name =
                 std::string(isCash ? "CardCash" : "CardDiamond") + std::to_string(i + 1);
             ShopFrame* f = Card(content, name, x, card, order++, isCash ? kOrange : kBlue);
@@ -356,15 +352,17 @@ ShopUIController* BuildShop(Node* canvas) {
             for (int k = 0; k < icons; ++k) {
                 const float off = (k - (icons - 1) * 0.5f) * 34;
                 Img(c, "Icon" + std::to_string(k + 1), {0.5f, 0.5f}, {off, 72 + (k % 2) * 10},
-                    {96, 96}, UiSprites::Icon(packs[i].icon), kWhite);
+                    {96, 96}, UiSprites::Icon(isCash ? "coin" : "diamond"), kWhite);
             }
             Label(c, "TextAmount", {0.5f, 0.5f}, {0, -30}, {240, 50},
-                  "<b>" + Amount(packs[i].amount) + "</b>", 36, isCash ? kGold : kDiamondText);
-            auto* buy = MakeButton(c, "ButtonBuy", {0.5f, 0}, {0, 56}, {200, 76}, kGreen, "BUY",
-                                   nullptr, 30);
+                  "<b>" + Amount(pack.amount) + "</b>", 36, isCash ? kGold : kDiamondText);
+            // The price shows even while the store takes no purchase; a press says why not.
+            auto* buy = MakeButton(c, "ButtonBuy", {0.5f, 0}, {0, 56}, {200, 76}, kGreen,
+                                   ShopCatalogue::PriceText(pack.priceCents), nullptr, 30);
             OnClick(buy, shop, &ShopUIController::ShowPurchaseUnavailable);
             shop->shopFrames.push_back(f);
             x += card.x + gap;
+            ++i;
         }
         x += sectionGap - gap;
     }

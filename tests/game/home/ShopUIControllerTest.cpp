@@ -8,8 +8,11 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/home/HomePopups.h"
+#include "game/home/ShopCatalogue.h"
 #include "game/home/ShopUIController.h"
+#include "game/profile/Utility.h"
 #include "game/ui/ToggleButton.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "tests/game/home/HomePopupFixture.h"
@@ -110,6 +113,40 @@ TEST_F(ShopTest, TabsScrollToTheirSectionAndShowStartsAtTheRewardTab) {
     EXPECT_FLOAT_EQ(ContentX(), 0);
     Run(0.5);
     EXPECT_FLOAT_EQ(ContentX(), 0) << "the old scroll does not carry on";
+}
+
+TEST(ShopPriceTest, PricesReadAsTheStoreWritesThem) {
+    struct Case {
+        int cents;
+        const char* text;
+    } cases[] = {{99, "$0.99"}, {299, "$2.99"}, {1000, "$10"},         {1005, "$10.05"},
+                 {5, "$0.05"},  {0, "$0"},      {123450, "$1,234.50"}, {-20, "$0"}};
+    for (const Case& c : cases) EXPECT_EQ(ShopCatalogue::PriceText(c.cents), c.text) << c.cents;
+}
+
+// Each pack card shows its own amount and price, from the catalogue, while nothing can be
+// bought: a buy button is never a bare "BUY".
+TEST_F(ShopTest, EveryPackShowsItsAmountAndPrice) {
+    Build();
+    shop->Show();
+    Run(1.2);
+    int cash = 0, diamond = 0;
+    for (const ShopPack& pack : ShopCatalogue::Packs()) {
+        const bool isCash = pack.currency == ShopPack::Currency::Cash;
+        const std::string card = std::string("PopupShop/Panel/View/Content/") +
+                                 (isCash ? "CardCash" : "CardDiamond") +
+                                 std::to_string(isCash ? ++cash : ++diamond);
+        engine::Node* label = canvas->Find(card + "/ButtonBuy/Label");
+        engine::Node* amount = canvas->Find(card + "/TextAmount");
+        ASSERT_TRUE(label && amount) << card;
+        EXPECT_EQ(label->GetComponent<engine::Text>()->text,
+                  ShopCatalogue::PriceText(pack.priceCents))
+            << card;
+        EXPECT_EQ(label->GetComponent<engine::Text>()->text.rfind('$', 0), 0u) << card;
+        EXPECT_EQ(amount->GetComponent<engine::Text>()->text,
+                  "<b>" + Utility::Grouped(pack.amount) + "</b>")
+            << card;
+    }
 }
 
 TEST_F(ShopTest, PacksSellNothingInThisBuild) {
