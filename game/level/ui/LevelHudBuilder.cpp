@@ -120,7 +120,7 @@ void BuildHud(Node* canvas, UIManager* ui) {
     ui->goScore = score;
 
     auto* fatality =
-        Label(hud, "TextFatality", {0.5f, 1}, {0, -202}, {800, 60}, "", 56, {1, 0.18f, 0.12f, 1});
+        Label(hud, "TextFatality", {0.5f, 1}, {0, -200}, {800, 80}, "", 56, {1, 0.18f, 0.12f, 1});
     fatality->outlineWidth = 3;
     fatality->outlineColor = {0.2f, 0, 0, 1};
     fatality->node()->SetActive(false);
