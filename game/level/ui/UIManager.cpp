@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -31,6 +32,7 @@
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
 #include "game/profile/UserData.h"
+#include "game/ui/ScreenShape.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarController.h"
 
@@ -83,6 +85,9 @@ void UIManager::Update() {
             (popupIntro && popupIntro->activeSelf()) || (popupWin && popupWin->IsActive());
         if (goHud->activeSelf() == covered) goHud->SetActive(!covered);
     }
+    // Turned to portrait the level is hidden under the request to turn back: it waits paused.
+    if (TurnDevicePrompt::Wanted(engine::Screen::width(), engine::Screen::height()) && InPlay())
+        OnClickPause();
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
         engine::Input::GetGamepadButtonDown(engine::GamepadButton::East) ||
         engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
@@ -99,11 +104,14 @@ bool UIManager::OnBackKey() {
         popupPause->Continue();
         return true;
     }
-    const bool playing = goHud && goHud->activeInHierarchy() && !IsLosePopupShowing() &&
-                         !(popupWin && popupWin->IsActive());
-    if (!playing) return false;
+    if (!InPlay()) return false;
     OnClickPause();
     return true;
+}
+
+bool UIManager::InPlay() const {
+    return goHud && goHud->activeInHierarchy() && !IsLosePopupShowing() &&
+           !(popupWin && popupWin->IsActive()) && !(popupPause && popupPause->IsActive());
 }
 
 void UIManager::OnDestroy() {

@@ -125,6 +125,8 @@ public:
     void DeclareRefs(engine::RefList& refs) override;
 
 private:
+    /// The car is the player's: the HUD is up and no popup is over it.
+    bool InPlay() const;
     void SetupNextCheckpointButton();
     void JumpToNextCheckpoint();
     void WatchPlayerCar();

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -57,6 +58,24 @@ TEST_F(PauseTest, EscapePausesALevelInPlayAndClosesThePauseScreen) {
     Press(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown("PopupPause"));
     EXPECT_TRUE(UIManager::Instance()->IsLosePopupShowing());
+}
+
+TEST_F(PauseTest, TurnedToPortraitALevelInPlayWaitsPaused) {
+    Open(Level::HudOnly);
+    Run(0.1);
+    ASSERT_TRUE(Shown("HUD"));
+    engine::Screen::SetSize(720, 1280);
+    Run(0.1);
+    EXPECT_TRUE(Shown("PopupPause"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0);
+    // Back in landscape it stays paused until the player goes on.
+    engine::Screen::SetSize(1280, 720);
+    Run(0.5);
+    EXPECT_TRUE(Shown("PopupPause"));
+    Click("PopupPause/Panel/ButtonContinue");
+    Run(0.1);
+    EXPECT_FALSE(Shown("PopupPause"));
+    engine::Screen::Reset();
 }
 
 TEST_F(PauseTest, GameTimeStandsStillExactlyWhileThePauseScreenIsOpen) {
