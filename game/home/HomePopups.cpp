@@ -1,7 +1,9 @@
 #include "game/home/HomePopups.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/tween/AnimationCurve.h"
@@ -309,7 +311,16 @@ ShopUIController* BuildShop(Node* canvas) {
     const glm::vec2 card{260, 360};
     const float gap = 30, sectionGap = 70, margin = 50;
     const glm::vec2 freeCard{320, 360};
-    const float contentWidth = 2 * margin + freeCard.x + 2 * sectionGap + 6 * card.x + 4 * gap;
+    const std::vector<ShopPack>& packs = ShopCatalogue::Packs();
+    const auto count = [&](ShopPack::Currency currency) {
+        return static_cast<float>(std::count_if(
+            packs.begin(), packs.end(), [&](const ShopPack& p) { return p.currency == currency; }));
+    };
+    // A section of n cards is n cards wide with a gap between two.
+    const auto sectionWidth = [&](float n) { return n > 0 ? n * card.x + (n - 1) * gap : 0; };
+    const float cashWidth = sectionWidth(count(ShopPack::Currency::Cash));
+    const float diamondWidth = sectionWidth(count(ShopPack::Currency::Diamond));
+    const float contentWidth = 2 * margin + freeCard.x + 2 * sectionGap + cashWidth + diamondWidth;
     Node* content = Group(view, "Content", {0, 0.5f}, {0, 0}, {contentWidth, 480});
     RectOf(content)->SetPivot({0, 0.5f});
     RectOf(content)->SetAnchoredPosition({0, 0});
@@ -339,16 +350,18 @@ ShopUIController* BuildShop(Node* canvas) {
     for (int section = 0; section < 2; ++section) {
         const auto currency = section == 0 ? ShopPack::Currency::Cash : ShopPack::Currency::Diamond;
         const bool isCash = currency == ShopPack::Currency::Cash;
-        SectionTitle(content, isCash ? "CASH" : "DIAMONDS", x, 3 * card.x + 2 * gap);
+        const float width = isCash ? cashWidth : diamondWidth;
+        if (width <= 0) continue;
+        SectionTitle(content, isCash ? "CASH" : "DIAMONDS", x, width);
         int i = 0;
-        for (const ShopPack& pack : ShopCatalogue::Packs()) {
+        for (const ShopPack& pack : packs) {
             if (pack.currency != currency) continue;
             const std::string name =
                 std::string(isCash ? "CardCash" : "CardDiamond") + std::to_string(i + 1);
             ShopFrame* f = Card(content, name, x, card, order++, isCash ? kOrange : kBlue);
             Node* c = f->node();
             // Bigger packs show a little pile of icons.
-            const int icons = i + 1;
+            const int icons = std::min(i + 1, 3);
             for (int k = 0; k < icons; ++k) {
                 const float off = (k - (icons - 1) * 0.5f) * 34;
                 Img(c, "Icon" + std::to_string(k + 1), {0.5f, 0.5f}, {off, 72 + (k % 2) * 10},
@@ -358,7 +371,7 @@ ShopUIController* BuildShop(Node* canvas) {
                   "<b>" + Amount(pack.amount) + "</b>", 36, isCash ? kGold : kDiamondText);
             // The price shows even while the store takes no purchase; a press says why not.
             auto* buy = MakeButton(c, "ButtonBuy", {0.5f, 0}, {0, 56}, {200, 76}, kGreen,
-                                   ShopCatalogue::PriceText(pack.priceCents), nullptr, 30);
+                                   pack.price, nullptr, 30);
             OnClick(buy, shop, &ShopUIController::ShowPurchaseUnavailable);
             shop->shopFrames.push_back(f);
             x += card.x + gap;
