@@ -1,6 +1,7 @@
 #include "game/level/ui/BannerClearance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Node.h"
@@ -83,20 +84,61 @@ void BannerClearance::LateUpdate() {
     if (banner.empty()) return;
     for (engine::Canvas* canvas : canvases) canvas->Layout();
 
-    // Screen pixels a cluster goes up, and the canvas scale that turns them into units.
-    std::map<int, float> lift;
+    // The clusters as they are built, in screen pixels.
+    struct Cluster {
+        engine::Rect rect;
+        float scale = 1;  // pixels per canvas unit
+        float screenWidth = 0;
+        float lift = 0;     // pixels up that clear the banner
+        glm::vec2 move{0};  // canvas units it goes
+    };
+    std::map<int, Cluster> clusters;
     for (Widget& w : widgets_) {
         engine::RectTransform* rt = w.rect.get();
         if (!rt || !rt->node()->activeInHierarchy()) continue;
         auto* canvas = rt->node()->GetComponentInParent<engine::Canvas>();
-        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-        const float pixels = LiftToClear(rt->worldRect(), banner, margin * scale);
-        if (pixels > 0) lift[w.cluster] = std::max(lift[w.cluster], pixels / scale);
+        const engine::Rect r = rt->worldRect();
+        auto [it, fresh] = clusters.try_emplace(w.cluster);
+        Cluster& c = it->second;
+        c.rect = fresh ? r
+                       : engine::Rect::FromMinMax(glm::min(c.rect.min, r.min),
+                                                  glm::max(c.rect.max(), r.max()));
+        c.scale = canvas ? canvas->scaleFactor() : 1.0f;
+        c.screenWidth = canvas ? canvas->screenSize().x : 0;
+        c.lift = std::max(c.lift, LiftToClear(r, banner, margin * c.scale));
+    }
+    for (auto& [id, c] : clusters) {
+        if (c.lift <= 0) continue;
+        const float gap = margin * c.scale;
+        // Beside the banner first, when the row has room there: the cluster keeps its height.
+        float slide[2] = {banner.min.x - gap - c.rect.max().x, banner.max().x + gap - c.rect.min.x};
+        if (std::abs(slide[1]) < std::abs(slide[0])) std::swap(slide[0], slide[1]);
+        bool slid = false;
+        for (float dx : slide) {
+            const engine::Rect moved{c.rect.min + glm::vec2(dx, 0), c.rect.size};
+            if (moved.min.x < 0 || (c.screenWidth > 0 && moved.max().x > c.screenWidth)) continue;
+            const engine::Rect room{moved.min - glm::vec2(gap), moved.size + glm::vec2(2 * gap)};
+            bool free = true;
+            for (auto& [otherId, other] : clusters) {
+                if (otherId == id) continue;
+                // Another cluster may go up by its own lift: it keeps that column too.
+                const engine::Rect column{other.rect.min,
+                                          other.rect.size + glm::vec2(0, other.lift)};
+                if (!engine::Rect::Intersect(room, column).empty()) free = false;
+            }
+            if (!free) continue;
+            c.move = {dx / c.scale, 0};
+            c.rect = moved;
+            c.lift = 0;
+            slid = true;
+            break;
+        }
+        if (!slid) c.move = {0, c.lift / c.scale};
     }
     for (Widget& w : widgets_) {
-        auto it = lift.find(w.cluster);
-        if (it == lift.end() || !w.rect) continue;
-        w.rect->SetAnchoredPosition(w.home + glm::vec2(0, it->second));
+        auto it = clusters.find(w.cluster);
+        if (it == clusters.end() || !w.rect || it->second.move == glm::vec2(0)) continue;
+        w.rect->SetAnchoredPosition(w.home + it->second.move);
     }
 }
 

@@ -117,6 +117,14 @@ TEST_F(BannerClearanceTest, TheBottomRowKeepsClearOfTheBannerAtEveryAspect) {
             EXPECT_LE(r.max().y, c.height) << c.shape << ": the " << w.name << " is on screen";
         }
 
+        // Made way without piling up: no two widgets of the row on top of each other.
+        const std::vector<Widget> row = BottomRow(*controls);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            for (std::size_t j = i + 1; j < row.size(); ++j)
+                EXPECT_TRUE(
+                    Rect::Intersect(ScreenRect(row[i].part), ScreenRect(row[j].part)).empty())
+                    << c.shape << ": the " << row[i].name << " covers the " << row[j].name;
+
         // Without the banner the row is back at its built places, low on the screen.
         ads->HideBanner();
         Run(0.1);
