@@ -21,9 +21,10 @@ namespace game {
 /// Keeps the bottom row of the level's screen clear of the banner advert. Every frame the
 /// row's clusters (the steering widget, the pedals with the handbrake, the speedometer, and
 /// each extra widget on its own) are put at their built places; a cluster with a widget that
-/// would lie under the banner is lifted as a whole until it sits `margin` above it, so a
-/// cluster beside the banner stays where it was built. With no banner everything is at its
-/// built place.
+/// would lie under the banner moves as a whole: beside the banner when the row has room for
+/// it there (on the screen, clear of the other clusters), else up until it sits `margin`
+/// above it. A cluster already beside the banner stays where it was built, and with no banner
+/// everything is at its built place.
 class BannerClearance : public engine::Component {
 public:
     /// The driving controls whose widgets make the bottom row (their nodes are found once
