@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<game::ShopPack> packs = game::ShopCatalogue::Parse(text, "fuzz");
-    if (packs.empty() || packs.size() > 2 * game::ShopCatalogue::kMaxPerCurrency) std::abort();
+    if (packs.empty() || packs.size() > std::size_t{2} * game::ShopCatalogue::kMaxPerCurrency)
+        std::abort();
     bool diamonds = false;
     for (const game::ShopPack& p : packs) {
         if (p.amount < 1 || p.price.empty() || p.price.size() > 16 || p.productId.empty())

@@ -199,7 +199,7 @@ TEST_F(DailyRewardTest, TheX2LabelShowsTheDoubledCurrencyOfTheNextDay) {
         EXPECT_EQ(diamond->activeSelf(), !cashDay) << c.day;
         engine::Node* shown = cashDay ? cash : diamond;
         EXPECT_EQ(shown->GetChild(0)->GetComponent<engine::Text>()->text,
-                  Utility::Grouped(2 * (cashDay ? c.cash : c.diamond)))
+                  Utility::Grouped(2LL * (cashDay ? c.cash : c.diamond)))
             << c.day;
         Run(0.1);
     }
