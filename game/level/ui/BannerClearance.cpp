@@ -38,8 +38,11 @@ float BannerClearance::LiftToClear(const engine::Rect& widget, const engine::Rec
 
 void BannerClearance::Add(engine::RectTransform* rect, int cluster) {
     if (!rect) return;
-    widgets_.push_back(
-        {engine::Ref<engine::RectTransform>(rect), rect->anchoredPosition(), cluster});
+    Widget w;
+    w.rect = engine::Ref<engine::RectTransform>(rect);
+    w.home = rect->anchoredPosition();
+    w.cluster = cluster;
+    widgets_.push_back(w);
 }
 
 void BannerClearance::Collect() {
@@ -71,17 +74,18 @@ void BannerClearance::LateUpdate() {
         banner = AdManager::Instance()->BannerScreenRect();
     }
 
-    // Every widget at its built place first, so the lift is measured from there.
+    // Nothing to keep clear of and nothing moved: nothing to do (no write, no layout).
+    const bool moved = std::any_of(widgets_.begin(), widgets_.end(),
+                                   [](const Widget& w) { return w.offset != glm::vec2(0); });
+    if (banner.empty() && !moved) return;
+    // Rectangles are read as the canvases place them now; a write to a transform costs the
+    // whole tree's matrices, so widgets are only written when their place changes.
     std::vector<engine::Canvas*> canvases;
-    for (Widget& w : widgets_) {
-        engine::RectTransform* rt = w.rect.get();
-        if (!rt) continue;
-        if (rt->anchoredPosition() != w.home) rt->SetAnchoredPosition(w.home);
-        if (auto* canvas = rt->node()->GetComponentInParent<engine::Canvas>())
-            if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end())
-                canvases.push_back(canvas);
-    }
-    if (banner.empty()) return;
+    for (Widget& w : widgets_)
+        if (engine::RectTransform* rt = w.rect.get())
+            if (auto* canvas = rt->node()->GetComponentInParent<engine::Canvas>())
+                if (std::find(canvases.begin(), canvases.end(), canvas) == canvases.end())
+                    canvases.push_back(canvas);
     for (engine::Canvas* canvas : canvases) canvas->Layout();
 
     // The clusters as they are built, in screen pixels.
@@ -95,15 +99,18 @@ void BannerClearance::LateUpdate() {
     std::map<int, Cluster> clusters;
     for (Widget& w : widgets_) {
         engine::RectTransform* rt = w.rect.get();
-        if (!rt || !rt->node()->activeInHierarchy()) continue;
+        if (!rt || !rt->node()->activeInHierarchy() || banner.empty()) continue;
         auto* canvas = rt->node()->GetComponentInParent<engine::Canvas>();
-        const engine::Rect r = rt->worldRect();
+        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        // Where it is built: where it is now, less the move it was given.
+        engine::Rect r = rt->worldRect();
+        r.min -= w.offset * scale;
         auto [it, fresh] = clusters.try_emplace(w.cluster);
         Cluster& c = it->second;
         c.rect = fresh ? r
                        : engine::Rect::FromMinMax(glm::min(c.rect.min, r.min),
                                                   glm::max(c.rect.max(), r.max()));
-        c.scale = canvas ? canvas->scaleFactor() : 1.0f;
+        c.scale = scale;
         c.screenWidth = canvas ? canvas->screenSize().x : 0;
         c.lift = std::max(c.lift, LiftToClear(r, banner, margin * c.scale));
     }
@@ -136,9 +143,12 @@ void BannerClearance::LateUpdate() {
         if (!slid) c.move = {0, c.lift / c.scale};
     }
     for (Widget& w : widgets_) {
+        if (!w.rect) continue;
         auto it = clusters.find(w.cluster);
-        if (it == clusters.end() || !w.rect || it->second.move == glm::vec2(0)) continue;
-        w.rect->SetAnchoredPosition(w.home + it->second.move);
+        const glm::vec2 offset = it == clusters.end() ? glm::vec2(0) : it->second.move;
+        if (offset == w.offset) continue;
+        w.offset = offset;
+        w.rect->SetAnchoredPosition(w.home + offset);
     }
 }
 

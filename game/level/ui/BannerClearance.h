@@ -48,6 +48,8 @@ private:
     struct Widget {
         engine::Ref<engine::RectTransform> rect;
         glm::vec2 home{0};
+        /// Canvas units it is moved from home now.
+        glm::vec2 offset{0};
         int cluster = 0;
     };
     void Collect();
