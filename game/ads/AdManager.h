@@ -111,6 +111,8 @@ private:
     services::MediationSdk* sdk_ = nullptr;
     std::vector<std::function<void()>> unsubscribe_;
     bool sdkHandled_ = false;
+    // The banner was last asked to show (and not to hide).
+    bool bannerWanted_ = false;
 };
 
 }  // namespace game
