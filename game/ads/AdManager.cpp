@@ -71,6 +71,7 @@ void AdManager::Start() {
             OnSdkInitialized();
         else
             sdk_->InitializeSdk();
+        if (bannerWanted_ && !AdsRemoved()) sdk_->ShowBanner(bannerAdUnitId);
     }
     // The gate counts from start-up, not from when the SDK is ready.
     StartRoutine(IntervalWait(true));
@@ -296,12 +297,20 @@ void AdManager::SetBannerVisibility(bool flag) {
 }
 
 void AdManager::ShowBanner() {
+    // Asked before the SDK is known (a scene that starts straight into a level asks in its
+    // first wake): the wish is kept and handed on at the start.
+    bannerWanted_ = true;
     if (AdsRemoved() || !sdk_) return;
     sdk_->ShowBanner(bannerAdUnitId);
 }
 
 void AdManager::HideBanner() {
+    bannerWanted_ = false;
     if (sdk_) sdk_->HideBanner(bannerAdUnitId);
+}
+
+engine::Rect AdManager::BannerScreenRect() const {
+    return sdk_ ? sdk_->BannerScreenRect(bannerAdUnitId) : engine::Rect{};
 }
 
 void AdManager::ImpressionSuccessEvent(const services::AdInfo* adInfo) {

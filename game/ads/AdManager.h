@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/ui/Rect.h"
 #include "game/profile/SingletonComponent.h"
 #include "services/ads/AdTypes.h"
 
@@ -70,6 +71,8 @@ public:
     void ShowBanner();
     /// Hides the banner (also when ads are removed).
     void HideBanner();
+    /// The banner on the screen in pixels (origin bottom-left); empty while none is shown.
+    engine::Rect BannerScreenRect() const;
     /// Shuts the gate and starts a pacing wait.
     void SetAdsInterval();
 
@@ -108,6 +111,8 @@ private:
     services::MediationSdk* sdk_ = nullptr;
     std::vector<std::function<void()>> unsubscribe_;
     bool sdkHandled_ = false;
+    // The banner was last asked to show (and not to hide).
+    bool bannerWanted_ = false;
 };
 
 }  // namespace game

@@ -252,14 +252,14 @@ void GarageController::SetButtonUnlockCar(int cash, int diamond, int ads) {
     SetActive(buttonUnlockCarAds, ads > 0);
     SetActive(buttonUnlockCarDiamond, diamond > 0);
     if (cash > 0) {
-        SetLabel(buttonUnlockCarCash.get(), Utility::Convert(cash));
+        SetLabel(buttonUnlockCarCash.get(), Utility::Grouped(cash));
     } else if (ads > 0) {
         int watched = 0;
         if (const UserData* profile = UserData::Current(); profile && currentCarSelected)
             watched = profile->adsData.GetRewardedAdsCount(currentCarSelected->id);
         SetLabel(buttonUnlockCarAds.get(), std::to_string(watched) + "/" + std::to_string(ads));
     } else if (diamond > 0) {
-        SetLabel(buttonUnlockCarDiamond.get(), std::to_string(diamond));
+        SetLabel(buttonUnlockCarDiamond.get(), Utility::Grouped(diamond));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/profile/Purse.h"
 #include "game/profile/SaturatingAdd.h"
 #include "game/profile/UserData.h"
+#include "game/profile/Utility.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/ui/UIAnimationBase.h"
 #include "game/ui/UIEntrance.h"
@@ -35,7 +36,7 @@ void ShowOfferAmount(engine::Node* button, std::size_t index, bool show, int amo
     holder->SetActive(show);
     if (!show) return;
     if (engine::Node* label = holder->GetChild(0))
-        if (auto* text = label->GetComponent<engine::Text>()) text->text = std::to_string(amount);
+        if (auto* text = label->GetComponent<engine::Text>()) text->text = Utility::Grouped(amount);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "game/home/HomePopups.h"
 
-#include <array>
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/tween/AnimationCurve.h"
@@ -19,8 +20,10 @@
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/PopupOfferCash.h"
 #include "game/home/RateGamePopup.h"
+#include "game/home/ShopCatalogue.h"
 #include "game/home/ShopFrame.h"
 #include "game/home/ShopUIController.h"
+#include "game/profile/Utility.h"
 #include "game/ui/ToggleButton.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "game/ui/UIAnimationAnchoredPos.h"
@@ -93,9 +96,7 @@ Node* CarSilhouette(Node* parent, const std::string& name, glm::vec2 pos, float 
 // ---------------------------------------------------------------- daily reward
 
 std::string Amount(int value) {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
-    return digits;
+    return Utility::Grouped(value);
 }
 
 DailyBonusFrame* DayTile(Node* parent, DailyRewardPopup* popup, int day, glm::vec2 pos,
@@ -310,7 +311,16 @@ ShopUIController* BuildShop(Node* canvas) {
     const glm::vec2 card{260, 360};
     const float gap = 30, sectionGap = 70, margin = 50;
     const glm::vec2 freeCard{320, 360};
-    const float contentWidth = 2 * margin + freeCard.x + 2 * sectionGap + 6 * card.x + 4 * gap;
+    const std::vector<ShopPack>& packs = ShopCatalogue::Packs();
+    const auto count = [&](ShopPack::Currency currency) {
+        return static_cast<float>(std::count_if(
+            packs.begin(), packs.end(), [&](const ShopPack& p) { return p.currency == currency; }));
+    };
+    // A section of n cards is n cards wide with a gap between two.
+    const auto sectionWidth = [&](float n) { return n > 0 ? n * card.x + (n - 1) * gap : 0; };
+    const float cashWidth = sectionWidth(count(ShopPack::Currency::Cash));
+    const float diamondWidth = sectionWidth(count(ShopPack::Currency::Diamond));
+    const float contentWidth = 2 * margin + freeCard.x + 2 * sectionGap + cashWidth + diamondWidth;
     Node* content = Group(view, "Content", {0, 0.5f}, {0, 0}, {contentWidth, 480});
     RectOf(content)->SetPivot({0, 0.5f});
     RectOf(content)->SetAnchoredPosition({0, 0});
@@ -328,8 +338,7 @@ ShopUIController* BuildShop(Node* canvas) {
         Node* c = f->node();
         Img(c, "Icon", {0.5f, 0.5f}, {0, 84}, {120, 120}, UiSprites::Icon("diamond"), kWhite);
         Label(c, "TextAmount", {0.5f, 0.5f}, {0, -4}, {280, 50},
-              "<b>+" + std::to_string(ShopUIController::kFreeRewardDiamonds) + "</b>", 40,
-              kDiamondText);
+              "<b>+" + Amount(ShopUIController::kFreeRewardDiamonds) + "</b>", 40, kDiamondText);
         Label(c, "Caption", {0.5f, 0.5f}, {0, -44}, {280, 30}, "Watch a video", 22, kSoftBlue);
         auto* get =
             MakeButton(c, "ButtonGet", {0.5f, 0}, {0, 56}, {230, 80}, kPurple, "FREE", "play", 30);
@@ -338,35 +347,35 @@ ShopUIController* BuildShop(Node* canvas) {
         shop->shopFrames.push_back(f);
         x += freeCard.x + sectionGap;
     }
-    struct Pack {
-        int amount;
-        const char* icon;
-    };
-    const std::array<Pack, 3> cashPacks{{{25000, "coin"}, {100000, "coin"}, {500000, "coin"}}};
-    const std::array<Pack, 3> diamondPacks{{{100, "diamond"}, {550, "diamond"}, {1200, "diamond"}}};
     for (int section = 0; section < 2; ++section) {
-        const bool isCash = section == 0;
-        const auto& packs = isCash ? cashPacks : diamondPacks;
-        SectionTitle(content, isCash ? "CASH" : "DIAMONDS", x, 3 * card.x + 2 * gap);
-        for (int i = 0; i < 3; ++i) {
+        const auto currency = section == 0 ? ShopPack::Currency::Cash : ShopPack::Currency::Diamond;
+        const bool isCash = currency == ShopPack::Currency::Cash;
+        const float width = isCash ? cashWidth : diamondWidth;
+        if (width <= 0) continue;
+        SectionTitle(content, isCash ? "CASH" : "DIAMONDS", x, width);
+        int i = 0;
+        for (const ShopPack& pack : packs) {
+            if (pack.currency != currency) continue;
             const std::string name =
                 std::string(isCash ? "CardCash" : "CardDiamond") + std::to_string(i + 1);
             ShopFrame* f = Card(content, name, x, card, order++, isCash ? kOrange : kBlue);
             Node* c = f->node();
             // Bigger packs show a little pile of icons.
-            const int icons = i + 1;
+            const int icons = std::min(i + 1, 3);
             for (int k = 0; k < icons; ++k) {
                 const float off = (k - (icons - 1) * 0.5f) * 34;
                 Img(c, "Icon" + std::to_string(k + 1), {0.5f, 0.5f}, {off, 72 + (k % 2) * 10},
-                    {96, 96}, UiSprites::Icon(packs[i].icon), kWhite);
+                    {96, 96}, UiSprites::Icon(isCash ? "coin" : "diamond"), kWhite);
             }
             Label(c, "TextAmount", {0.5f, 0.5f}, {0, -30}, {240, 50},
-                  "<b>" + Amount(packs[i].amount) + "</b>", 36, isCash ? kGold : kDiamondText);
-            auto* buy = MakeButton(c, "ButtonBuy", {0.5f, 0}, {0, 56}, {200, 76}, kGreen, "BUY",
-                                   nullptr, 30);
+                  "<b>" + Amount(pack.amount) + "</b>", 36, isCash ? kGold : kDiamondText);
+            // The price shows even while the store takes no purchase; a press says why not.
+            auto* buy = MakeButton(c, "ButtonBuy", {0.5f, 0}, {0, 56}, {200, 76}, kGreen,
+                                   pack.price, nullptr, 30);
             OnClick(buy, shop, &ShopUIController::ShowPurchaseUnavailable);
             shop->shopFrames.push_back(f);
             x += card.x + gap;
+            ++i;
         }
         x += sectionGap - gap;
     }

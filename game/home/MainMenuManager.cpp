@@ -199,8 +199,8 @@ TrackUIController* MakeEntry(engine::Node* templ, engine::Node* content, int ind
     if (entry->goLock) entry->goLock->SetActive(!unlocked);
     entry->rewardCash = cash;
     entry->rewardDiamond = diamond;
-    if (entry->textRewardCash) entry->textRewardCash->text = std::to_string(cash);
-    if (entry->textRewardDiamond) entry->textRewardDiamond->text = std::to_string(diamond);
+    if (entry->textRewardCash) entry->textRewardCash->text = Utility::Grouped(cash);
+    if (entry->textRewardDiamond) entry->textRewardDiamond->text = Utility::Grouped(diamond);
     return entry;
 }
 

@@ -5,7 +5,7 @@
 namespace game {
 
 /// The cash offer the garage opens when the player lacks cash for a car: a rewarded ad pays
-/// cash; the popup stays open until its close button.
+/// cash and closes the popup; without a payout it stays open until its close button.
 class PopupOfferCash : public engine::Component {
 public:
     static constexpr int kOfferCash = 2000;

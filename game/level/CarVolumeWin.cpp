@@ -16,16 +16,12 @@
 #include "game/analytics/AppEventTracker.h"
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/level/LevelScreen.h"
+#include "game/level/LevelUnlocks.h"
 
 namespace game {
 namespace {
 
 const glm::vec3 kPullBackPosition{0, 15, -40};
-
-/// The remote number of Track levels after which the crash mode opens.
-int FallBreakUnlockLevel() {
-    return RemoteConfigControl::levelUnlock_fallBreak;
-}
 
 bool RateLevelsContain(int level) {
     for (int l : RemoteConfigControl::rateLevels)
@@ -124,12 +120,7 @@ void CarVolumeWin::CompleteWin() {
             if (!p.rated && RateLevelsContain(p.numTrackUnlocked)) {
                 if (ui) ui->ShowPopupRate();
             }
-            p.numTrackUnlocked += 1;
-            UserData::MarkChanged();
-            AppEventTracker::PushEventProperty_Level(p.numTrackUnlocked, "Track");
-            if (p.numTrackUnlocked <= Constants::MAX_LEVEL_TRACK - 1 &&
-                FallBreakUnlockLevel() < p.numTrackUnlocked && p.numTrackFallBreakUnlocked == 0)
-                p.numTrackFallBreakUnlocked = 1;
+            UnlockAfterTrackLevel(p, i);
         }
     }
     const int n = i + 1;

@@ -16,6 +16,16 @@ std::array<std::string, 30> MakeFormat() {
 
 const std::array<std::string, 30> Utility::format = MakeFormat();
 
+std::string Utility::Grouped(long long value) {
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so the most negative value has one too.
+    const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
+    std::string digits = std::to_string(magnitude);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+    return negative ? "-" + digits : digits;
+}
+
 std::string Utility::FormatGeneral(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

@@ -282,7 +282,7 @@ void BuildPopup(Node* canvas) {
     popup->AddComponent<engine::AlphaGroup>();
     AddImage(popup, "IconGift", {0.5f, 1}, {0, -60}, {80, 80}, engine::UiSprites::Icon("gift"),
              kWhite);
-    AddText(popup, "Message", {0.5f, 0.5f}, {0, -10}, {380, 44}, "Daily reward: 2000 coins", 28);
+    AddText(popup, "Message", {0.5f, 0.5f}, {0, -10}, {380, 44}, "Daily reward: 2,000 coins", 28);
     auto* panel = popup->AddComponent<BaseUIController>();
     panel->blocker = blocker;
     auto* close = AddButton(popup, "ButtonClose", {0.5f, 0}, {0, 50}, {180, 60}, "Close",

@@ -15,6 +15,7 @@
 #include "game/scenes/HomeScene.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/TestDriveScene.h"
+#include "game/ui/ScreenShape.h"
 
 namespace game {
 namespace {
@@ -48,6 +49,7 @@ void BuildGameObjects() {
     engine::Node::Create("AdsManagerDirect")->AddComponent<AdsManagerDirect>();
     LoadingManager::BuildOverlay();
     BuildUiSounds();
+    TurnDevicePrompt::Build();
 }
 
 void BuildHome(engine::Scene& scene) {

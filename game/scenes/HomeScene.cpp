@@ -44,7 +44,7 @@
 #include "game/scenes/HomeDecorations.h"
 #include "game/ui/ButtonLightingEffect.h"
 #include "game/ui/ButtonScaleAnimation.h"
-#include "game/ui/CanvasScalerMatch.h"
+#include "game/ui/ScreenShape.h"
 #include "game/ui/TextMirror.h"
 #include "game/ui/UiKit.h"
 #include "vehicle/core/CarController.h"
@@ -424,8 +424,9 @@ void BuildHomeScene(engine::Scene&) {
     orbit->transform().SetLocalScale(glm::vec3(kRigScale));
     Node* homeCamera = BuildHomeCamera(*menu, orbit);
     menu->cameraHome = homeCamera;
-    canvasNode->AddComponentWith<CanvasScalerMatch>(
-        [&](CanvasScalerMatch& m) { m.arAanvasScaler = {engine::Ref<engine::Canvas>(canvas)}; });
+    // The panels are laid out for 16:9 and must fit whole from 4:3 to 21:9.
+    canvasNode->AddComponentWith<CanvasFit>(
+        [&](CanvasFit& f) { f.canvases = {engine::Ref<engine::Canvas>(canvas)}; });
 
     HomeRoad road = BuildHomeRoad(world);
     menu->goRoad1 = road.road;

@@ -25,6 +25,7 @@
 #include "game/level/OutZoneController.h"
 #include "game/level/ui/LevelIntro.h"
 #include "game/profile/UserData.h"
+#include "game/ui/ScreenShape.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarBuilder.h"
 
@@ -102,6 +103,7 @@ void BuildLevelScene(engine::Scene&) {
         c.referenceResolution = {1280, 720};
         c.matchWidthOrHeight = 1;
     });
+    controlsNode->AddComponent<CanvasFit>();
     Node* controlsRoot = Node::Create("Controls", controlsNode);
     controlsRoot->AddComponent<engine::RectTransform>()->Stretch();
     auto* controls = controlsRoot->AddComponent<vehicle::DrivingControls>();

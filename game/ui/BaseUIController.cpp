@@ -43,9 +43,19 @@ void BaseUIController::Block(float duration) {
     if (duration <= 0 || !blocker) return;
     blocker->SetActive(true);
     engine::Ref<engine::Node> target = blocker;
-    engine::Tweens::DelayedCall(duration, [target] {
-        if (target) target->SetActive(false);
-    }).SetTarget(blocker.get());
+    blockTimer_ = engine::Tweens::DelayedCall(duration, [target] {
+                      if (target) target->SetActive(false);
+                  }).SetTarget(blocker.get());
+}
+
+void BaseUIController::Unblock() {
+    if (!blockTimer_.IsActive()) return;
+    blockTimer_.Kill();
+    blockTimer_ = {};
+    if (!blocker) return;
+    // Another panel's block still running keeps the blocker up.
+    if (engine::Tweens::IsTweening(blocker.get())) return;
+    blocker->SetActive(false);
 }
 
 void BaseUIController::OpenAnimated(
@@ -71,6 +81,7 @@ void BaseUIController::CloseAnimated(UIAnimationAlphaGroup* fade) {
     Block(hideBlockDuration);
     if (!fade || !fade->alphaGroup) {
         node()->SetActive(false);
+        Unblock();
         return;
     }
     fade->alphaGroup->interactable = true;
@@ -78,7 +89,10 @@ void BaseUIController::CloseAnimated(UIAnimationAlphaGroup* fade) {
     engine::Ref<BaseUIController> self(this);
     engine::Ref<engine::AlphaGroup> group(fade->alphaGroup.get());
     auto done = [self, group] {
-        if (self) self->node()->SetActive(false);
+        if (self) {
+            self->node()->SetActive(false);
+            self->Unblock();
+        }
         if (group) group->interactable = true;
     };
     if (tween.IsActive())

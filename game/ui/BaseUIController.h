@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Node;
@@ -35,6 +36,9 @@ public:
     /// Shows the blocker for `duration` seconds of game time; nothing when `duration` <= 0.
     /// Each call has its own timer, so overlapping calls end with the first timer.
     void Block(float duration);
+    /// Ends this panel's own block now (its timer is dropped); a block another panel started
+    /// later is left alone.
+    void Unblock();
 
     void DeclareRefs(engine::RefList& refs) override;
 
@@ -44,8 +48,12 @@ protected:
     void OpenAnimated(UIAnimationAlphaGroup* fade,
                       const std::vector<engine::Ref<UIAnimationBase>>& showAnimations);
     /// Their closing: OnHide (kept), touches blocked for hideBlockDuration, the fade played and
-    /// the panel put away when it ends (at once without a fade).
+    /// the panel put away when it ends (at once without a fade). Once the panel is away
+    /// nothing covers the screen any more, so the block ends with it.
     void CloseAnimated(UIAnimationAlphaGroup* fade);
+
+private:
+    engine::Tween blockTimer_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "services/ads/AdUi.h"
 
@@ -32,6 +33,16 @@ AdCanvas* AdCanvas::Instance() {
     engine::DontDestroyOnLoad(node);
     Live() = canvas;
     return canvas;
+}
+
+void AdCanvas::LateUpdate() {
+    auto* canvas = node()->GetComponent<engine::Canvas>();
+    if (!canvas) return;
+    const glm::vec2 screen(engine::Screen::width(), engine::Screen::height());
+    const glm::vec2 reference = canvas->referenceResolution;
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const float match = screen.x * reference.y >= reference.x * screen.y ? 1.0f : 0.0f;
+    if (canvas->matchWidthOrHeight != match) canvas->matchWidthOrHeight = match;
 }
 
 engine::Node* AdCanvas::bannerLayer() const {

@@ -24,6 +24,10 @@ public:
     engine::Node* bannerLayer() const;
     /// Parent of full-screen adverts.
     engine::Node* fullScreenLayer() const;
+
+    /// The adverts are laid out for 16:9; a narrower screen keeps the reference width and a
+    /// wider one its height, so an advert fits whole from 4:3 to 21:9.
+    void LateUpdate() override;
 };
 
 }  // namespace services

@@ -4,6 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -70,6 +71,13 @@ void BannerStrip::SetVisible(bool visible) {
 
 bool BannerStrip::visible() const {
     return node()->activeSelf();
+}
+
+engine::Rect BannerStrip::ScreenRect() const {
+    // The canvas places its tree when it draws; asked earlier in the frame, it is placed now.
+    if (auto* canvas = node()->GetComponentInParent<engine::Canvas>()) canvas->Layout();
+    auto* rect = node()->GetComponent<engine::RectTransform>();
+    return rect ? rect->worldRect() : engine::Rect{};
 }
 
 void BannerStrip::Press() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
 #include "services/ads/ServedAd.h"
 
 namespace services {
@@ -22,6 +23,9 @@ public:
 
     void SetVisible(bool visible);
     bool visible() const;
+    /// The strip on the screen in pixels (origin bottom-left), laid out for this frame's
+    /// screen size.
+    engine::Rect ScreenRect() const;
     /// What a press on the strip does.
     void Press();
     const ServedAd& ad() const { return ad_; }

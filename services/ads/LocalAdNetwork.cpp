@@ -293,6 +293,11 @@ void LocalAdNetwork::RemoveBanner(BannerId id) {
     banners_.erase(it);
 }
 
+BannerStrip* LocalAdNetwork::bannerStrip(BannerId id) const {
+    auto it = banners_.find(id);
+    return it == banners_.end() ? nullptr : it->second.strip.get();
+}
+
 BannerStrip* LocalAdNetwork::visibleBanner() const {
     for (const auto& [id, b] : banners_)
         if (b.visible && b.strip && b.strip->visible()) return b.strip.get();

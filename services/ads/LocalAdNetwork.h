@@ -99,6 +99,9 @@ public:
     void RemoveBanner(BannerId id);
     /// The banner strip on the screen; null when none is shown.
     BannerStrip* visibleBanner() const;
+    /// The strip of banner `id` once it has been put on the screen; null before, or for an
+    /// unknown id.
+    BannerStrip* bannerStrip(BannerId id) const;
 
     /// What the network did so far, for diagnostics and tests.
     struct Stats {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "services/ads/AdCreative.h"
 #include "services/ads/AdSettings.h"
+#include "services/ads/BannerStrip.h"
 
 namespace services {
 namespace {
@@ -255,6 +256,13 @@ void LocalMediationSdk::HideBanner(const std::string& unit) {
     BannerSlot& slot = banners_[unit];
     slot.wanted = false;
     if (slot.banner && network_) network_->SetBannerVisible(slot.banner, false);
+}
+
+engine::Rect LocalMediationSdk::BannerScreenRect(const std::string& unit) const {
+    auto it = banners_.find(unit);
+    if (it == banners_.end() || !it->second.banner || !network_) return {};
+    const BannerStrip* strip = network_->bannerStrip(it->second.banner);
+    return strip && strip->visible() ? strip->ScreenRect() : engine::Rect{};
 }
 
 bool LocalMediationSdk::IsBannerShown(const std::string& unit) const {

@@ -35,6 +35,7 @@ public:
     void CreateBanner(const std::string& unit, BannerPosition position) override;
     void ShowBanner(const std::string& unit) override;
     void HideBanner(const std::string& unit) override;
+    engine::Rect BannerScreenRect(const std::string& unit) const override;
 
     /// Whether the banner of `unit` is asked to be shown (it is on screen once loaded).
     bool IsBannerShown(const std::string& unit) const;

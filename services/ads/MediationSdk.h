@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/ui/Rect.h"
 #include "services/ads/AdTypes.h"
 
 namespace services {
@@ -82,6 +83,13 @@ public:
     virtual void CreateBanner(const std::string& unit, BannerPosition position) = 0;
     virtual void ShowBanner(const std::string& unit) = 0;
     virtual void HideBanner(const std::string& unit) = 0;
+    /// Where the banner of `unit` is on the screen, in pixels (origin bottom-left), so the
+    /// game can keep its controls clear of it; empty while it is not on the screen, or when
+    /// the SDK cannot tell.
+    virtual engine::Rect BannerScreenRect(const std::string& unit) const {
+        (void)unit;
+        return {};
+    }
 
     /// The SDK the game talks to: the one bound by Bind, else the current engine's local
     /// SDK. Null without either.

@@ -15,6 +15,7 @@
 #include "engine/ui/UiSprites.h"
 #include "game/home/HomePopups.h"
 #include "game/home/RateGamePopup.h"
+#include "game/level/ui/BannerClearance.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
 #include "game/level/ui/TrackPauseUIController.h"
@@ -22,7 +23,9 @@
 #include "game/level/ui/UIManager.h"
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
+#include "game/profile/Utility.h"
 #include "game/ui/ButtonScaleAnimation.h"
+#include "game/ui/ScreenShape.h"
 #include "game/ui/SimpleSlider.h"
 #include "game/ui/SimpleSliderPointer.h"
 #include "game/ui/UiKit.h"
@@ -78,16 +81,18 @@ void BuildHud(Node* canvas, UIManager* ui) {
     noti->node()->SetActive(false);
     ui->notiRepair = noti->node();
 
-    // The explosion warning, a red banner under the top edge.
-    auto* warning = Img(hud, "UIWarningExplosion", {0.5f, 1}, {0, -170}, {560, 64},
-                        UiSprites::RoundedRect(24), {0.80f, 0.10f, 0.10f, 0.92f});
-    Label(warning->node(), "Text", {0.5f, 0.5f}, {0, 0}, {540, 60},
-          "<b>WARNING!</b> The car is about to explode!", 28);
+    // The messages stack under the top edge, above the car in the chase view: the crash
+    // mode's score bar or the checkpoint notification (a Track level has no score, a crash
+    // level no checkpoints), then the explosion warning, then "FATALITY".
+    auto* warning = Img(hud, "UIWarningExplosion", {0.5f, 1}, {0, -146}, {540, 52},
+                        UiSprites::RoundedRect(22), {0.80f, 0.10f, 0.10f, 0.92f});
+    Label(warning->node(), "Text", {0.5f, 0.5f}, {0, 0}, {520, 48},
+          "<b>WARNING!</b> The car is about to explode!", 26);
     warning->node()->SetActive(false);
     ui->uiWarningExplosion = warning->node();
 
     // Checkpoint reached.
-    auto* cp = Img(hud, "CheckPoint", {0.5f, 1}, {0, -250}, {420, 76}, UiSprites::RoundedRect(30),
+    auto* cp = Img(hud, "CheckPoint", {0.5f, 1}, {0, -64}, {420, 76}, UiSprites::RoundedRect(30),
                    {0.10f, 0.55f, 0.28f, 0.92f});
     Img(cp->node(), "Tick", {0, 0.5f}, {50, 0}, {52, 52}, UiSprites::Icon("tick"), kWhite);
     Label(cp->node(), "Text", {0.5f, 0.5f}, {24, 0}, {320, 70}, "<b>CHECKPOINT!</b>", 34);
@@ -114,9 +119,9 @@ void BuildHud(Node* canvas, UIManager* ui) {
     score->SetActive(false);
     ui->goScore = score;
 
-    auto* fatality = Label(hud, "TextFatality", {0.5f, 0.5f}, {0, 120}, {800, 110}, "", 84,
-                           {1, 0.18f, 0.12f, 1});
-    fatality->outlineWidth = 4;
+    auto* fatality =
+        Label(hud, "TextFatality", {0.5f, 1}, {0, -200}, {800, 80}, "", 56, {1, 0.18f, 0.12f, 1});
+    fatality->outlineWidth = 3;
     fatality->outlineColor = {0.2f, 0, 0, 1};
     fatality->node()->SetActive(false);
     ui->textFatality = fatality;
@@ -130,6 +135,8 @@ Node* BuildIntro(Node* canvas, UIManager* ui) {
         MakeButton(intro, "ButtonSkip", {1, 0}, {-130, 110}, {200, 76}, kDark, "SKIP", "next");
     OnClick(skip, ui, &UIManager::OnSkipIntro);
     ui->popupIntro = intro;
+    if (auto* clearance = canvas->GetComponent<BannerClearance>())
+        clearance->extraWidgets.emplace_back(RectOf(skip->node()));
     return intro;
 }
 
@@ -258,7 +265,8 @@ TrackCompleteUIController* BuildWin(Node* canvas, UIManager* ui) {
     auto* side = MakeButton(popup, "ButtonFreeCash", {0, 0.5f}, {130, 40}, {200, 120}, kBlue, "");
     Node* sn = side->node();
     Img(sn, "Gift", {0.5f, 1}, {0, -40}, {56, 56}, UiSprites::Icon("gift"), kWhite);
-    Label(sn, "Text", {0.5f, 0}, {0, 28}, {190, 40}, "+2,000", 28, kGold);
+    Label(sn, "Text", {0.5f, 0}, {0, 28}, {190, 40},
+          "+" + Utility::Grouped(TrackCompleteUIController::kFreeCash), 28, kGold);
     AdBadge(sn);
     win->sideRewardRect = RectOf(sn);
     win->sideRewardAlphaGroup = AlphaOf(sn);
@@ -447,10 +455,13 @@ LevelHud BuildLevelHud(vehicle::DrivingControls* controls) {
         // Over the driving controls (10), so the popups cover them.
         c.sortOrder = 20;
     });
+    canvas->AddComponent<CanvasFit>();
     hud.canvas = canvas;
     auto* ui = canvas->AddComponent<UIManager>();
     ui->drivingControls = controls;
     hud.uiManager = ui;
+    // The banner advert sits at the bottom centre: the bottom row makes way for it.
+    canvas->AddComponent<BannerClearance>()->controls = controls;
 
     BuildHud(canvas, ui);
     hud.popupIntro = BuildIntro(canvas, ui);

@@ -53,7 +53,7 @@ void ShowLoading() {
 }
 
 std::string Digits(int value) {
-    return std::to_string(value);
+    return Utility::Grouped(value);
 }
 
 }  // namespace
@@ -114,8 +114,8 @@ void TrackCompleteUIController::Initialize() {
 
 void TrackCompleteUIController::SetReward(int cash, int diamond) {
     if (buttonX3Reward) buttonX3Reward->SetActive(true);
-    if (textCashReward) textCashReward->text = Utility::Convert(cash);
-    if (textX3Reward) textX3Reward->text = Utility::Convert(3.0 * cash);
+    if (textCashReward) textCashReward->text = Utility::Grouped(cash);
+    if (textX3Reward) textX3Reward->text = Utility::Grouped(3LL * cash);
     if (textDiamondReward) textDiamondReward->text = Digits(diamond);
     if (diamond > 0) {
         if (cashReward) cashReward->SetAnchoredPosition(cashRewardPosition);
@@ -262,7 +262,7 @@ void TrackCompleteUIController::X3RewardButtonClicked() {
             s->rewardFactor_ = 3;
             if (s->textCashReward) {
                 std::string tripled =
-                    s->textX3Reward ? s->textX3Reward->text : Utility::Convert(3.0 * s->rewardCash);
+                    s->textX3Reward ? s->textX3Reward->text : Utility::Grouped(3LL * s->rewardCash);
                 engine::DOText(s->textCashReward.get(), tripled, 1.0f, true,
                                engine::ScrambleMode::Numerals)
                     .OnComplete([self] {

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/AlphaGroup.h"
@@ -18,6 +20,7 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/home/RateGamePopup.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelUnlocks.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/TrackController.h"
 #include "game/level/ui/CarDamageRules.h"
@@ -29,6 +32,7 @@
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
 #include "game/profile/UserData.h"
+#include "game/ui/ScreenShape.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarController.h"
 
@@ -48,6 +52,14 @@ void LoadScene(int buildIndex) {
 void UIManager::Awake() {
     instance = this;
     current = this;
+    // The button's colour is its tint: plain white would leave a blank square.
+    if (engine::Node* button = buttonRepair.get()) {
+        if (auto* img = button->GetComponent<engine::Image>())
+            repairFaceColor_ = glm::vec4(glm::vec3(img->color), 1);
+        if (engine::Node* child = button->GetChild(0))
+            if (auto* img = child->GetComponent<engine::Image>())
+                repairIconColor_ = glm::vec4(glm::vec3(img->color), 1);
+    }
     // The hand-off flags must be read before the level intro's start clears them.
     SetupNextCheckpointButton();
     LoadingManager::isUseNextCheckpoint = false;
@@ -73,6 +85,33 @@ void UIManager::Update() {
             (popupIntro && popupIntro->activeSelf()) || (popupWin && popupWin->IsActive());
         if (goHud->activeSelf() == covered) goHud->SetActive(!covered);
     }
+    // Turned to portrait the level is hidden under the request to turn back: it waits paused.
+    if (TurnDevicePrompt::Wanted(engine::Screen::width(), engine::Screen::height()) && InPlay())
+        OnClickPause();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) ||
+        engine::Input::GetGamepadButtonDown(engine::GamepadButton::East) ||
+        engine::Input::GetGamepadButtonDown(engine::GamepadButton::Start))
+        OnBackKey();
+}
+
+bool UIManager::OnBackKey() {
+    // The popup on top first; in play the key pauses, and on the pause screen it goes on.
+    if (popupRate && popupRate->node()->activeSelf()) {
+        popupRate->Close();
+        return true;
+    }
+    if (popupPause && popupPause->IsActive()) {
+        popupPause->Continue();
+        return true;
+    }
+    if (!InPlay()) return false;
+    OnClickPause();
+    return true;
+}
+
+bool UIManager::InPlay() const {
+    return goHud && goHud->activeInHierarchy() && !IsLosePopupShowing() &&
+           !(popupWin && popupWin->IsActive()) && !(popupPause && popupPause->IsActive());
 }
 
 void UIManager::OnDestroy() {
@@ -188,9 +227,9 @@ void UIManager::StopRepairPulse() {
     engine::Node* button = buttonRepair.get();
     if (!button) return;
     if (auto* pulse = button->GetComponent<UIPulseAnimation>()) pulse->Stop();
-    if (auto* img = button->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
+    if (auto* img = button->GetComponent<engine::Image>()) img->color = repairFaceColor_;
     if (engine::Node* child = button->GetChild(0))
-        if (auto* img = child->GetComponent<engine::Image>()) img->color = {1, 1, 1, 1};
+        if (auto* img = child->GetComponent<engine::Image>()) img->color = repairIconColor_;
 }
 
 void UIManager::HideRepairHintsForFinish() {
@@ -311,12 +350,8 @@ void UIManager::ApplySkipLevel(UserData& profile) {
         // The last crash-mode level was skipped: on to the Track level of the same number.
         profile.currentModeSelected = GameMode::Track;
     }
-    if (profile.currentModeSelected == GameMode::Track && profile.numTrackUnlocked == n &&
-        n <= 24) {
-        profile.numTrackUnlocked = n + 1;
-        UserData::MarkChanged();
-        AppEventTracker::PushEventProperty_Level(n + 1, "Track");
-    }
+    // A skip opens what a win opens, the crash mode's first level included.
+    if (profile.currentModeSelected == GameMode::Track) UnlockAfterTrackLevel(profile, n - 1);
 }
 
 void UIManager::OnSkipLevel() {

@@ -88,6 +88,9 @@ public:
     void OnSkipIntro();
     /// The HUD's pause button: opens the pause screen.
     void OnClickPause();
+    /// Escape, or a gamepad's B or Start: closes the rating prompt or the pause screen when
+    /// one is up, else pauses a level in play. False when it did nothing.
+    bool OnBackKey();
     /// The HUD's restart button: a restart from inside the level (GameManager::RestartScene).
     void OnClickRestart();
 
@@ -122,11 +125,15 @@ public:
     void DeclareRefs(engine::RefList& refs) override;
 
 private:
+    /// The car is the player's: the HUD is up and no popup is over it.
+    bool InPlay() const;
     void SetupNextCheckpointButton();
     void JumpToNextCheckpoint();
     void WatchPlayerCar();
     engine::Ref<vehicle::CarController> watchedCar_;
     bool startDone_ = false;
+    // The repair button's face and icon as built: a stopped pulse puts them back, opaque.
+    glm::vec4 repairFaceColor_{1}, repairIconColor_{1};
 };
 
 }  // namespace game

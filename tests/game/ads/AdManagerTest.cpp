@@ -229,6 +229,34 @@ TEST_F(AdManagerTest, TheBannerFollowsSetBannerVisibility) {
     EXPECT_EQ(log.CountContaining("HideBanner"), 1);
 }
 
+// A level started straight from the command line asks for the banner while its scene wakes,
+// before the manager has met its SDK: the banner still comes once it has loaded.
+TEST_F(AdManagerTest, ABannerAskedForBeforeTheManagerStartedShowsOnceLoaded) {
+    net->settings().fillRate = 1;
+    UserData::Load(false);
+    engine_->scenes().Register(0, "level", [](engine::Scene&) {
+        engine::Node::Create("AdManager")->AddComponent<AdManager>()->SetBannerVisibility(true);
+    });
+    engine_->scenes().LoadScene(0);
+    Step();
+    RunUntil([this] { return net->visibleBanner() != nullptr; }, 10);
+    EXPECT_NE(net->visibleBanner(), nullptr);
+
+    // Hidden before it loaded, it stays away.
+    Restart();
+    net->settings().fillRate = 1;
+    UserData::Load(false);
+    engine_->scenes().Register(0, "level", [](engine::Scene&) {
+        auto* ads = engine::Node::Create("AdManager")->AddComponent<AdManager>();
+        ads->SetBannerVisibility(true);
+        ads->SetBannerVisibility(false);
+    });
+    engine_->scenes().LoadScene(0);
+    Step();
+    Run(5);
+    EXPECT_EQ(net->visibleBanner(), nullptr);
+}
+
 TEST_F(AdManagerTest, FailedLoadsRetryOnGameTimeTwoFourEightSecondsApart) {
     net->settings().fillRate = 0;
     net->settings().loadSeconds = 0;

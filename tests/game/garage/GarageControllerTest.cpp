@@ -141,7 +141,7 @@ TEST_F(GarageTest, UnlockButtonsFollowThePricesAndOnlyTheFirstApplyingLabelIsWri
     } cases[] = {
         // Ads only: the stored progress of the car on display.
         {0, 0, 3, "-", "-", "1/3"},
-        {7000, 0, 0, "7K", "-", "-"},
+        {7000, 0, 0, "7,000", "-", "-"},
         // Cash and diamonds: both buttons, only the cash label.
         {500, 40, 0, "500", "-", "-"},
         {0, 150, 0, "-", "150", "-"},

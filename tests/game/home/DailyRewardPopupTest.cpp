@@ -11,6 +11,8 @@
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/HomePopups.h"
 #include "game/profile/CarCatalogue.h"
+#include "game/profile/Utility.h"
+#include "game/ui/BaseUIController.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "tests/game/home/HomePopupFixture.h"
 
@@ -197,7 +199,7 @@ TEST_F(DailyRewardTest, TheX2LabelShowsTheDoubledCurrencyOfTheNextDay) {
         EXPECT_EQ(diamond->activeSelf(), !cashDay) << c.day;
         engine::Node* shown = cashDay ? cash : diamond;
         EXPECT_EQ(shown->GetChild(0)->GetComponent<engine::Text>()->text,
-                  std::to_string(2 * (cashDay ? c.cash : c.diamond)))
+                  Utility::Grouped(2LL * (cashDay ? c.cash : c.diamond)))
             << c.day;
         Run(0.1);
     }
@@ -232,6 +234,35 @@ TEST_F(DailyRewardTest, ClosingClosesAtOnceWhenNoInterstitialShows) {
     Run(0.5);
     EXPECT_FALSE(popup->node()->activeSelf());
     EXPECT_TRUE(EventsStartingWith("ad_status").empty());
+}
+
+// Touches are held back only while the popup is on its way out: once it has faded away the
+// home screen under it takes them again, well before the block's full time.
+TEST_F(DailyRewardTest, TheHomeScreenTakesTouchesAgainOnceThePopupHasFaded) {
+    Build(false);
+    ASSERT_NE(popup->blocker.get(), nullptr);
+    popup->Show();
+    Run(1.2);
+    ASSERT_FALSE(popup->blocker->activeSelf()) << "the entrance is over";
+    Click(kClose);
+    Run(0.1);
+    EXPECT_TRUE(popup->node()->activeSelf()) << "fading";
+    EXPECT_TRUE(popup->blocker->activeSelf()) << "no touches through a fading popup";
+    RunUntil([&] { return !popup->node()->activeSelf(); }, 2);
+    EXPECT_FALSE(popup->blocker->activeSelf()) << "the popup is gone: touches pass";
+
+    // A block another panel started meanwhile keeps the blocker up.
+    popup->Show();
+    Run(1.2);
+    Click(kClose);
+    Run(0.1);
+    auto* other = engine::Node::Create("Other", canvas)->AddComponent<BaseUIController>();
+    other->blocker = popup->blocker;
+    other->Block(1.0f);
+    RunUntil([&] { return !popup->node()->activeSelf(); }, 2);
+    EXPECT_TRUE(popup->blocker->activeSelf());
+    Run(1.0);
+    EXPECT_FALSE(popup->blocker->activeSelf());
 }
 
 TEST_F(DailyRewardTest, ClosingWaitsForTheInterstitialItAsksFor) {

@@ -7,11 +7,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
 #include "game/ads/AdsManagerDirect.h"
 #include "game/analytics/AnalyticsStartup.h"
@@ -43,7 +46,10 @@ namespace {
 class HomeSceneTest : public AdGame {
 public:
     HomeSceneTest() { Reset(); }
-    ~HomeSceneTest() override { Reset(); }
+    ~HomeSceneTest() override {
+        Reset();
+        engine::Screen::Reset();
+    }
 
     static void Reset() {
         MainMenuManager::ResetForTests();
@@ -106,13 +112,13 @@ TEST_F(HomeSceneTest, AFreshProfileShowsOneOpenLevelAndTheCrashModeLocked) {
         EXPECT_EQ(e->goLock->activeSelf(), !open) << i;
         EXPECT_EQ(e->imageScreenshot->color, open ? glm::vec4(1) : glm::vec4(0.3f, 0.3f, 0.3f, 1));
         EXPECT_EQ(e->textTrack->text, std::to_string(i + 1));
-        EXPECT_EQ(e->textRewardCash->text, std::to_string(500 + 500 * i));
+        EXPECT_EQ(e->textRewardCash->text, Utility::Grouped(500 + 500 * i));
         EXPECT_EQ(e->textRewardDiamond->text, std::to_string(5 + 5 * i));
     }
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(FallEntry(i)->buttonSelect->interactable) << i;
         EXPECT_TRUE(FallEntry(i)->goLock->activeSelf()) << i;
-        EXPECT_EQ(FallEntry(i)->textRewardCash->text, std::to_string(3000 + 500 * i));
+        EXPECT_EQ(FallEntry(i)->textRewardCash->text, Utility::Grouped(3000 + 500 * i));
         EXPECT_EQ(FallEntry(i)->textRewardDiamond->text, std::to_string(30 + 5 * i));
     }
     Settle();
@@ -490,6 +496,60 @@ TEST_F(HomeSceneTest, ASecondHintWhileOneShowsIsDropped) {
     EXPECT_NEAR(menu()->tempText->color.a, 0, 1e-4);
     menu()->ShowText("other");
     EXPECT_EQ(menu()->tempText->text, "other");
+}
+
+// From 4:3 to 21:9 the home screen's panels fit on the screen whole, and nothing covers the
+// garage's buttons.
+TEST_F(HomeSceneTest, ThePanelsFitTheScreenFrom4x3To21x9) {
+    struct Case {
+        int width, height;
+    } cases[] = {{800, 600}, {1024, 768}, {1280, 720}, {1680, 720}};
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) NewProcess();
+        first = false;
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        engine::UiSystem::Instance()->SetScreenSize(glm::vec2(c.width, c.height));
+        StartHome();
+        Settle();
+        engine::Node* canvas = engine::FindNode("HomeCanvas");
+        ASSERT_NE(canvas, nullptr);
+        auto onScreen = [&](const std::string& path) {
+            engine::Node* n = canvas->Find(path);
+            if (!n) return ::testing::AssertionFailure() << path << " is missing";
+            canvas->GetComponent<engine::Canvas>()->Layout();
+            const engine::Rect r = n->GetComponent<engine::RectTransform>()->worldRect();
+            if (r.min.x < -0.5f || r.min.y < -0.5f || r.max().x > c.width + 0.5f ||
+                r.max().y > c.height + 0.5f)
+                return ::testing::AssertionFailure()
+                       << path << " runs off the screen: " << r.min.x << "," << r.min.y << " to "
+                       << r.max().x << "," << r.max().y;
+            return ::testing::AssertionSuccess();
+        };
+        daily()->Show();
+        Run(1.2);
+        EXPECT_TRUE(onScreen("PopupDailyReward/Panel"));
+        EXPECT_TRUE(onScreen("PopupDailyReward/Panel/ButtonClose"));
+        daily()->node()->SetActive(false);
+        for (const char* path : {"PopupHome/ButtonPlay", "PopupHome/ButtonGarage",
+                                 "PopupHome/Title", "PopupHome/Cash", "PopupHome/Diamond"})
+            EXPECT_TRUE(onScreen(path));
+
+        menu()->OnClickGarage();
+        Run(1.5);
+        const engine::Rect ready = canvas->Find("PopupGarage/ButtonReady")
+                                       ->GetComponent<engine::RectTransform>()
+                                       ->worldRect();
+        EXPECT_TRUE(onScreen("PopupGarage/ButtonReady"));
+        EXPECT_TRUE(onScreen("PopupGarage/Title"));
+        for (const char* purse : {"PopupGarage/Cash", "PopupGarage/Diamond"}) {
+            EXPECT_TRUE(onScreen(purse));
+            const engine::Rect r =
+                canvas->Find(purse)->GetComponent<engine::RectTransform>()->worldRect();
+            EXPECT_TRUE(engine::Rect::Intersect(r, ready).empty()) << purse << " covers Ready";
+        }
+    }
 }
 
 }  // namespace

@@ -62,17 +62,26 @@ TEST_F(OfferTest, FreeCurrencyPaysOnAnEarnedRewardOnly) {
     }
 }
 
-TEST_F(OfferTest, CashOfferStaysOpenAfterPayingUntilClosed) {
-    Begin();
-    engine::Node* popup = BuildOfferCash(canvas);
-    EXPECT_FALSE(popup->activeSelf());
-    popup->SetActive(true);
-    Click("PopupOfferCash/Dialog/ButtonGetCash");
-    const int before = Profile().cash;
-    RunUntil([&] { return Profile().cash != before; }, 20);
-    EXPECT_TRUE(popup->activeSelf());
-    Click("PopupOfferCash/Dialog/ButtonClose");
-    EXPECT_FALSE(popup->activeSelf());
+TEST_F(OfferTest, CashOfferClosesOnceTheAdvertHasPaidAndStaysOpenWithoutOne) {
+    for (bool adReady : {true, false}) {
+        if (!adReady) Restart();
+        SCOPED_TRACE(adReady ? "with an ad" : "without an ad");
+        if (!adReady) net->settings().fillRate = 0;
+        Begin(adReady);
+        engine::Node* popup = BuildOfferCash(canvas);
+        EXPECT_FALSE(popup->activeSelf());
+        popup->SetActive(true);
+        Run(1.2);
+        Click("PopupOfferCash/Dialog/ButtonGetCash");
+        const int before = Profile().cash;
+        EXPECT_TRUE(popup->activeSelf()) << "open while the advert plays";
+        RunUntil([&] { return Profile().cash != before; }, 20);
+        Run(0.5);
+        EXPECT_EQ(popup->activeSelf(), !adReady);
+        if (adReady) continue;
+        Click("PopupOfferCash/Dialog/ButtonClose");
+        EXPECT_FALSE(popup->activeSelf());
+    }
 }
 
 TEST_F(OfferTest, CarOfferDropsInAndShowsItsCloseButtonAfterItsDelay) {

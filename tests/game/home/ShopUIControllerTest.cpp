@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Node.h"
+#include "engine/platform/ContentPaths.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/home/HomePopups.h"
+#include "game/home/ShopCatalogue.h"
 #include "game/home/ShopUIController.h"
+#include "game/profile/Utility.h"
 #include "game/ui/ToggleButton.h"
 #include "game/ui/UIAnimationAlphaGroup.h"
 #include "tests/game/home/HomePopupFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace game::test {
 namespace {
@@ -110,6 +116,95 @@ TEST_F(ShopTest, TabsScrollToTheirSectionAndShowStartsAtTheRewardTab) {
     EXPECT_FLOAT_EQ(ContentX(), 0);
     Run(0.5);
     EXPECT_FLOAT_EQ(ContentX(), 0) << "the old scroll does not carry on";
+}
+
+// The shop's packs come from data that may be wrong: what is good is kept, a bad pack is
+// left out, and nothing sellable falls back on the built-in packs.
+TEST(ShopCatalogueTest, KeepsTheGoodPacksAndFallsBackWhenNoneIsLeft) {
+    using C = ShopPack::Currency;
+    const std::string good = R"({"id": "c1", "currency": "cash", "amount": 10, "price": "$1"})";
+    struct Case {
+        std::string text;
+        std::vector<std::string> ids;  // in the shop's order; "default" for the built-in packs
+        const char* why;
+    } cases[] = {
+        {R"({"packs": [)" + good + R"(]})", {"c1"}, "one good pack"},
+        {R"({"packs": [{"id": "d1", "currency": "diamond", "amount": 5, "price": "5 coins"},)" +
+             good + "]}",
+         {"c1", "d1"},
+         "cash first whatever the file's order"},
+        {R"({"packs": [)" + good +
+             R"(, {"id": "x", "currency": "gold", "amount": 5, "price": "$1"},
+               {"id": "y", "currency": "cash", "amount": 0, "price": "$1"},
+               {"id": "z", "currency": "cash", "amount": 5, "price": ""},
+               {"id": "w", "currency": "cash", "amount": 5},
+               {"id": "v", "currency": "cash", "amount": 5, "price": "$12345678901234567"},
+               7, "pack"]})",
+         {"c1"},
+         "bad currency, amount, price, a missing price and non-objects are left out"},
+        {R"({"packs": [)" + good + R"(], "sale": true})", {"c1"}, "an unknown key is only named"},
+        {R"({"packs": []})", {"default"}, "no pack"},
+        {R"({"packs": 3})", {"default"}, "not a list"},
+        {"[1, 2]", {"default"}, "not an object"},
+        {"{\"packs\": [", {"default"}, "not JSON"},
+        {"", {"default"}, "empty"},
+    };
+    std::vector<std::string> defaults;
+    for (const ShopPack& p : ShopCatalogue::Defaults()) defaults.push_back(p.productId);
+    for (const Case& c : cases) {
+        std::vector<std::string> ids;
+        for (const ShopPack& p : ShopCatalogue::Parse(c.text, "test")) ids.push_back(p.productId);
+        EXPECT_EQ(ids, c.ids == std::vector<std::string>{"default"} ? defaults : c.ids) << c.why;
+    }
+
+    // At most the shop's number of cards per currency, the first ones in the file.
+    std::string many = R"({"packs": [)";
+    for (int i = 0; i < ShopCatalogue::kMaxPerCurrency + 2; ++i)
+        many += std::string(i ? "," : "") + R"({"id": "p)" + std::to_string(i) +
+                R"(", "currency": "diamond", "amount": 1, "price": "$1"})";
+    many += "]}";
+    const std::vector<ShopPack> kept = ShopCatalogue::Parse(many, "test");
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(ShopCatalogue::kMaxPerCurrency));
+    EXPECT_EQ(kept.back().productId, "p" + std::to_string(ShopCatalogue::kMaxPerCurrency - 1));
+    EXPECT_EQ(kept.front().currency, C::Diamond);
+}
+
+// The shipped file is read whole: not one warning, and every pack it lists is sold.
+TEST(ShopCatalogueTest, TheShippedFileIsReadWithoutAProblem) {
+    std::string text, error;
+    ASSERT_TRUE(engine::ReadRegularFile(engine::ContentPaths::File(ShopCatalogue::kFile),
+                                        engine::FileCaps::kSettings, text, error))
+        << error;
+    engine::test::LogCapture log;
+    const std::vector<ShopPack> packs = ShopCatalogue::Parse(text, "shipped");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    std::size_t listed = 0;
+    for (std::size_t at = text.find("\"id\""); at != std::string::npos;
+         at = text.find("\"id\"", at + 1))
+        ++listed;
+    EXPECT_EQ(packs.size(), listed);
+}
+
+// Each pack card shows its own amount and price, from the catalogue, while nothing can be
+// bought: a buy button is never a bare "BUY".
+TEST_F(ShopTest, EveryPackShowsItsAmountAndPrice) {
+    Build();
+    shop->Show();
+    Run(1.2);
+    int cash = 0, diamond = 0;
+    for (const ShopPack& pack : ShopCatalogue::Packs()) {
+        const bool isCash = pack.currency == ShopPack::Currency::Cash;
+        const std::string card = std::string("PopupShop/Panel/View/Content/") +
+                                 (isCash ? "CardCash" : "CardDiamond") +
+                                 std::to_string(isCash ? ++cash : ++diamond);
+        engine::Node* label = canvas->Find(card + "/ButtonBuy/Label");
+        engine::Node* amount = canvas->Find(card + "/TextAmount");
+        ASSERT_TRUE(label && amount) << card;
+        EXPECT_EQ(label->GetComponent<engine::Text>()->text, pack.price) << card;
+        EXPECT_EQ(amount->GetComponent<engine::Text>()->text,
+                  "<b>" + Utility::Grouped(pack.amount) + "</b>")
+            << card;
+    }
 }
 
 TEST_F(ShopTest, PacksSellNothingInThisBuild) {

@@ -120,5 +120,28 @@ TEST(ProfileUtility, NumbersIgnoreThePlayersLocale) {
     EXPECT_EQ(json, R"({"v":0.7})");
 }
 
+// Every screen writes amounts out one way: thousands grouped by commas, never spaces.
+TEST(UtilityGroupedTest, GroupsThousandsWithCommas) {
+    struct Case {
+        long long value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {2000, "2,000"},
+        {12500, "12,500"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {-5, "-5"},
+        {-2000, "-2,000"},
+        {-100000, "-100,000"},
+        {std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808"},
+        {std::numeric_limits<long long>::max(), "9,223,372,036,854,775,807"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utility::Grouped(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace game::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/ui/CanvasScalerMatch.h"
 #include "game/ui/ClampScore.h"
+#include "game/ui/ScreenShape.h"
 
 namespace {
 
@@ -127,6 +129,50 @@ TEST_F(UiScreenFitTest, TheScoreLabelStaysPutWithoutACameraOrLabel) {
     clamp->goScore = nullptr;
     MakeCamera();
     engine.Step(1.0 / 60);
+}
+
+}  // namespace
+
+namespace {
+
+// A layout made for 1280x720 must fit whole on every landscape screen: the canvas is then at
+// least the reference in both directions.
+TEST(CanvasFitTest, TheReferenceFitsWholeFrom4x3To21x9) {
+    struct Case {
+        int width, height;
+        float match;
+    } cases[] = {{800, 600, 0},   {1024, 768, 0}, {1280, 800, 0},  {1280, 720, 1},
+                 {1920, 1080, 1}, {1680, 720, 1}, {2560, 1080, 1}, {0, 0, 1}};
+    const glm::vec2 reference{1280, 720};
+    for (const Case& c : cases) {
+        const float match = game::CanvasFit::MatchFor(reference, glm::vec2(c.width, c.height));
+        EXPECT_EQ(match, c.match) << c.width << "x" << c.height;
+        if (c.width == 0) continue;
+        // The canvas's own rule with that weight: its units cover the reference.
+        const float scale = std::exp(
+            std::lerp(std::log(c.width / reference.x), std::log(c.height / reference.y), match));
+        EXPECT_GE(c.width / scale + 1e-3f, reference.x) << c.width << "x" << c.height;
+        EXPECT_GE(c.height / scale + 1e-3f, reference.y) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(UiScreenFitTest, AFitCanvasFollowsTheScreenAndAPortraitScreenAsksToTurn) {
+    engine::Canvas* canvas = MakeCanvas(0.5f);
+    canvas->referenceResolution = {1280, 720};
+    canvas->node()->AddComponent<game::CanvasFit>();
+    game::TurnDevicePrompt* prompt = game::TurnDevicePrompt::Build();
+    struct Case {
+        int width, height;
+        float match;
+        bool turn;
+    } cases[] = {
+        {800, 600, 0, false}, {1680, 720, 1, false}, {720, 1280, 0, true}, {1280, 720, 1, false}};
+    for (const Case& c : cases) {
+        engine::Screen::SetSize(c.width, c.height);
+        engine.Step(1.0 / 60);
+        EXPECT_EQ(canvas->matchWidthOrHeight, c.match) << c.width << "x" << c.height;
+        EXPECT_EQ(prompt->cover->activeSelf(), c.turn) << c.width << "x" << c.height;
+    }
 }
 
 }  // namespace

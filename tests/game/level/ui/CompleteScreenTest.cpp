@@ -76,7 +76,7 @@ TEST_F(CompleteScreenTest, TheFirstTrackLevelPays500CashAnd5Diamonds) {
     EXPECT_EQ(win->rewardCash, 500);
     EXPECT_EQ(win->rewardDiamond, 5);
     EXPECT_EQ(Label(win->textCashReward), "500");
-    EXPECT_EQ(Label(win->textX3Reward), "1.5K");
+    EXPECT_EQ(Label(win->textX3Reward), "1,500");
     EXPECT_EQ(Label(win->textDiamondReward), "5");
     EXPECT_FALSE(win->blocker->activeSelf());
     EXPECT_NEAR(win->x3AlphaGroup->alpha, 1.0f, 1e-3);
@@ -127,7 +127,7 @@ TEST_F(CompleteScreenTest, TriplingTheThirdTrackLevelPays4500CashAnd45Diamonds) 
     auto* win = UIManager::Instance()->popupWin.get();
     win->Show();
     Run(2.6);
-    EXPECT_EQ(Label(win->textCashReward), "1.5K");
+    EXPECT_EQ(Label(win->textCashReward), "1,500");
     const int cash = profile().cash, diamond = profile().diamond;
     Click("PopupWin/ButtonX3");
     Run(1.0);
@@ -135,7 +135,7 @@ TEST_F(CompleteScreenTest, TriplingTheThirdTrackLevelPays4500CashAnd45Diamonds) 
     WatchRewardedAd();
     EXPECT_EQ(profile().cash, cash + 4500);
     EXPECT_EQ(profile().diamond, diamond + 45);
-    EXPECT_EQ(Label(win->textCashReward), "4.5K");
+    EXPECT_EQ(Label(win->textCashReward), "4,500");
     EXPECT_EQ(Label(win->textDiamondReward), "45");
     EXPECT_TRUE(Shown("PopupWin/LevelButtons/ButtonHome"));
     std::string error;
@@ -332,14 +332,14 @@ TEST_F(BonusScreenTest, AClaimPaysWhatTheLabelsShow) {
         int cash, diamond;  // paid
         const char *cashLabel, *bonusLabel;
     } cases[] = {
-        {GameMode::FallBreak, 1, 6, false, false, 3500 + 120, 35, "3.5K", "120"},
-        {GameMode::FallBreak, 3, 2, true, false, 3 * (4500 + 40), 135, "13.5K", "120"},
-        {GameMode::FallBreak, 0, 0, false, false, 3000, 30, "3K", "0"},
-        {GameMode::Track, 2, 3, false, false, 1500 + 60, 15, "1.5K", "60"},
+        {GameMode::FallBreak, 1, 6, false, false, 3500 + 120, 35, "3,500", "120"},
+        {GameMode::FallBreak, 3, 2, true, false, 3 * (4500 + 40), 135, "13,500", "120"},
+        {GameMode::FallBreak, 0, 0, false, false, 3000, 30, "3,000", "0"},
+        {GameMode::Track, 2, 3, false, false, 1500 + 60, 15, "1,500", "60"},
         // Claimed before the count is over: the bonus it then shows is paid on top.
-        {GameMode::FallBreak, 2, 5, false, true, 4000 + 100, 40, "4K", "100"},
+        {GameMode::FallBreak, 2, 5, false, true, 4000 + 100, 40, "4,000", "100"},
         // Tripled by an advert pressed during the count and paid after it.
-        {GameMode::Track, 4, 4, true, true, 3 * (2500 + 80), 75, "7.5K", "240"},
+        {GameMode::Track, 4, 4, true, true, 3 * (2500 + 80), 75, "7,500", "240"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + std::to_string(c.index));

@@ -1,9 +1,11 @@
 #include <string>
 
 #include "engine/ui/AlphaGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/level/ui/LevelIntro.h"
 #include "game/level/ui/UIManager.h"
+#include "game/level/ui/UIPulseAnimation.h"
 #include "tests/game/level/ui/HudFixture.h"
 
 namespace {
@@ -54,6 +56,11 @@ TEST(SkipLevelTest, SelectsAndUnlocksTheNextLevel) {
         {GameMode::Track, 2, 7, 0, GameMode::Track, 3, 7, 0, "an old level: nothing new"},
         {GameMode::Track, 24, 25, 0, GameMode::Track, 25, 25, 0, "level 25: index 25, no unlock"},
         {GameMode::Track, 23, 24, 0, GameMode::Track, 24, 25, 0, "level 24 unlocks the last"},
+        {GameMode::Track, 19, 20, 0, GameMode::Track, 20, 21, 1,
+         "level 20 opens the crash mode with its first level, as a win does"},
+        {GameMode::Track, 18, 19, 0, GameMode::Track, 19, 20, 0, "level 19: crash mode still shut"},
+        {GameMode::Track, 20, 21, 2, GameMode::Track, 21, 22, 2, "crash levels open stay open"},
+        {GameMode::Track, 19, 22, 0, GameMode::Track, 20, 22, 0, "an old level opens nothing"},
         {GameMode::FallBreak, 1, 1, 2, GameMode::FallBreak, 2, 1, 3, "crash level 2 unlocks 3"},
         {GameMode::FallBreak, 2, 1, 3, GameMode::FallBreak, 3, 1, 4, "crash level 3 unlocks 4"},
         {GameMode::FallBreak, 0, 9, 4, GameMode::FallBreak, 1, 9, 4, "all open already"},
@@ -248,6 +255,42 @@ TEST_F(RealIntroTest, TheRestartButtonRestartsFromInsideWithNoTourToSkip) {
     Run(0.2);
     EXPECT_EQ(levelLoads, 2);
     EXPECT_FALSE(Shown("PopupIntro")) << "a restart drops straight onto the car";
+}
+
+}  // namespace
+
+namespace {
+
+// The repair button's colour is its tint: a stopped pulse must leave the orange face and the
+// white wrench as built, never a blank white square.
+TEST_F(LoseFlowTest, AStoppedRepairPulseKeepsTheButtonsColours) {
+    struct Case {
+        const char* why;
+        void (*stop)(UIManager&);
+    } cases[] = {
+        {"the lose popup", [](UIManager& ui) { ui.ShowPopupLose(UIManager::kTitleOutOfZone); }},
+        {"the finish", [](UIManager& ui) { ui.HideRepairHintsForFinish(); }},
+        {"a repair", [](UIManager& ui) { ui.StopRepairPulse(); }},
+    };
+    for (const Case& c : cases) {
+        Open(Level::HudOnly);
+        UIManager* ui = UIManager::Instance();
+        ASSERT_NE(ui, nullptr);
+        engine::Node* button = ui->buttonRepair.get();
+        ASSERT_NE(button, nullptr);
+        auto* face = button->GetComponent<engine::Image>();
+        auto* icon = button->GetChild(0)->GetComponent<engine::Image>();
+        ASSERT_TRUE(face && icon);
+        const glm::vec4 faceBuilt = face->color, iconBuilt = icon->color;
+        ASSERT_NE(faceBuilt, glm::vec4(1)) << "the face is coloured";
+        ui->StartRepairPulse();
+        Run(0.3);
+        face->color.a = 0.4f;  // as a fade on the way could leave it
+        c.stop(*ui);
+        EXPECT_EQ(face->color, glm::vec4(glm::vec3(faceBuilt), 1)) << c.why;
+        EXPECT_EQ(icon->color, glm::vec4(glm::vec3(iconBuilt), 1)) << c.why;
+        EXPECT_FALSE(button->GetComponent<game::UIPulseAnimation>()->playing()) << c.why;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -22,7 +24,59 @@ using game::TrackPauseUIController;
 using game::UIManager;
 using hudtest::HudFixture;
 
-class PauseTest : public HudFixture {};
+class PauseTest : public HudFixture {
+protected:
+    /// A key pressed for one frame and let go in the next, as the keyboard sends it.
+    void Press(engine::KeyCode key) {
+        int frame = 0;
+        // The frame's input starts as the game's own hook starts it.
+        auto hook = engine.AddHook(engine::FramePhase::BeginFrame, [&frame, key] {
+            engine::Input::BeginFrame();
+            engine::Input::InjectKey(key, frame++ == 0);
+        });
+        engine.Step(hudtest::kFrame);
+        engine.Step(hudtest::kFrame);
+        engine.RemoveHook(hook);
+        engine::Input::BeginFrame();
+    }
+};
+
+TEST_F(PauseTest, EscapePausesALevelInPlayAndClosesThePauseScreen) {
+    Open(Level::HudOnly);
+    Run(0.1);
+    ASSERT_TRUE(Shown("HUD"));
+    Press(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown("PopupPause")) << "in play Escape pauses";
+    EXPECT_EQ(engine::Time::timeScale(), 0.0);
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("PopupPause")) << "on the pause screen Escape goes on";
+    EXPECT_EQ(engine::Time::timeScale(), 1.0);
+
+    // After a loss the lose popup has the say: no pause screen over it.
+    UIManager::Instance()->ShowPopupLose(UIManager::kTitleOutOfZone);
+    Run(1.1);
+    Press(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("PopupPause"));
+    EXPECT_TRUE(UIManager::Instance()->IsLosePopupShowing());
+}
+
+TEST_F(PauseTest, TurnedToPortraitALevelInPlayWaitsPaused) {
+    Open(Level::HudOnly);
+    Run(0.1);
+    ASSERT_TRUE(Shown("HUD"));
+    engine::Screen::SetSize(720, 1280);
+    Run(0.1);
+    EXPECT_TRUE(Shown("PopupPause"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0);
+    // Back in landscape it stays paused until the player goes on.
+    engine::Screen::SetSize(1280, 720);
+    Run(0.5);
+    EXPECT_TRUE(Shown("PopupPause"));
+    Click("PopupPause/Panel/ButtonContinue");
+    Run(0.1);
+    EXPECT_FALSE(Shown("PopupPause"));
+    engine::Screen::Reset();
+}
 
 TEST_F(PauseTest, GameTimeStandsStillExactlyWhileThePauseScreenIsOpen) {
     Open(Level::HudOnly);
