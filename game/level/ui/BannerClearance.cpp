@@ -42,6 +42,7 @@ void BannerClearance::Add(engine::RectTransform* rect, int cluster) {
     w.rect = engine::Ref<engine::RectTransform>(rect);
     w.home = rect->anchoredPosition();
     w.cluster = cluster;
+    w.canvas = rect->node()->GetComponentInParent<engine::Canvas>();
     widgets_.push_back(w);
 }
 
@@ -64,6 +65,20 @@ void BannerClearance::Collect() {
     collected_ = true;
 }
 
+std::vector<float> BannerClearance::Inputs(const engine::Rect& banner) const {
+    std::vector<float> in{banner.min.x, banner.min.y, banner.size.x, banner.size.y};
+    in.reserve(4 + widgets_.size() * 5);
+    for (const Widget& w : widgets_) {
+        engine::RectTransform* rt = w.rect.get();
+        const bool active = rt && rt->node()->activeInHierarchy();
+        // The canvas is only asked while its widget lives (the widget lives under it).
+        const glm::vec2 screen = rt && w.canvas ? w.canvas->screenSize() : glm::vec2(0);
+        const glm::vec2 place = rt ? rt->anchoredPosition() : glm::vec2(0);
+        in.insert(in.end(), {active ? 1.0f : 0.0f, screen.x, screen.y, place.x, place.y});
+    }
+    return in;
+}
+
 void BannerClearance::LateUpdate() {
     if (!collected_) Collect();
     if (!collected_) return;
@@ -78,6 +93,10 @@ void BannerClearance::LateUpdate() {
     const bool moved = std::any_of(widgets_.begin(), widgets_.end(),
                                    [](const Widget& w) { return w.offset != glm::vec2(0); });
     if (banner.empty() && !moved) return;
+    // The banner stays put for seconds at a time: placing the row again (a whole canvas
+    // layout) only when something it depends on changed keeps this off the frame's cost.
+    std::vector<float> inputs = Inputs(banner);
+    if (inputs == lastInputs_) return;
     // Rectangles are read as the canvases place them now; a write to a transform costs the
     // whole tree's matrices, so widgets are only written when their place changes.
     std::vector<engine::Canvas*> canvases;
@@ -150,6 +169,7 @@ void BannerClearance::LateUpdate() {
         w.offset = offset;
         w.rect->SetAnchoredPosition(w.home + offset);
     }
+    lastInputs_ = Inputs(banner);
 }
 
 void BannerClearance::DeclareRefs(engine::RefList& refs) {

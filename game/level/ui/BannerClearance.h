@@ -10,8 +10,9 @@
 #include "engine/ui/Rect.h"
 
 namespace engine {
+class Canvas;
 class RectTransform;
-}
+}  // namespace engine
 namespace vehicle {
 class DrivingControls;
 }
@@ -51,12 +52,17 @@ private:
         /// Canvas units it is moved from home now.
         glm::vec2 offset{0};
         int cluster = 0;
+        engine::Canvas* canvas = nullptr;
     };
     void Collect();
     void Add(engine::RectTransform* rect, int cluster);
+    /// What the places depend on: the banner, each widget's canvas size, activity and place.
+    std::vector<float> Inputs(const engine::Rect& banner) const;
 
     std::vector<Widget> widgets_;
     bool collected_ = false;
+    /// The inputs of the last placing; while they stay the same nothing is laid out again.
+    std::vector<float> lastInputs_;
 };
 
 }  // namespace game
