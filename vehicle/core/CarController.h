@@ -9,6 +9,7 @@
 #include "vehicle/core/BehaviorTuning.h"
 #include "vehicle/core/CarSettings.h"
 #include "vehicle/core/DriveCommand.h"
+#include "vehicle/core/DriverInput.h"
 #include "vehicle/core/Gearbox.h"
 #include "vehicle/core/RaycastWheel.h"
 
@@ -69,6 +70,8 @@ public:
     const DriveCommand& input() const { return input_; }
     /// The aids of the preset in use this step.
     const BehaviorTuning& tuning() const { return tuning_; }
+    /// The ramp the player's keys and on-screen arrows steer through.
+    SteerRamp& keySteerRamp() { return player_.ramp; }
     engine::RigidBody* body() const { return body_.get(); }
     /// Layers the wheels stand on; the car's own layer is taken out when the car wakes.
     engine::LayerMask roadMask = engine::kDefaultRaycastLayers;
@@ -80,7 +83,7 @@ public:
     void DeclareRefs(engine::RefList& refs) override;
 
 private:
-    DriveCommand GatherInput() const;
+    DriveCommand GatherInput(float dt);
     void Pedals(const DriveCommand& in, float& throttle, float& brake);
     void Steer(float steerInput, float dt, float bodySlipDeg);
     void Suspension(float dt);
@@ -95,6 +98,7 @@ private:
     Gearbox gearbox_;
     BehaviorTuning tuning_;
     DriveCommand input_;
+    DriverInput player_;
     bool engineRunning_ = true;
     bool reversing_ = false;
     float steerAngle_ = 0;
