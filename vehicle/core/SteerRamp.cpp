@@ -21,20 +21,26 @@ float SteerRamp::Limit(float speedKmh) const {
 
 void SteerRamp::Reset() {
     value_ = 0;
-    held_ = 0;
+    build_ = 0;
     direction_ = 0;
+    lastDirection_ = 0;
 }
 
 float SteerRamp::Step(float request, float dt, float speedKmh) {
     if (!std::isfinite(dt) || dt <= 0) return value_;
     int want = !std::isfinite(request) || request == 0 ? 0 : (request > 0 ? 1 : -1);
-    if (want != direction_) {
-        direction_ = want;
-        held_ = 0;
+    const float buildStep = tuning.riseSeconds > 0 ? dt / tuning.riseSeconds : 1.0f;
+    if (want != 0 && want != direction_) {
+        // A press the other way starts its rate from nothing; the same way again soon after a
+        // release keeps what the hand had built, so quick taps add up.
+        if (direction_ != 0 || lastDirection_ != want) build_ = 0;
+        lastDirection_ = want;
     }
+    direction_ = want;
     const float limit = Limit(speedKmh);
     const float back = std::max(0.0f, tuning.returnRate) * dt;
     if (want == 0) {
+        build_ = std::max(0.0f, build_ - buildStep);
         value_ -= std::copysign(std::min(back, std::fabs(value_)), value_);
         return value_;
     }
@@ -43,16 +49,15 @@ float SteerRamp::Step(float request, float dt, float speedKmh) {
         value_ -= std::copysign(std::min(back, std::fabs(value_)), value_);
         return value_;
     }
-    held_ += dt;
+    build_ = std::min(1.0f, build_ + buildStep);
     float s = SpeedShare(tuning, speedKmh);
     float full = std::max(0.0f, tuning.rate) * (1.0f + (tuning.highRate - 1.0f) * s);
-    float build = tuning.riseSeconds > 0 ? std::min(1.0f, held_ / tuning.riseSeconds) : 1.0f;
     float magnitude = std::fabs(value_);
     if (magnitude > limit) {
         // Faster than the keys may steer at this speed: ease back to the limit.
         magnitude = std::max(limit, magnitude - back);
     } else {
-        magnitude = std::min(limit, magnitude + full * build * dt);
+        magnitude = std::min(limit, magnitude + full * build_ * dt);
     }
     value_ = magnitude * static_cast<float>(want);
     return value_;

@@ -38,8 +38,9 @@ public:
 
 private:
     float value_ = 0;
-    float held_ = 0;  // seconds the current direction has been held
+    float build_ = 0;  // 0..1: how far the rate has built up
     int direction_ = 0;
+    int lastDirection_ = 0;  // the way the last press went
 };
 
 }  // namespace vehicle
