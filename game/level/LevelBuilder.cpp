@@ -1,5 +1,6 @@
 #include "game/level/LevelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,11 +13,14 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/TrackPath.h"
 #include "game/level/CarVolumeCheckPoint.h"
 #include "game/level/CarVolumeFinishArea.h"
 #include "game/level/CarVolumeSlowdown.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/CourseBuilder.h"
+#include "game/level/CourseEdge.h"
 #include "game/level/TrackController.h"
 #include "game/profile/FallBreakLevelController.h"
 
@@ -121,6 +125,22 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
     Node* course = Node::Create("Course", root);
     for (const CoursePiece& piece : level.pieces) CourseBuilder::AddPiece(piece, course);
     for (const BlockPiece& block : level.blocks) CourseBuilder::AddBlock(block, course);
+
+    if (level.edge > 0) {
+        // Off the course on the open ground: back to the last checkpoint.
+        auto* edge = course->AddComponent<CourseEdge>();
+        edge->margin = level.edge;
+        for (const CoursePiece& piece : level.pieces) {
+            engine::Spline spline = CourseBuilder::LayPath(piece).ToSpline();
+            const float length = spline.length();
+            if (!(length > 0)) continue;
+            for (float d = 0;; d = std::min(length, d + 2.0f)) {
+                engine::SplineSample s = spline.EvaluateAtDistance(d);
+                edge->course.push_back({s.position, s.forward});
+                if (d >= length) break;
+            }
+        }
+    }
 
     Node* scenery = Node::Create("Scenery", root);
     for (const SceneryItem& item : level.scenery) CourseBuilder::AddScenery(item, scenery);

@@ -67,7 +67,8 @@ void HumanDriver::Press(KeyCode key, bool down, double) {
 }
 
 void HumanDriver::ReleaseAll(double gameTime) {
-    for (KeyCode k : {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow})
+    for (KeyCode k :
+         {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow})
         if (engine::Input::GetKey(k)) Press(k, false, gameTime);
     steerKeys_ = 0;
     pedal_ = 0;
@@ -155,7 +156,8 @@ float HumanDriver::TargetSpeed(const Percept& p, float speed) const {
         // A loop is taken flat out, its way in and out too; everything else as it bends.
         if (loop_[i]) continue;
         float limit = std::numeric_limits<float>::max();
-        if (s.curvature > 1e-4f) limit = std::sqrt((kGrip + 0.25f * std::min(s.bank, 30.0f)) / s.curvature);
+        if (s.curvature > 1e-4f)
+            limit = std::sqrt((kGrip + 0.25f * std::min(s.bank, 30.0f)) / s.curvature);
         if (s.narrow) limit = std::min(limit, kBridgeSpeed);
         if (limit == std::numeric_limits<float>::max()) continue;
         float d = std::max(0.0f, s.along - along_ - airborne);
@@ -244,8 +246,8 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
             // The turn that arcs onto that point, as a share of the lock the car has now.
             float reach = std::max(4.0f, glm::length(glm::vec2(local.x, local.z)));
             float wheel = std::atan(2.0f * kWheelBase * std::sin(angle) / reach);
-            float want = std::clamp(kTurnIn * wheel / glm::radians(std::max(1.0f, lock)), -1.0f,
-                                    1.0f);
+            float want =
+                std::clamp(kTurnIn * wheel / glm::radians(std::max(1.0f, lock)), -1.0f, 1.0f);
             // Keys on while the steer it feels is short of what it wants, off once past.
             const int side = want > 0 ? 1 : -1;
             const float need = std::abs(want), have = feel_.value() * static_cast<float>(side);
@@ -296,14 +298,17 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
     }
     // A hand does not flicker: every press and release lasts at least a tap.
     if (wantSteer != steerKeys_ && gameTime - steerChanged_ >= senses.tap) {
-        if (steerKeys_ != 0) Press(steerKeys_ > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, false, gameTime);
-        if (wantSteer != 0) Press(wantSteer > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, true, gameTime);
+        if (steerKeys_ != 0)
+            Press(steerKeys_ > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, false, gameTime);
+        if (wantSteer != 0)
+            Press(wantSteer > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, true, gameTime);
         steerKeys_ = wantSteer;
         steerChanged_ = gameTime;
     }
     if (wantPedal != pedal_ && gameTime - pedalChanged_ >= senses.tap) {
         if (pedal_ != 0) Press(pedal_ > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, false, gameTime);
-        if (wantPedal != 0) Press(wantPedal > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, true, gameTime);
+        if (wantPedal != 0)
+            Press(wantPedal > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, true, gameTime);
         pedal_ = wantPedal;
         pedalChanged_ = gameTime;
     }
@@ -326,7 +331,8 @@ void HumanDriver::Update(double gameTime) {
                 if (samples[i].up.y >= 0.5f) continue;
                 for (std::size_t k = i; k-- > 0 && samples[i].along - samples[k].along < 30;)
                     loop_[k] = true;
-                for (std::size_t k = i; k < samples.size() && samples[k].along - samples[i].along < 20; ++k)
+                for (std::size_t k = i;
+                     k < samples.size() && samples[k].along - samples[i].along < 20; ++k)
                     loop_[k] = true;
             }
         }

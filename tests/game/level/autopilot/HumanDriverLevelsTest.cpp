@@ -23,8 +23,8 @@ struct HumanRun {
 std::string Describe(const HumanRun& r) {
     char text[64];
     std::snprintf(text, sizeof text, "track_%02d_", r.level);
-    return text + (r.checkpoint < 0 ? std::string("start")
-                                    : "checkpoint" + std::to_string(r.checkpoint));
+    return text +
+           (r.checkpoint < 0 ? std::string("start") : "checkpoint" + std::to_string(r.checkpoint));
 }
 
 void PrintTo(const HumanRun& r, std::ostream* out) {
@@ -67,8 +67,8 @@ TEST_P(HumanDriverLevels, WinsByKeyboard) {
     for (const std::string& line : driver.log()) last += "\n  " + line;
     EXPECT_EQ(driver.outcome(), HumanDriver::Outcome::Win)
         << what << ": lost (" << driver.reason() << ") after " << driver.seconds() << " s, "
-        << driver.along() << " of " << driver.line()->length() << " m along the course; last:"
-        << last;
+        << driver.along() << " of " << driver.line()->length()
+        << " m along the course; last:" << last;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, HumanDriverLevels, ::testing::ValuesIn(kRuns),
