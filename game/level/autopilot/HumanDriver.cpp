@@ -27,7 +27,7 @@ constexpr float kBraking = 5.0f;
 /// Sideways grip a player trusts in a flat turn (m/s²); banking adds to it.
 constexpr float kGrip = 7.0f;
 /// A narrow bridge is taken at this (m/s).
-constexpr float kBridgeSpeed = 16.0f;
+constexpr float kBridgeSpeed = 14.0f;
 /// Where the road drops out of view short of the sight distance (a crest, a blind bend), the
 /// driver wants to be down to this (m/s) by the time it gets there.
 constexpr float kBlindSpeed = 15.0f;
@@ -36,12 +36,15 @@ constexpr float kAspect = 16.0f / 9.0f;
 /// Further than this from any road in view (metres) the driver does not know where it is.
 constexpr float kLostDistance = 14.0f;
 constexpr float kStuckKmh = 2.0f;
-constexpr double kStuckSeconds = 2.0;
+constexpr double kStuckSeconds = 3.0;
 constexpr double kReverseSeconds = 1.5;
 /// The wheelbase the driver reckons with (metres), and how much more it turns in than the
 /// arc asks, for the tyres' slip.
 constexpr float kWheelBase = 2.6f;
 constexpr float kTurnIn = 1.3f;
+/// How hard the driver steers back to the middle of a loop's road (per metre off, over the
+/// speed in m/s).
+constexpr float kCentring = 1.0f;
 /// The keys go on while the steer the driver feels is this far short of what it wants, and
 /// off only once it is this far past: letting go gives back more than a press builds.
 constexpr float kSteerOn = 0.04f;
@@ -217,38 +220,64 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
         if (!located_) break;
     }
     if (here >= 0) {
+        if (!located_) bestAlong_ = samples[here].along;
         along_ = samples[here].along;
         located_ = true;
+        lostSince_ = -1;
+    } else if (lostSince_ < 0) {
+        lostSince_ = gameTime;
+    } else if (gameTime - lostSince_ > 1.0) {
+        // Nothing near where it thought it was: look for itself all over again.
+        located_ = false;
     }
 
     int wantSteer = 0, wantPedal = pedal_;
     if (here >= 0 && p.grounded) {
-        // Steer for a point on the road a little ahead, as far as it can be seen.
-        // Where the road rears up (a loop, a climb) the driver keeps to the part it stands
-        // on: a point up the wall says nothing about left or right.
-        const float ahead = std::clamp(5.0f + 0.8f * speed, 10.0f, 35.0f);
-        int aim = -1;
-        for (int i : p.visible) {
-            if (samples[i].along <= along_ + 3) continue;
-            if (glm::dot(samples[i].up, samples[here].up) < 0.6f) break;
-            aim = i;
-            if (samples[i].along >= along_ + ahead) break;
+        const vehicle::CarSettings& cs = car.settings;
+        const float share = std::min(1.0f, p.speedKmh / std::max(1.0f, cs.steerReferenceKmh));
+        const float lock =
+            glm::radians(std::max(1.0f, cs.maxSteerAngle * (1 - cs.steerSpeedSensitivity * share)));
+        float wheel = 0;  // radians, right positive
+        bool steer = false;
+        if (loop_[here]) {
+            // In a loop and on the way in and out, the road bends up, not sideways: keep
+            // square to it and in the middle of it.
+            const RacingLine::Sample& road = line_->At(along_ + 3);
+            glm::vec3 across = glm::normalize(glm::cross(road.up, road.forward));
+            if (glm::dot(across, right) < 0) across = -across;
+            float off = glm::dot(road.position - soon, across);
+            float heading =
+                std::atan2(glm::dot(road.forward, right), glm::dot(road.forward, forward));
+            wheel = heading + std::atan(kCentring * off / (speed + 1.0f));
+            steer = true;
+        } else {
+            // Steer for a point on the road a little ahead, as far as it can be seen.
+            const float ahead = std::clamp(5.0f + 0.8f * speed, 10.0f, 35.0f);
+            int aim = -1;
+            for (int i : p.visible) {
+                if (samples[i].along <= along_ + 3) continue;
+                // Where the road rears up, a point up the wall says nothing about left or
+                // right.
+                if (glm::dot(samples[i].up, samples[here].up) < 0.6f) break;
+                aim = i;
+                if (samples[i].along >= along_ + ahead) break;
+            }
+            if (aim >= 0) {
+                glm::vec3 to = samples[aim].position - soon;
+                glm::vec3 local(glm::dot(to, right), 0,
+                                glm::length(to - right * glm::dot(to, right)));
+                if (glm::dot(to, samples[here].forward) < 0) local.z = 0.1f;
+                float angle = std::atan2(local.x, std::max(local.z, 0.1f));
+                // The turn that arcs onto that point.
+                float reach = std::max(4.0f, glm::length(glm::vec2(local.x, local.z)));
+                wheel = kTurnIn * std::atan(2.0f * kWheelBase * std::sin(angle) / reach);
+                steer = true;
+            }
         }
-        if (aim >= 0) {
-            glm::vec3 to = samples[aim].position - soon;
-            // Up a loop's wall the way on is up as much as ahead: both count as ahead.
-            glm::vec3 local(glm::dot(to, right), 0, glm::length(to - right * glm::dot(to, right)));
-            if (glm::dot(to, samples[here].forward) < 0) local.z = 0.1f;
-            float angle = std::atan2(local.x, std::max(local.z, 0.1f));
-            const vehicle::CarSettings& cs = car.settings;
-            float share = std::min(1.0f, p.speedKmh / std::max(1.0f, cs.steerReferenceKmh));
-            float lock = cs.maxSteerAngle * (1 - cs.steerSpeedSensitivity * share);
-            // The turn that arcs onto that point, as a share of the lock the car has now.
-            float reach = std::max(4.0f, glm::length(glm::vec2(local.x, local.z)));
-            float wheel = std::atan(2.0f * kWheelBase * std::sin(angle) / reach);
-            float want =
-                std::clamp(kTurnIn * wheel / glm::radians(std::max(1.0f, lock)), -1.0f, 1.0f);
-            // Keys on while the steer it feels is short of what it wants, off once past.
+        if (steer) {
+            // As a share of the lock the car has now. Keys on while the steer it feels is
+            // short of that, off once past.
+            const float want = std::clamp(wheel / lock, -1.0f, 1.0f);
             const int side = want > 0 ? 1 : -1;
             const float need = std::abs(want), have = feel_.value() * static_cast<float>(side);
             const bool holding = steerKeys_ == side;
@@ -267,23 +296,37 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
         wantPedal = pedal_ == -1 ? 0 : pedal_;
     }
 
-    // Stuck against something: back out for a moment, steering the other way.
+    // Getting nowhere (against a wall, turned round, rolled back off a loop): back out for a
+    // moment with the wheels turned so the nose swings towards the way on, then pull away
+    // with them turned the other way.
+    if (along_ > bestAlong_ + 2 || progressAt_ < 0) {
+        bestAlong_ = std::max(bestAlong_, along_);
+        progressAt_ = gameTime;
+    }
     if (gameTime < reverseUntil_) {
         wantPedal = -1;
-        wantSteer = steerKeys_;
-    } else if (wantPedal == 1 && p.speedKmh < kStuckKmh) {
-        if (stuckSince_ < 0) stuckSince_ = gameTime;
-        if (gameTime - stuckSince_ > kStuckSeconds) {
-            reverseUntil_ = gameTime + kReverseSeconds;
-            stuckSince_ = -1;
-            wantPedal = -1;
-            wantSteer = -wantSteer;
-        }
-    } else {
-        stuckSince_ = -1;
+        wantSteer = -turnSide_;
+    } else if (gameTime < pullAwayUntil_) {
+        wantPedal = 1;
+        if (wantSteer == 0) wantSteer = turnSide_;
+    } else if (p.grounded && gameTime - progressAt_ > kStuckSeconds && p.speedKmh < 15) {
+        const RacingLine::Sample& way = line_->At(along_);
+        const float side = glm::dot(way.forward, right);
+        turnSide_ = std::abs(side) > 0.2f || glm::dot(way.forward, forward) > 0
+                        ? (side >= 0 ? 1 : -1)
+                        : (turnSide_ != 0 ? turnSide_ : 1);
+        reverseUntil_ = gameTime + kReverseSeconds;
+        pullAwayUntil_ = reverseUntil_ + kReverseSeconds;
+        progressAt_ = pullAwayUntil_;
+        wantPedal = -1;
+        wantSteer = -turnSide_;
+    } else if (here < 0 && p.grounded && p.speedKmh < kStuckKmh) {
+        // Stopped with no road in view: move, so there is something to see.
+        wantPedal = 1;
     }
 
-    if (static_cast<int>(gameTime * 4) != static_cast<int>((gameTime - 0.017) * 4)) {
+    if (const int quarter = static_cast<int>(gameTime * 4); quarter != loggedQuarter_) {
+        loggedQuarter_ = quarter;
         char line[200];
         std::snprintf(line, sizeof line,
                       "%.2f s: %.0f m along%s, %.0f km/h%s, %zu samples in view, keys %s%s, "
@@ -337,7 +380,8 @@ void HumanDriver::Update(double gameTime) {
             }
         }
         car_ = nullptr;
-        start_ = finishAt_ = stuckSince_ = reverseUntil_ = -1;
+        start_ = finishAt_ = reverseUntil_ = pullAwayUntil_ = progressAt_ = -1;
+        bestAlong_ = 0;
         located_ = false;
         seen_.clear();
         ReleaseAll(gameTime);
@@ -380,6 +424,8 @@ void HumanDriver::Update(double gameTime) {
         seen_.clear();
         hands_.clear();
         feel_.Reset();
+        progressAt_ = -1;
+        bestAlong_ = 0;
     }
     // The keys reach the car the way a keyboard's do.
     car->readPlayerInput = true;

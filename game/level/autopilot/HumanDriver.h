@@ -104,7 +104,13 @@ private:
     /// What the driver's own presses have done to the steering, as a hand on the keys knows it.
     vehicle::SteerRamp feel_;
     double lastFrame_ = -1;
-    double stuckSince_ = -1, reverseUntil_ = -1;
+    double reverseUntil_ = -1, pullAwayUntil_ = -1;
+    /// The furthest along it has got, and when it last got further.
+    float bestAlong_ = 0;
+    double progressAt_ = -1;
+    double lostSince_ = -1;
+    int turnSide_ = 1;
+    int loggedQuarter_ = -1;
     double start_ = -1, finishAt_ = -1;
     std::deque<std::string> log_;
     Outcome outcome_ = Outcome::Running;

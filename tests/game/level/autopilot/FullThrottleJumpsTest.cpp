@@ -2,6 +2,7 @@
 // checkpoint before it (or from the start): no run-up speed a player would have to judge. The
 // autopilot steers; the throttle is held flat from the retry point until the car has landed.
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -71,7 +72,7 @@ TEST_P(FullThrottleJumps, ClearsTheGap) {
         autopilot.Update(engine.time().time);
         vehicle::CarController* car = GameManager::PlayerCar();
         if (!car || !autopilot.line() || landed > 0) return;
-        // Flat out, as a player holding the key would be.
+        // From the retry point to the landing the throttle stays down.
         car->scriptedInput.throttle = 1;
         car->scriptedInput.brake = 0;
     });
@@ -80,17 +81,29 @@ TEST_P(FullThrottleJumps, ClearsTheGap) {
     ASSERT_LT(static_cast<std::size_t>(jump.gap), autopilot.line()->gaps().size()) << what;
     const RacingLine::Gap gap = autopilot.line()->gaps()[jump.gap];
 
+    // Landed past the gap, and then still on the course well beyond: a landing that carries
+    // the car off the pad or into the next bend at full speed does not count.
+    const float beyond = std::min(gap.to + 120.0f, autopilot.line()->length() - 1.0f);
+    float landedAt = 0, landingKmh = 0;
     const bool ended = RunUntil(
         [&] {
             vehicle::CarController* car = GameManager::PlayerCar();
-            if (car && car->groundedWheelCount() >= 3 && autopilot.along() > gap.to + 15)
+            if (landed == 0 && car && car->groundedWheelCount() >= 3 &&
+                autopilot.along() > gap.to + 5) {
                 landed = autopilot.along();
-            return landed > 0 || autopilot.outcome() != Autopilot::Outcome::Running;
+                landedAt = landed;
+                landingKmh = car->speedKmh();
+            }
+            return (landed > 0 && autopilot.along() > beyond) ||
+                   autopilot.outcome() != Autopilot::Outcome::Running;
         },
         Autopilot::TimeLimit(level) + 20);
     ASSERT_TRUE(ended) << what << ": never got over the gap";
-    EXPECT_GT(landed, 0) << what << ": lost (" << autopilot.reason() << ") at " << autopilot.along()
-                         << " m along, the gap from " << gap.from << " to " << gap.to << " m";
+    const bool through = autopilot.outcome() == Autopilot::Outcome::Win ||
+                         (autopilot.outcome() == Autopilot::Outcome::Running && landed > 0);
+    EXPECT_TRUE(through) << what << ": lost (" << autopilot.reason() << ") at " << autopilot.along()
+                         << " m along; the gap from " << gap.from << " to " << gap.to
+                         << " m, landed at " << landedAt << " m at " << landingKmh << " km/h";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, FullThrottleJumps, ::testing::ValuesIn(AllJumps()),
