@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/physics/Physics.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Material.h"
@@ -168,6 +169,35 @@ TEST_F(LevelSceneTest, OffTheLowCoursesOntoTheGrassTheCarIsPutBackAtItsLastCheck
     // High courses keep their fall zone and have no edge.
     StartLevel(GameMode::Track, 2);
     EXPECT_EQ(engine::FindFirstObjectOfType<CourseEdge>(), nullptr);
+}
+
+TEST_F(LevelSceneTest, ArrowsOnTheRoadAskForFullThrottleBeforeJumpsAndLoops) {
+    const struct {
+        int level;   // 0-based
+        int arrows;  // chevrons on the road
+        const char* what;
+    } cases[] = {
+        {0, 0, "level 1: no jump, no loop"},
+        {1, 3, "level 2: the run-up to its loop"},
+        {4, 3, "level 5: the run-up to its jump"},
+        {18, 6, "level 19: a double loop (one run-up) and a jump"},
+    };
+    for (const auto& c : cases) {
+        StartLevel(GameMode::Track, c.level);
+        engine::Node* root = gm().levelRoot();
+        ASSERT_NE(root, nullptr) << c.what;
+        engine::Node* arrows = root->FindDeep("SpeedArrows");
+        const int count = arrows ? static_cast<int>(arrows->childCount()) : 0;
+        EXPECT_EQ(count, c.arrows) << c.what;
+        for (int i = 0; i < count; ++i) {
+            // Lying on the road: the road is found just below it.
+            const engine::Transform& t = arrows->GetChild(static_cast<std::size_t>(i))->transform();
+            engine::RaycastHit hit;
+            ASSERT_TRUE(engine::Physics::Raycast(t.position() + t.up() * 1.0f, -t.up(), hit, 2.0f))
+                << c.what << ": arrow " << i << " is not over the road";
+            EXPECT_LT(hit.distance, 1.2f) << c.what << ": arrow " << i;
+        }
+    }
 }
 
 TEST_F(LevelSceneTest, CheckpointsCountOnlyInCourseOrder) {
