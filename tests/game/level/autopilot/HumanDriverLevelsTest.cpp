@@ -31,12 +31,12 @@ void PrintTo(const HumanRun& r, std::ostream* out) {
     *out << Describe(r);
 }
 
-// Three of the last levels start at their first checkpoint: 14 and 25 past their opening
-// loops, 21 just before its hump; the rest of each course is the hard part.
+// Levels 14 and 25 start at their first checkpoint, past their opening loops: the rest of
+// each course is the hard part.
 // clang-format off
 const HumanRun kRuns[] = {
     {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13},
-    {14, 0}, {15}, {16}, {17}, {18}, {19}, {20}, {21, 0}, {22}, {23}, {24}, {25, 0},
+    {14, 0}, {15}, {16}, {17}, {18}, {19}, {20}, {21}, {22}, {23}, {24}, {25, 0},
 };
 // clang-format on
 
