@@ -299,7 +299,7 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
     // Getting nowhere (against a wall, turned round, rolled back off a loop): back out for a
     // moment with the wheels turned so the nose swings towards the way on, then pull away
     // with them turned the other way.
-    if (along_ > bestAlong_ + 2 || progressAt_ < 0) {
+    if (along_ > bestAlong_ + 2 || progressAt_ < 0 || p.speedKmh >= 15) {
         bestAlong_ = std::max(bestAlong_, along_);
         progressAt_ = gameTime;
     }

@@ -3,6 +3,7 @@
 // from its start, or, where a level is meant to be hard, from the checkpoint before the hard
 // part.
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -71,6 +72,46 @@ TEST_P(HumanDriverLevels, WinsByKeyboard) {
         << what << ": lost (" << driver.reason() << ") after " << driver.seconds() << " s, "
         << driver.along() << " of " << driver.line()->length()
         << " m along the course; last:" << last;
+}
+
+// What the driver does follows from what it saw a reaction time before, and it sees no road
+// beyond its sight distance: on level 1 it steers into the first bend only when it can see it.
+TEST_F(LevelSceneTest, TheKeyboardDriverActsAReactionTimeLateAndOnlyOnWhatItSees) {
+    const struct {
+        float reaction, sight;
+        bool steers;  // in the first bend, 120 m on
+    } cases[] = {{0.25f, 160, true}, {0.6f, 160, true}, {0.25f, 0, false}};
+    for (const auto& c : cases) {
+        engine::Input::Reset();
+        HumanDriver driver;
+        driver.senses.reaction = c.reaction;
+        driver.senses.sight = c.sight;
+        const std::uint64_t hook = engine.AddHook(engine::FramePhase::BeginFrame,
+                                                  [&] { driver.Update(engine.time().time); });
+        StartLevel(GameMode::Track, 0);
+        double handOver = -1, throttle = -1;
+        bool steered = false;
+        RunUntil(
+            [&] {
+                const double now = engine.time().time;
+                if (handOver < 0 && intro() && intro()->handOverCount() > 0) handOver = now;
+                if (handOver >= 0 && throttle < 0 &&
+                    engine::Input::GetKey(engine::KeyCode::UpArrow))
+                    throttle = now;
+                steered = steered || engine::Input::GetKey(engine::KeyCode::LeftArrow) ||
+                          engine::Input::GetKey(engine::KeyCode::RightArrow);
+                return handOver >= 0 && now - handOver > 10;
+            },
+            30);
+        engine.RemoveHook(hook);
+        ASSERT_GE(handOver, 0) << c.reaction;
+        ASSERT_GE(throttle, 0) << c.reaction << ": never drove off";
+        EXPECT_GE(throttle - handOver, c.reaction - 0.02) << "no earlier than it could react";
+        EXPECT_LT(throttle - handOver, c.reaction + 0.2) << "and not much later";
+        std::string last;
+        for (const std::string& line : driver.log()) last += "\n  " + line;
+        EXPECT_EQ(steered, c.steers) << "sight " << c.sight << last;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, HumanDriverLevels, ::testing::ValuesIn(kRuns),
