@@ -62,17 +62,17 @@ void HumanDriver::Finish(Outcome outcome, const std::string& reason, double game
     reason_ = reason;
     double end = finishAt_ >= 0 ? finishAt_ : gameTime;
     seconds_ = start_ >= 0 ? end - start_ : 0;
-    ReleaseAll(gameTime);
+    ReleaseAll();
 }
 
-void HumanDriver::Press(KeyCode key, bool down, double) {
+void HumanDriver::Press(KeyCode key, bool down) {
     engine::Input::InjectKey(key, down);
 }
 
-void HumanDriver::ReleaseAll(double gameTime) {
+void HumanDriver::ReleaseAll() {
     for (KeyCode k :
          {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow})
-        if (engine::Input::GetKey(k)) Press(k, false, gameTime);
+        if (engine::Input::GetKey(k)) Press(k, false);
     steerKeys_ = 0;
     pedal_ = 0;
 }
@@ -342,16 +342,14 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
     // A hand does not flicker: every press and release lasts at least a tap.
     if (wantSteer != steerKeys_ && gameTime - steerChanged_ >= senses.tap) {
         if (steerKeys_ != 0)
-            Press(steerKeys_ > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, false, gameTime);
-        if (wantSteer != 0)
-            Press(wantSteer > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, true, gameTime);
+            Press(steerKeys_ > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, false);
+        if (wantSteer != 0) Press(wantSteer > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow, true);
         steerKeys_ = wantSteer;
         steerChanged_ = gameTime;
     }
     if (wantPedal != pedal_ && gameTime - pedalChanged_ >= senses.tap) {
-        if (pedal_ != 0) Press(pedal_ > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, false, gameTime);
-        if (wantPedal != 0)
-            Press(wantPedal > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, true, gameTime);
+        if (pedal_ != 0) Press(pedal_ > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, false);
+        if (wantPedal != 0) Press(wantPedal > 0 ? KeyCode::UpArrow : KeyCode::DownArrow, true);
         pedal_ = wantPedal;
         pedalChanged_ = gameTime;
     }
@@ -384,7 +382,7 @@ void HumanDriver::Update(double gameTime) {
         bestAlong_ = 0;
         located_ = false;
         seen_.clear();
-        ReleaseAll(gameTime);
+        ReleaseAll();
     }
     vehicle::CarController* car = GameManager::PlayerCar();
     if (start_ < 0) {

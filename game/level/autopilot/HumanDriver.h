@@ -78,8 +78,9 @@ private:
     float TargetSpeed(const Percept& p, float speed) const;
     /// A jump starts between these metres along.
     bool GapBetween(float from, float to) const;
-    void Press(engine::KeyCode key, bool down, double gameTime);
-    void ReleaseAll(double gameTime);
+    /// Through the input, as the keyboard does.
+    static void Press(engine::KeyCode key, bool down);
+    void ReleaseAll();
     void Finish(Outcome outcome, const std::string& reason, double gameTime);
 
     const GameManager* manager_ = nullptr;
