@@ -70,8 +70,6 @@ public:
     const DriveCommand& input() const { return input_; }
     /// The aids of the preset in use this step.
     const BehaviorTuning& tuning() const { return tuning_; }
-    /// The ramp the player's keys and on-screen arrows steer through.
-    SteerRamp& keySteerRamp() { return player_.ramp; }
     engine::RigidBody* body() const { return body_.get(); }
     /// Layers the wheels stand on; the car's own layer is taken out when the car wakes.
     engine::LayerMask roadMask = engine::kDefaultRaycastLayers;
