@@ -146,7 +146,7 @@ float HumanDriver::TargetSpeed(const Percept& p, float speed) const {
         if (s.along - (along_ + seen) > 3.0f && !GapBetween(along_ + seen, s.along)) break;
         seen = s.along - along_;
     }
-    if (seen < senses.sight * 0.8f && !loopAhead && !GapBetween(along_, along_ + seen + 40))
+    if (seen < senses.sight * 0.8f && !loopAhead && !GapBetween(along_, along_ + seen + 3))
         target = std::sqrt(kBlindSpeed * kBlindSpeed + 2 * kBraking * std::max(0.0f, seen - 5));
     for (int i : p.visible) {
         const RacingLine::Sample& s = samples[i];

@@ -22,11 +22,12 @@ class GameManager;
 struct LevelTemplate;
 
 /// A player at the keyboard, for the tests that ask whether a person can finish a level. It
-/// knows the road only where the camera shows it, no further than it can see; it acts on what
-/// it saw a reaction time ago, looking ahead by that much as a driver does; and it drives by
-/// pressing the arrow keys through engine::Input, so the car takes them exactly as it takes a
-/// keyboard's (ramped steering and all). Keys are held for at least a tap's length. Call
-/// Update at the start of every frame, after the input's BeginFrame and before the physics.
+/// knows the road only where a chase view behind the car shows it (or the game's own camera),
+/// no further than it can see; it acts on what it saw a reaction time ago, looking ahead by that
+/// much as a driver does; and it drives by pressing the arrow keys through engine::Input, so the
+/// car takes them exactly as it takes a keyboard's (ramped steering and all). Keys are held for at
+/// least a tap's length. Call Update at the start of every frame, after the input's BeginFrame and
+/// before the physics.
 class HumanDriver {
 public:
     enum class Outcome { Running, Win, Lose };
