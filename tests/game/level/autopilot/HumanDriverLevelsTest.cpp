@@ -32,12 +32,12 @@ void PrintTo(const HumanRun& r, std::ostream* out) {
     *out << Describe(r);
 }
 
-// Levels 14 and 25 start at their first checkpoint, past their opening loops: the rest of
-// each course is the hard part.
+// Level 25, the finale, starts at its first checkpoint, past its opening double loop: the rest
+// of the course is the hard part.
 // clang-format off
 const HumanRun kRuns[] = {
     {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13},
-    {14, 0}, {15}, {16}, {17}, {18}, {19}, {20}, {21}, {22}, {23}, {24}, {25, 0},
+    {14}, {15}, {16}, {17}, {18}, {19}, {20}, {21}, {22}, {23}, {24}, {25, 0},
 };
 // clang-format on
 
