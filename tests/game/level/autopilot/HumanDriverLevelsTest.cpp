@@ -1,7 +1,6 @@
-// A person can finish every Track level by keyboard: a driver that sees only the road in the
-// camera's view, reacts a quarter of a second late and presses the arrow keys wins each level
-// from its start, or, where a level is meant to be hard, from the checkpoint before the hard
-// part.
+// A person can finish every Track level by keyboard: a driver that sees only the road in view,
+// reacts a quarter of a second late and presses the arrow keys wins each level from its start.
+// (A level meant to be hard may start its case at the checkpoint before the hard part.)
 
 #include <cstdint>
 #include <cstdio>
@@ -32,12 +31,10 @@ void PrintTo(const HumanRun& r, std::ostream* out) {
     *out << Describe(r);
 }
 
-// Level 25, the finale, starts at its first checkpoint, past its opening double loop: the rest
-// of the course is the hard part.
 // clang-format off
 const HumanRun kRuns[] = {
     {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {13},
-    {14}, {15}, {16}, {17}, {18}, {19}, {20}, {21}, {22}, {23}, {24}, {25, 0},
+    {14}, {15}, {16}, {17}, {18}, {19}, {20}, {21}, {22}, {23}, {24}, {25},
 };
 // clang-format on
 
