@@ -30,6 +30,9 @@ const char* UsageText() {
            "  --autoplay            with --scene level: the autopilot drives the level; prints\n"
            "                        'autoplay: MODE LEVEL win|lose SECONDS' and exits 0 on a win,\n"
            "                        1 on a loss\n"
+           "  --autoplay-keys       as --autoplay, with the tests' keyboard driver, which sees "
+           "only\n"
+           "                        the road in view and presses the arrow keys\n"
            "  --screenshot FILE     write the last frame as a PNG before quitting\n"
            "  --script FILE         play a script of timed actions (see the README)\n"
            "  --settings FILE       a JSON object over content/config/services.json\n"
@@ -138,6 +141,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.checkpoint = k;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--autoplay-keys") {
+            cl.autoplay = true;
+            cl.autoplayKeys = true;
         } else if (a == "--capture-dir") {
             if (!need(i, 1)) return std::nullopt;
             cl.captureDir = args[++i];
@@ -159,7 +165,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
     }
     if ((cl.mode || cl.level || cl.checkpoint || cl.autoplay) && cl.scene != "level") {
-        error = "--mode, --level, --checkpoint and --autoplay need --scene level";
+        error = "--mode, --level, --checkpoint and --autoplay(-keys) need --scene level";
         return std::nullopt;
     }
     if (cl.events && (cl.printPref || cl.setPrefKey)) {

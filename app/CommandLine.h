@@ -29,6 +29,9 @@ struct CommandLine {
     /// With scene "level": the autopilot drives; the run ends with the level, printing
     /// "autoplay: MODE LEVEL win|lose SECONDS", exit status 0 on a win and 1 on a loss.
     bool autoplay = false;
+    /// With autoplay: the level tests' keyboard driver drives instead, pressing the arrow keys
+    /// from what it sees of the road.
+    bool autoplayKeys = false;
     /// A developer tool: the garage and the levels get the picture tool, writing its PNGs
     /// under this folder (Space: car pictures, A: a level picture).
     std::optional<std::string> captureDir;

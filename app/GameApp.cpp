@@ -33,6 +33,7 @@
 #include "game/garage/CaptureCarFrame.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/autopilot/Autopilot.h"
+#include "game/level/autopilot/HumanDriver.h"
 #include "game/profile/UserData.h"
 #include "game/scenes/GameScenes.h"
 #include "services/ads/AdSettings.h"
@@ -318,21 +319,40 @@ int RunGame(const CommandLine& options) {
     GameScriptHost host(engine);
     int scriptStatus = 0;
     WireFrame(engine, window.get(), script, host, scriptStatus);
-    // The autopilot drives after the frame's input is in, so its commands are the ones used.
+    // The autopilot (or the keyboard driver) drives after the frame's input is in, so its
+    // commands are the ones used.
     std::optional<game::Autopilot> autopilot;
+    std::optional<game::HumanDriver> keys;
     int autoplayStatus = 0;
+    // Whether the driver is still at it; otherwise whether it won, in how long and why not.
+    auto driving = [&autopilot, &keys](bool& won, double& seconds, std::string& reason) {
+        if (keys) {
+            won = keys->outcome() == game::HumanDriver::Outcome::Win;
+            seconds = keys->seconds();
+            reason = keys->reason();
+            return keys->outcome() == game::HumanDriver::Outcome::Running;
+        }
+        won = autopilot && autopilot->outcome() == game::Autopilot::Outcome::Win;
+        seconds = autopilot ? autopilot->seconds() : 0;
+        reason = autopilot ? autopilot->reason() : "";
+        return autopilot && autopilot->outcome() == game::Autopilot::Outcome::Running;
+    };
     if (options.autoplay) {
-        autopilot.emplace();
-        engine.AddHook(engine::FramePhase::BeginFrame, [&engine, &autopilot, &autoplayStatus,
-                                                        &options] {
-            autopilot->Update(engine.time().time);
-            if (autopilot->outcome() == game::Autopilot::Outcome::Running || engine.quitRequested())
-                return;
-            const bool won = autopilot->outcome() == game::Autopilot::Outcome::Win;
+        if (options.autoplayKeys)
+            keys.emplace();
+        else
+            autopilot.emplace();
+        engine.AddHook(engine::FramePhase::BeginFrame, [&engine, &autopilot, &keys, &autoplayStatus,
+                                                        &options, &driving] {
+            if (keys) keys->Update(engine.time().time);
+            if (autopilot) autopilot->Update(engine.time().time);
+            bool won = false;
+            double seconds = 0;
+            std::string reason;
+            if (driving(won, seconds, reason) || engine.quitRequested()) return;
             std::printf("autoplay: %s %d %s %.2f\n", options.mode.value_or("track").c_str(),
-                        options.level.value_or(1), won ? "win" : "lose", autopilot->seconds());
-            if (!won)
-                std::fprintf(stderr, "korvane: autoplay lost: %s\n", autopilot->reason().c_str());
+                        options.level.value_or(1), won ? "win" : "lose", seconds);
+            if (!won) std::fprintf(stderr, "korvane: autoplay lost: %s\n", reason.c_str());
             std::fflush(stdout);
             autoplayStatus = won ? 0 : 1;
             engine.RequestQuit();
@@ -365,7 +385,10 @@ int RunGame(const CommandLine& options) {
     }
 
     int status = scriptStatus ? scriptStatus : autoplayStatus;
-    if (autopilot && autopilot->outcome() == game::Autopilot::Outcome::Running && !status) {
+    bool won = false;
+    double drove = 0;
+    std::string why;
+    if (options.autoplay && driving(won, drove, why) && !status) {
         // Stopped (--seconds, --frames, a signal, the window closed) before the level ended.
         std::printf("autoplay: %s %d lose %.2f\n", options.mode.value_or("track").c_str(),
                     options.level.value_or(1), engine.time().time);

@@ -1,7 +1,9 @@
 #include "game/level/LevelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -12,11 +14,14 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/TrackPath.h"
 #include "game/level/CarVolumeCheckPoint.h"
 #include "game/level/CarVolumeFinishArea.h"
 #include "game/level/CarVolumeSlowdown.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/CourseBuilder.h"
+#include "game/level/CourseEdge.h"
 #include "game/level/TrackController.h"
 #include "game/profile/FallBreakLevelController.h"
 
@@ -61,6 +66,53 @@ std::shared_ptr<engine::Material> Glow(const std::string& name, const glm::vec4&
     m->SetBlendMode(engine::BlendMode::Alpha);
     m->SetRenderQueue(3000);
     return m;
+}
+
+/// Chevrons painted on the road where the way on needs the throttle held: on the run-up to
+/// a jump's lip and to a loop, so a player knows to keep the foot down.
+void AddSpeedArrows(const LevelTemplate& level, Node* parent) {
+    constexpr float kBefore[] = {70, 52, 34};
+    auto paint = Glow("SpeedArrow", {1.0f, 0.82f, 0.1f, 0.95f});
+    auto arm = engine::MeshBuilder::Box({0.5f, 0.04f, 2.8f});
+    Node* arrows = nullptr;
+    for (std::size_t p = 0; p < level.pieces.size(); ++p) {
+        engine::Spline spline = CourseBuilder::LayPath(level.pieces[p]).ToSpline();
+        const float length = spline.length();
+        if (!(length > 0)) continue;
+        // Where a run-up ends: a loop's foot, and the end of a piece a gap follows.
+        std::vector<float> ends;
+        bool upright = true;
+        for (float d = 0; d <= length; d += 1.0f) {
+            const bool over = spline.EvaluateAtDistance(d).up.y < 0.5f;
+            // The foot of the loop is about a quarter turn before the road stands on end.
+            if (over && upright) ends.push_back(std::max(0.0f, d - 20.0f));
+            upright = !over;
+        }
+        if (p + 1 < level.pieces.size() &&
+            glm::distance(level.pieces[p + 1].start, spline.EvaluateAtDistance(length).position) >
+                2.0f)
+            ends.push_back(length);
+        for (float end : ends) {
+            for (float before : kBefore) {
+                if (end - before < 0) continue;
+                engine::SplineSample s = spline.EvaluateAtDistance(end - before);
+                if (s.up.y < 0.9f) continue;
+                if (!arrows) arrows = Node::Create("SpeedArrows", parent);
+                Node* chevron = Node::Create("SpeedArrow", arrows);
+                chevron->transform().SetPositionAndRotation(s.position + s.up * 0.06f,
+                                                            s.rotation());
+                for (float side : {-1.0f, 1.0f}) {
+                    Node* a = Node::Create("Arm", chevron);
+                    a->transform().SetLocalPosition({side * 0.85f, 0, 0});
+                    // The two arms meet ahead: a chevron pointing the way on.
+                    a->transform().SetLocalEulerAngles({0, -side * 35.0f, 0});
+                    auto* r = a->AddComponent<engine::MeshRenderer>();
+                    r->mesh = arm;
+                    r->SetSharedMaterial(paint);
+                }
+            }
+        }
+    }
 }
 
 Node* AddVolume(const std::string& name, const VolumeBox& v, Node* parent) {
@@ -121,6 +173,24 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
     Node* course = Node::Create("Course", root);
     for (const CoursePiece& piece : level.pieces) CourseBuilder::AddPiece(piece, course);
     for (const BlockPiece& block : level.blocks) CourseBuilder::AddBlock(block, course);
+
+    AddSpeedArrows(level, course);
+
+    if (level.edge > 0) {
+        // Off the course on the open ground: back to the last checkpoint.
+        auto* edge = course->AddComponent<CourseEdge>();
+        edge->margin = level.edge;
+        for (const CoursePiece& piece : level.pieces) {
+            engine::Spline spline = CourseBuilder::LayPath(piece).ToSpline();
+            const float length = spline.length();
+            if (!(length > 0)) continue;
+            for (float d = 0;; d = std::min(length, d + 2.0f)) {
+                engine::SplineSample s = spline.EvaluateAtDistance(d);
+                edge->course.push_back({s.position, s.forward});
+                if (d >= length) break;
+            }
+        }
+    }
 
     Node* scenery = Node::Create("Scenery", root);
     for (const SceneryItem& item : level.scenery) CourseBuilder::AddScenery(item, scenery);

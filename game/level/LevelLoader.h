@@ -67,7 +67,10 @@ struct LevelBudget {
 ///     "sky": {"top": [..], "horizon": [..], "fog": [..], "fogStart": 140, "fogEnd": 700,
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
-///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ] }
+///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ],
+///     "edge": 25 }
+/// "edge": metres off the course at which a car on the ground round it is put back at its
+/// last checkpoint (for courses low enough to drive off without falling).
 /// A level over LevelBudget gives no level (one log line), found while its pieces are read.
 /// A prop with "atFinish": true is built under the finish volume (barrel stacks, whose first
 /// hit sets off the finish's explosion); its position is still a world one.

@@ -154,6 +154,9 @@ struct LevelTemplate {
     std::vector<SceneryItem> scenery;
     /// Height of the ground plane (metres); far below the course when the level has a fall.
     float groundHeight = 0;
+    /// Further from the course than this (metres over the ground) the car is put back at its
+    /// last checkpoint (CourseEdge); 0: no edge, for a course the fall zone guards instead.
+    float edge = 0;
     /// Track mode: the par time (seconds) a clean run from the start beats; 0 when the level
     /// names none.
     float par = 0;

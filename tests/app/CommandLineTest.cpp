@@ -28,6 +28,11 @@ TEST(CommandLineTest, AcceptsTheDocumentedOptions) {
     cl = app::ParseCommandLine({"--scene", "level", "--level", "4", "--autoplay"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->autoplay);
+    EXPECT_FALSE(cl->autoplayKeys);
+    cl = app::ParseCommandLine({"--scene", "level", "--autoplay-keys"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->autoplay);
+    EXPECT_TRUE(cl->autoplayKeys);
 
     cl = app::ParseCommandLine({"--events", "--data-dir", "d"}, error);
     ASSERT_TRUE(cl) << error;
@@ -79,6 +84,7 @@ TEST(CommandLineTest, RefusesMalformedCommandLines) {
         {"--scene", "testdrive", "--checkpoint", "0"},
         {"--autoplay"},
         {"--scene", "home", "--autoplay"},
+        {"--autoplay-keys"},
     };
     for (const auto& args : bad) {
         std::string error;

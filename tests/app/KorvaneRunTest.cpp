@@ -339,6 +339,16 @@ TEST_F(KorvaneRunTest, AutoplayReportsTheLevelsEndAndExitsWithIt) {
                     "--autoplay", "--seconds", "4", "--data-dir", dir.string()});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_EQ(r.out.rfind("autoplay: track 1 lose ", 0), 0u) << r.out;
+
+    // The keyboard driver plays the same way, by the arrow keys.
+    r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "2",
+                    "--autoplay-keys", "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("autoplay: track 2 win ", 0), 0u) << r.out;
+    r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "2",
+                    "--autoplay-keys", "--seconds", "4", "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind("autoplay: track 2 lose ", 0), 0u) << r.out;
 }
 
 TEST_F(KorvaneRunTest, MissingPreferenceAndBadOptionsFailCleanly) {

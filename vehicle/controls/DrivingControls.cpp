@@ -352,6 +352,8 @@ void DrivingControls::Refresh() {
     in.throttle = held(gas_);
     in.brake = held(brake_);
     in.handbrake = held(handbrake_);
+    // The arrows are pressed or not: the car ramps them as it ramps the keys.
+    in.digitalSteer = type_ == ControllerType::TouchButtons;
     switch (type_) {
         case ControllerType::TouchButtons:
             in.steer = held(right_) - held(left_);

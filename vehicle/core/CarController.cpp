@@ -137,10 +137,16 @@ void CarController::ApplySettings() {
     }
 }
 
-DriveCommand CarController::GatherInput() const {
-    if (!canControl) return DriveCommand{0, 0.25f, 0, 0};
+DriveCommand CarController::GatherInput(float dt) {
+    if (!canControl) {
+        player_.Reset();
+        return DriveCommand{0, 0.25f, 0, 0};
+    }
     DriveCommand c = DriverInput::Clamped(scriptedInput);
-    if (readPlayerInput) c = DriverInput::Strongest(c, DriverInput::Read());
+    if (readPlayerInput)
+        c = DriverInput::Strongest(c, player_.Step(dt, speedKmh_));
+    else
+        player_.Reset();
     return c;
 }
 
@@ -485,7 +491,7 @@ void CarController::FixedUpdate() {
     bodySlip_ =
         speedKmh_ > 10 ? glm::degrees(std::atan2(sideSpeed, std::fabs(forwardSpeed_))) : 0.0f;
 
-    input_ = GatherInput();
+    input_ = GatherInput(dt);
     float throttle = 0, brake = 0;
     Pedals(input_, throttle, brake);
     Steer(input_.steer, dt, bodySlip_);

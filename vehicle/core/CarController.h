@@ -9,6 +9,7 @@
 #include "vehicle/core/BehaviorTuning.h"
 #include "vehicle/core/CarSettings.h"
 #include "vehicle/core/DriveCommand.h"
+#include "vehicle/core/DriverInput.h"
 #include "vehicle/core/Gearbox.h"
 #include "vehicle/core/RaycastWheel.h"
 
@@ -80,7 +81,7 @@ public:
     void DeclareRefs(engine::RefList& refs) override;
 
 private:
-    DriveCommand GatherInput() const;
+    DriveCommand GatherInput(float dt);
     void Pedals(const DriveCommand& in, float& throttle, float& brake);
     void Steer(float steerInput, float dt, float bodySlipDeg);
     void Suspension(float dt);
@@ -95,6 +96,7 @@ private:
     Gearbox gearbox_;
     BehaviorTuning tuning_;
     DriveCommand input_;
+    DriverInput player_;
     bool engineRunning_ = true;
     bool reversing_ = false;
     float steerAngle_ = 0;

@@ -11,6 +11,8 @@ struct DriveInput {
     float steer = 0;      ///< -1 (left) .. 1 (right)
     float handbrake = 0;  ///< 0..1
     bool active = false;  ///< false when no on-screen control is shown or touched
+    /// The steer comes from on/off arrows, so the car ramps it as it ramps the keys.
+    bool digitalSteer = false;
 
     /// The one shared instance the on-screen controls fill in.
     static DriveInput& Instance();

@@ -88,6 +88,8 @@ TEST(LevelLoader, BadValuesKeepTheirDefaults) {
         {R"({"finish": 7})", "finish as a number"},
         {R"({"intro": [{"translateDuration": -1}]})", "negative duration"},
         {R"({"intro": [{"easePosition": "wobbly"}]})", "unknown ease"},
+        {R"({"edge": -7})", "negative edge"},
+        {R"({"edge": "grass"})", "edge as text"},
     };
     const LevelTemplate defaults;
     for (const Case& c : cases) {
@@ -103,6 +105,7 @@ TEST(LevelLoader, BadValuesKeepTheirDefaults) {
         EXPECT_EQ(level->finish.position, defaults.finish.position);
         EXPECT_EQ(level->sky.top, defaults.sky.top);
         EXPECT_GT(level->sky.fogEnd, level->sky.fogStart);
+        EXPECT_EQ(level->edge, defaults.edge);
         for (const auto& p : level->introPoints) {
             EXPECT_GE(p.translateDuration, 0);
             EXPECT_EQ(p.easePosition, engine::Ease::InOutCubic);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/physics/MeshTreeCache.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Material.h"
@@ -9,6 +10,7 @@
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/home/RateGamePopup.h"
 #include "game/level/CarVolumeWin.h"
+#include "game/level/CourseEdge.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackFailUIController.h"
@@ -124,6 +126,79 @@ TEST_F(LevelSceneTest, FallingOffTheThirdLevelLoses) {
     Teleport(car()->transform().position() + glm::vec3(40, 0, 40));
     EXPECT_TRUE(RunUntil([&] { return ui()->IsLosePopupShowing(); }, 4));
     EXPECT_FALSE(gm().isWin);
+}
+
+TEST_F(LevelSceneTest, OffTheLowCoursesOntoTheGrassTheCarIsPutBackAtItsLastCheckpoint) {
+    const struct {
+        const char* what;
+        int level;        // 0-based
+        int passed;       // checkpoint passed first, -1 none
+        glm::vec3 place;  // where the car is put
+        bool putBack;
+    } cases[] = {
+        {"level 1, on the grass beside the start", 0, -1, {30, 0.3f, 15}, true},
+        {"level 1, on the grass after the first checkpoint", 0, 0, {100, 0.3f, -20}, true},
+        {"level 1, on the road near its wall", 0, -1, {30, 0.85f, 3.5f}, false},
+        {"level 2, on the grass beside the start", 1, -1, {40, 0.3f, -12}, true},
+    };
+    for (const auto& c : cases) {
+        LoadingManager::ResetHandOff();
+        StartLevel(GameMode::Track, c.level);
+        SkipIntro();
+        auto* edge = engine::FindFirstObjectOfType<CourseEdge>();
+        ASSERT_NE(edge, nullptr) << c.what;
+        glm::vec3 expected = gm().posSpawn->transform().position();
+        if (c.passed >= 0) {
+            PassCheckpoint(c.passed);
+            expected = tracks()->CheckpointAt(c.passed)->transform().position();
+        }
+        Teleport(c.place);
+        Run(0.2);
+        const glm::vec3 at = car()->transform().position();
+        if (c.putBack) {
+            EXPECT_EQ(edge->returns(), 1) << c.what;
+            EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(expected.x, expected.z)), 1.0f)
+                << c.what;
+            EXPECT_GT(car()->transform().forward().x, 0.95f) << c.what << ": along the course";
+            EXPECT_LT(std::abs(car()->forwardSpeedKmh()), 3) << c.what << ": at rest";
+        } else {
+            EXPECT_EQ(edge->returns(), 0) << c.what;
+            EXPECT_LT(glm::distance(at, c.place), 1.0f) << c.what;
+        }
+        EXPECT_FALSE(ui()->IsLosePopupShowing()) << c.what;
+    }
+    // High courses keep their fall zone and have no edge.
+    StartLevel(GameMode::Track, 2);
+    EXPECT_EQ(engine::FindFirstObjectOfType<CourseEdge>(), nullptr);
+}
+
+TEST_F(LevelSceneTest, ArrowsOnTheRoadAskForFullThrottleBeforeJumpsAndLoops) {
+    const struct {
+        int level;   // 0-based
+        int arrows;  // chevrons on the road
+        const char* what;
+    } cases[] = {
+        {0, 0, "level 1: no jump, no loop"},
+        {1, 3, "level 2: the run-up to its loop"},
+        {4, 3, "level 5: the run-up to its jump"},
+        {18, 6, "level 19: a double loop (one run-up) and a jump"},
+    };
+    for (const auto& c : cases) {
+        StartLevel(GameMode::Track, c.level);
+        engine::Node* root = gm().levelRoot();
+        ASSERT_NE(root, nullptr) << c.what;
+        engine::Node* arrows = root->FindDeep("SpeedArrows");
+        const int count = arrows ? static_cast<int>(arrows->childCount()) : 0;
+        EXPECT_EQ(count, c.arrows) << c.what;
+        for (int i = 0; i < count; ++i) {
+            // Lying on the road: the road is found just below it.
+            const engine::Transform& t = arrows->GetChild(static_cast<std::size_t>(i))->transform();
+            engine::RaycastHit hit;
+            ASSERT_TRUE(engine::Physics::Raycast(t.position() + t.up() * 1.0f, -t.up(), hit, 2.0f))
+                << c.what << ": arrow " << i << " is not over the road";
+            EXPECT_LT(hit.distance, 1.2f) << c.what << ": arrow " << i;
+        }
+    }
 }
 
 TEST_F(LevelSceneTest, CheckpointsCountOnlyInCourseOrder) {

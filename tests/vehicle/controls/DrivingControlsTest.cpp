@@ -214,12 +214,13 @@ TEST_F(DrivingControlsTest, EachControllerTypeShowsItsOwnSteering) {
     struct Case {
         ControllerType type;
         bool buttons, wheel, stick;
+        bool digital;  // on/off arrows, which the car ramps as it ramps the keys
     };
-    const Case cases[] = {{ControllerType::TouchButtons, true, false, false},
-                          {ControllerType::SteeringWheel, false, true, false},
-                          {ControllerType::Joystick, false, false, true},
-                          {ControllerType::Tilt, false, false, false},
-                          {static_cast<ControllerType>(9), true, false, false}};
+    const Case cases[] = {{ControllerType::TouchButtons, true, false, false, true},
+                          {ControllerType::SteeringWheel, false, true, false, false},
+                          {ControllerType::Joystick, false, false, true, false},
+                          {ControllerType::Tilt, false, false, false, false},
+                          {static_cast<ControllerType>(9), true, false, false, true}};
     for (const Case& c : cases) {
         controls->SetControllerType(c.type);
         Frame();
@@ -228,6 +229,7 @@ TEST_F(DrivingControlsTest, EachControllerTypeShowsItsOwnSteering) {
         EXPECT_EQ(controls->steerRightButton()->node()->activeInHierarchy(), c.buttons) << type;
         EXPECT_EQ(controls->steeringWheel()->node()->activeInHierarchy(), c.wheel) << type;
         EXPECT_EQ(controls->joystick()->node()->activeInHierarchy(), c.stick) << type;
+        EXPECT_EQ(DriveInput::Instance().digitalSteer, c.digital) << type;
         // Pedals are there for every type.
         EXPECT_TRUE(controls->gasPedal()->node()->activeInHierarchy()) << type;
         EXPECT_TRUE(controls->brakePedal()->node()->activeInHierarchy()) << type;

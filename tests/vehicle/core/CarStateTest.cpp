@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/physics/RigidBody.h"
@@ -144,6 +145,82 @@ TEST_F(DrivingTest, KeyboardGamepadAndTouchDriveAndTheStrongestRequestWins) {
     EXPECT_GT(read.brake, 0.9f);
     EXPECT_EQ(read.steer, 0.5f);
     DriveInput::Instance() = DriveInput{};
+}
+
+TEST_F(DrivingTest, KeysAndArrowsSteerThroughTheRampAStickAndAWheelAtOnce) {
+    CarController* car = Spawn(0);
+    Simulate(0.3);
+    using engine::GamepadAxis;
+    using engine::Input;
+    using engine::KeyCode;
+    enum class Source { Key, Arrows, Wheel, Stick };
+    const struct {
+        const char* what;
+        Source source;
+        float value;  // the key's or arrow's direction, the wheel's or the stick's position
+        double seconds;
+        float lo, hi;  // the steer the car takes after that long
+    } cases[] = {
+        {"key D for 0.1 s: a little right", Source::Key, 1, 0.1, 0.04f, 0.2f},
+        {"key Left for a second: full left", Source::Key, -1, 1.0, -1, -1},
+        {"on-screen arrow for 0.1 s: as the key", Source::Arrows, 1, 0.1, 0.04f, 0.2f},
+        {"on-screen arrow for a second: full lock", Source::Arrows, -1, 1.0, -1, -1},
+        {"on-screen wheel at half: half at once", Source::Wheel, 0.5f, 0.02, 0.5f, 0.5f},
+        {"stick at 0.6: past the dead zone at once", Source::Stick, 0.6f, 0.02, 0.52f, 0.54f},
+        {"stick full left: full left at once", Source::Stick, -1, 0.02, -1, -1},
+        {"stick at 0.1: inside the dead zone", Source::Stick, 0.1f, 0.5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        switch (c.source) {
+            case Source::Key:
+                Input::InjectKey(c.value > 0 ? KeyCode::D : KeyCode::LeftArrow, true);
+                break;
+            case Source::Arrows:
+            case Source::Wheel: {
+                DriveInput touch;
+                touch.steer = c.value;
+                touch.active = true;
+                touch.digitalSteer = c.source == Source::Arrows;
+                DriveInput::Instance() = touch;
+                break;
+            }
+            case Source::Stick:
+                Input::InjectGamepadConnected(true);
+                Input::InjectGamepadAxis(GamepadAxis::LeftX, c.value);
+                break;
+        }
+        Simulate(c.seconds);
+        EXPECT_GE(car->input().steer, c.lo - 1e-3f) << c.what;
+        EXPECT_LE(car->input().steer, c.hi + 1e-3f) << c.what;
+        Input::Reset();
+        DriveInput::Instance() = DriveInput{};
+        Simulate(0.5);
+        ASSERT_EQ(car->input().steer, 0) << c.what << ": back to centre once let go";
+    }
+}
+
+TEST_F(DrivingTest, AHalfSecondTapOfAKeyAtTownSpeedIsACorrectionNotATurn) {
+    CarController* car = Spawn(0);
+    Simulate(0.3);
+    Launch(car, 26);
+    for (int i = 0; i < 25; ++i) {
+        HoldSpeed(car, 26);
+        Simulate(0.02);
+    }
+    const float before = Heading(car);
+    engine::Input::InjectKey(engine::KeyCode::D, true);
+    for (int i = 0; i < 25; ++i) {
+        HoldSpeed(car, 26);
+        Simulate(0.02);
+    }
+    engine::Input::InjectKey(engine::KeyCode::D, false);
+    for (int i = 0; i < 75; ++i) {
+        HoldSpeed(car, 26);
+        Simulate(0.02);
+    }
+    float turned = std::fabs(Heading(car) - before);
+    EXPECT_GT(turned, 4) << "the tap steers";
+    EXPECT_LT(turned, 20) << "a switch would turn it about 30 degrees";
 }
 
 TEST_F(DrivingTest, BrakeAtAStandstillReversesAndAKilledEngineDoesNotDrive) {

@@ -1,0 +1,115 @@
+// Every jump of the Track levels is cleared with the throttle held down all the way from the
+// checkpoint before it (or from the start): no run-up speed a player would have to judge. The
+// autopilot steers; the throttle is held flat from the retry point until the car has landed.
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/level/LevelLoader.h"
+#include "game/level/autopilot/Autopilot.h"
+#include "tests/game/level/LevelSceneFixture.h"
+
+namespace game::test {
+namespace {
+
+struct Jump {
+    int index = 0;        // 0-based level index
+    int gap = 0;          // which gap of the level's course, in course order
+    int checkpoint = -1;  // the retry point before it, -1 the start
+};
+
+std::string Describe(const Jump& j) {
+    char text[64];
+    std::snprintf(
+        text, sizeof text, "track_%02d_jump%d_from_%s", j.index + 1, j.gap + 1,
+        j.checkpoint < 0 ? "start" : ("checkpoint" + std::to_string(j.checkpoint)).c_str());
+    return text;
+}
+
+void PrintTo(const Jump& j, std::ostream* out) {
+    *out << Describe(j);
+}
+
+std::vector<Jump> AllJumps() {
+    std::vector<Jump> jumps;
+    const auto& levels = LevelLoader::Levels(GameMode::Track);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelTemplate& level = *levels[i];
+        RacingLine line(level);
+        std::vector<float> checkpoints;
+        for (const CheckpointPlace& cp : level.checkpoints)
+            checkpoints.push_back(line.Nearest(cp.position, 0, line.length()));
+        for (std::size_t g = 0; g < line.gaps().size(); ++g) {
+            Jump j{static_cast<int>(i), static_cast<int>(g), -1};
+            for (std::size_t k = 0; k < checkpoints.size(); ++k)
+                if (checkpoints[k] < line.gaps()[g].from) j.checkpoint = static_cast<int>(k);
+            jumps.push_back(j);
+        }
+    }
+    return jumps;
+}
+
+class FullThrottleJumps : public LevelSceneTest, public ::testing::WithParamInterface<Jump> {
+protected:
+    FullThrottleJumps() { vehicle::VehicleManager::Instance().plainLooks = false; }
+    ~FullThrottleJumps() override { vehicle::VehicleManager::Instance().plainLooks = true; }
+};
+
+TEST_P(FullThrottleJumps, ClearsTheGap) {
+    const Jump jump = GetParam();
+    const LevelTemplate& level = *LevelLoader::Levels(GameMode::Track)[jump.index];
+    const std::string what = Describe(jump) + " (\"" + level.name + "\")";
+    if (jump.checkpoint >= 0) {
+        LoadingManager::checkpointIndex = jump.checkpoint;
+        LoadingManager::isIngame = true;
+    }
+    Autopilot autopilot;
+    float landed = 0;
+    engine.AddHook(engine::FramePhase::BeginFrame, [&] {
+        autopilot.Update(engine.time().time);
+        vehicle::CarController* car = GameManager::PlayerCar();
+        if (!car || !autopilot.line() || landed > 0) return;
+        // From the retry point to the landing the throttle stays down.
+        car->scriptedInput.throttle = 1;
+        car->scriptedInput.brake = 0;
+    });
+    StartLevel(GameMode::Track, jump.index);
+    ASSERT_NE(autopilot.line(), nullptr) << what;
+    ASSERT_LT(static_cast<std::size_t>(jump.gap), autopilot.line()->gaps().size()) << what;
+    const RacingLine::Gap gap = autopilot.line()->gaps()[jump.gap];
+
+    // Landed past the gap, and then still on the course well beyond: a landing that carries
+    // the car off the pad or into the next bend at full speed does not count.
+    const float beyond = std::min(gap.to + 120.0f, autopilot.line()->length() - 1.0f);
+    float landedAt = 0, landingKmh = 0;
+    const bool ended = RunUntil(
+        [&] {
+            vehicle::CarController* car = GameManager::PlayerCar();
+            if (landed == 0 && car && car->groundedWheelCount() >= 3 &&
+                autopilot.along() > gap.to + 5) {
+                landed = autopilot.along();
+                landedAt = landed;
+                landingKmh = car->speedKmh();
+            }
+            return (landed > 0 && autopilot.along() > beyond) ||
+                   autopilot.outcome() != Autopilot::Outcome::Running;
+        },
+        Autopilot::TimeLimit(level) + 20);
+    ASSERT_TRUE(ended) << what << ": never got over the gap";
+    const bool through = autopilot.outcome() == Autopilot::Outcome::Win ||
+                         (autopilot.outcome() == Autopilot::Outcome::Running && landed > 0);
+    EXPECT_TRUE(through) << what << ": lost (" << autopilot.reason() << ") at " << autopilot.along()
+                         << " m along; the gap from " << gap.from << " to " << gap.to
+                         << " m, landed at " << landedAt << " m at " << landingKmh << " km/h";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FullThrottleJumps, ::testing::ValuesIn(AllJumps()),
+                         [](const ::testing::TestParamInfo<Jump>& info) {
+                             return Describe(info.param);
+                         });
+
+}  // namespace
+}  // namespace game::test
