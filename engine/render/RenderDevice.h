@@ -98,6 +98,10 @@ private:
     void Use(Program& p, const Globals* g);
     /// Binds a sprite command's textures beyond the first to the UI shader's extra samplers.
     void BindMoreSpriteTextures(const Program& p, const SpriteBatch::Command& c);
+    /// Splits a command into runs of quads that sample one texture and blend alike, leaving
+    /// out those that cannot change the picture (into spriteRuns_).
+    void PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::Command& c,
+                        const Material& material, bool uiShader);
     void SetProperties(Program& p, const Material* material, const Shader& shader,
                        const PropertySheet* const overrides[2], Texture2D* mainTexture);
     void SetBlend(BlendMode mode);
@@ -131,12 +135,25 @@ private:
     // The kept map (resting casters) and the copy with the moving ones drawn over it.
     unsigned shadowFramebuffer_[2] = {0, 0}, shadowTexture_[2] = {0, 0};
     int shadowSize_ = 0;
+    /// The second map equals the kept one but inside movingDrawn_ (x0, y0, x1, y1 in texels),
+    /// where the last moving casters went.
+    bool movingCopyValid_ = false;
+    glm::ivec4 movingDrawn_{0};
+    static glm::ivec4 CasterFootprint(const DrawList& casters, const glm::mat4& lightViewProj,
+                                      int size);
     glm::ivec2 screenSize_{0};
     // Cached state; reset at Begin.
     unsigned currentProgram_ = 0;
     int blend_ = -1, depthTest_ = -1, depthWrite_ = -1, cull_ = -1;
     std::uint64_t globalsStamp_ = 0;
     std::shared_ptr<Material> uiMaterial_;
+    struct SpriteRun {
+        std::uint32_t firstQuad;
+        std::uint32_t quadCount;
+        int slot;
+        bool opaque;
+    };
+    std::vector<SpriteRun> spriteRuns_;
     std::shared_ptr<Material> particleMaterial_;
 };
 
