@@ -139,6 +139,7 @@ void BM_HomeFill(benchmark::State& state) {
         f = benchfill::Measure(*g.window, [&g] { g.Steps(1); });
         state.SetIterationTime(f.frameMs / 1000);
     }
+    benchfill::Shot(std::string(screen.name) + "-end.png");  // after a fixed number of frames
     if (state.range(0) == 0) {
         g_homeFps = f.frameMs > 0 ? 1000 / f.frameMs : 0;
         state.counters["goal_x"] = 8;
@@ -231,9 +232,10 @@ double OtherGameMenuFps(const std::string& exe) {
 void BM_HomeAgainstOtherGameMenu(benchmark::State& state) {
     const std::string exe = FindOnPath("supertuxkart");
     if (exe.empty()) {
-        std::printf("SuperTuxKart is not on PATH: nothing to compare the home screen with "
-                    "(`apt-get install supertuxkart`); the home screen ran at %.1f fps\n",
-                    g_homeFps);
+        std::printf(
+            "SuperTuxKart is not on PATH: nothing to compare the home screen with "
+            "(`apt-get install supertuxkart`); the home screen ran at %.1f fps\n",
+            g_homeFps);
         state.SkipWithError("supertuxkart not found");
         return;
     }

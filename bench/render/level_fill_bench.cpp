@@ -74,6 +74,7 @@ void BM_LevelFill(benchmark::State& state) {
                 f = benchfill::Measure(*window, [&engine] { engine.Step(kFrame); });
                 state.SetIterationTime(f.frameMs / 1000);
             }
+            benchfill::Shot("level-end.png");  // after a fixed number of frames
             state.counters["frame_ms"] = f.frameMs;
             state.counters["clear_ms"] = f.clearMs;
             state.counters["x_clear"] = f.ratio;
