@@ -3,6 +3,7 @@
 // home screen's and the level's benchmarks.
 #pragma once
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +59,22 @@ struct Figures {
     double clearMs = 0;  ///< median over the rounds
     double frameMs = 0;
     double ratio = 0;  ///< median of the rounds' frame / clear
+    /// The same in CPU time of the whole process (the rasterizer's threads included): the
+    /// work done, which other programs on the machine disturb less than the wall time.
+    double clearCpuMs = 0;
+    double frameCpuMs = 0;
+    double cpuRatio = 0;
 };
+
+/// CPU time of every thread of the process so far, in milliseconds.
+inline double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -69,22 +85,30 @@ inline double Median(std::vector<double> v) {
 
 /// `rounds` rounds of `frames` cleared frames, then `frames` frames of the screen (`frame`
 /// draws and shows one).
-inline Figures Measure(engine::Window& window, const std::function<void()>& frame, int rounds = 9,
-                       int frames = 20) {
-    std::vector<double> clears, screens, ratios;
-    auto timed = [frames](const std::function<void()>& f) {
+inline Figures Measure(engine::Window& window, const std::function<void()>& frame, int rounds = 30,
+                       int frames = 6) {
+    std::vector<double> clears, screens, ratios, cpuClears, cpuScreens, cpuRatios;
+    double cpu = 0;
+    auto timed = [frames, &cpu](const std::function<void()>& f) {
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
         for (int i = 0; i < frames; ++i) f();
+        cpu = (ProcessCpuMs() - cpuStart) / frames;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
     };
     for (int r = 0; r < rounds; ++r) {
         const double c = timed([&window] { ClearFrame(window); });
+        const double cc = cpu;
         const double s = timed(frame);
         clears.push_back(c);
         screens.push_back(s);
         ratios.push_back(c > 0 ? s / c : 0);
+        cpuClears.push_back(cc);
+        cpuScreens.push_back(cpu);
+        cpuRatios.push_back(cc > 0 ? cpu / cc : 0);
     }
-    return {Median(clears), Median(screens), Median(ratios)};
+    return {Median(clears),    Median(screens),    Median(ratios),
+            Median(cpuClears), Median(cpuScreens), Median(cpuRatios)};
 }
 
 /// Writes the window's next frame to `dir`/`name` when KORVANE_BENCH_SHOTS names a folder:

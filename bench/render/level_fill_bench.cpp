@@ -77,6 +77,13 @@ void BM_LevelFill(benchmark::State& state) {
             benchfill::Shot("level-end.png");  // after a fixed number of frames
             state.counters["frame_ms"] = f.frameMs;
             state.counters["clear_ms"] = f.clearMs;
+            state.counters["x_clear_cpu"] = f.cpuRatio;
+            state.counters["frame_cpu_ms"] = f.frameCpuMs;
+            const engine::FrameStats& stats = engine::Renderer::Instance()->stats();
+            state.counters["cameras"] = stats.cameras;
+            state.counters["batches"] = stats.batches;
+            state.counters["quads"] = stats.overlayQuads;
+            state.counters["shadow_passes"] = stats.shadowPasses;
             state.counters["x_clear"] = f.ratio;
             state.counters["goal_x"] = 6;
             state.SetLabel("track level " + std::to_string(state.range(0) + 1) + " on the " +
