@@ -139,7 +139,6 @@ void BM_HomeFill(benchmark::State& state) {
         f = benchfill::Measure(*g.window, [&g] { g.Steps(1); });
         state.SetIterationTime(f.frameMs / 1000);
     }
-    benchfill::Shot(std::string(screen.name) + "-end.png");  // after a fixed number of frames
     if (state.range(0) == 0) {
         g_homeFps = f.frameMs > 0 ? 1000 / f.frameMs : 0;
         state.counters["goal_x"] = 8;
@@ -155,6 +154,7 @@ void BM_HomeFill(benchmark::State& state) {
     state.counters["shadow_passes"] = stats.shadowPasses;
     state.counters["x_clear"] = f.ratio;
     state.SetLabel(std::string(screen.name) + " on the " + g.where);
+    benchfill::Shot(std::string(screen.name) + "-end.png");  // after a fixed number of frames
 }
 BENCHMARK(BM_HomeFill)
     ->DenseRange(0, 3)

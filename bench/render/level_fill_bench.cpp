@@ -74,7 +74,6 @@ void BM_LevelFill(benchmark::State& state) {
                 f = benchfill::Measure(*window, [&engine] { engine.Step(kFrame); });
                 state.SetIterationTime(f.frameMs / 1000);
             }
-            benchfill::Shot("level-end.png");  // after a fixed number of frames
             state.counters["frame_ms"] = f.frameMs;
             state.counters["clear_ms"] = f.clearMs;
             state.counters["x_clear_cpu"] = f.cpuRatio;
@@ -88,6 +87,7 @@ void BM_LevelFill(benchmark::State& state) {
             state.counters["goal_x"] = 6;
             state.SetLabel("track level " + std::to_string(state.range(0) + 1) + " on the " +
                            where);
+            benchfill::Shot("level-end.png");  // after a fixed number of frames
         }
         engine.Shutdown();
     }

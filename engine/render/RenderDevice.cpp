@@ -914,7 +914,7 @@ void RenderDevice::BindMoreSpriteTextures(const Program& p, const SpriteBatch::C
 }
 
 void RenderDevice::PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::Command& c,
-                                  const Material& m, bool uiShader) {
+                                  const Material& m, bool uiShader, std::uint32_t fromQuad) {
     spriteRuns_.clear();
     const BlendMode blend = m.blendMode();
     // The UI shaders multiply the texture's alpha by the vertices': where all four are 0 an
@@ -926,7 +926,7 @@ void RenderDevice::PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::C
     const bool mayBeOpaque = !c.material && blend == BlendMode::Alpha;
     const auto& vertices = batch.vertices();
     const std::uint32_t firstQuad = c.firstVertex / 4;
-    for (std::uint32_t q = firstQuad; q < firstQuad + c.quadCount; ++q) {
+    for (std::uint32_t q = std::max(firstQuad, fromQuad); q < firstQuad + c.quadCount; ++q) {
         const Vertex2D* v = &vertices[static_cast<std::size_t>(q) * 4];
         float lowAlpha = v[0].color.a, highAlpha = v[0].color.a;
         glm::vec2 uvMin = v[0].uv, uvMax = v[0].uv;
@@ -959,7 +959,50 @@ void RenderDevice::PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::C
     }
 }
 
-void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
+int RenderDevice::CoveringQuad(const SpriteBatch& batch, glm::ivec2 screen) {
+    const auto& vertices = batch.vertices();
+    const auto& commands = batch.commands();
+    const glm::vec2 size(screen);
+    for (auto c = commands.rbegin(); c != commands.rend(); ++c) {
+        // The default material's quads only: its shader and blending are known.
+        if (c->material) continue;
+        if (c->clipped && (c->clip.x > 0 || c->clip.y > 0 || c->clip.x + c->clip.width < size.x ||
+                           c->clip.y + c->clip.height < size.y))
+            continue;
+        for (std::uint32_t q = c->firstVertex / 4 + c->quadCount; q-- > c->firstVertex / 4;) {
+            const Vertex2D* v = &vertices[static_cast<std::size_t>(q) * 4];
+            glm::vec2 lo = v[0].position, hi = v[0].position, uvMin = v[0].uv, uvMax = v[0].uv;
+            bool solid = true;
+            for (int k = 0; k < 4; ++k) {
+                lo = glm::min(lo, v[k].position);
+                hi = glm::max(hi, v[k].position);
+                uvMin = glm::min(uvMin, v[k].uv);
+                uvMax = glm::max(uvMax, v[k].uv);
+                solid = solid && v[k].color.a >= 1;
+            }
+            if (!solid || lo.x > 0 || lo.y > 0 || hi.x < size.x || hi.y < size.y) continue;
+            // A rectangle: every corner of the box is one of the four vertices.
+            bool corners = true;
+            for (int k = 0; k < 4 && corners; ++k) {
+                const glm::vec2 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y);
+                corners = v[0].position == corner || v[1].position == corner ||
+                          v[2].position == corner || v[3].position == corner;
+            }
+            if (!corners) continue;
+            const int slot = static_cast<int>(v[0].textureSlot + 0.5f);
+            const std::shared_ptr<Texture2D>& t =
+                slot > 0 && slot - 1 < static_cast<int>(c->moreTextures.size())
+                    ? c->moreTextures[static_cast<std::size_t>(slot - 1)]
+                    : c->texture;
+            if ((t ? *t : *Texture2D::White()).OpaqueBetween(uvMin, uvMax))
+                return static_cast<int>(q);
+        }
+    }
+    return -1;
+}
+
+void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen,
+                               std::uint32_t firstQuad) {
     if (batch.commands().empty()) return;
     const GL& gl = GL::Api();
     EnsureQuadIndices(batch.quadCount());
@@ -976,10 +1019,10 @@ void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
     for (const SpriteBatch::Command& c : batch.commands()) {
         const Material* m = c.material ? c.material.get() : uiMaterial_.get();
         auto shader = m->shader();
-        if (!shader || c.quadCount == 0) continue;
+        if (!shader || c.quadCount == 0 || c.firstVertex / 4 + c.quadCount <= firstQuad) continue;
         const std::uint32_t mask = m->KeywordMask(*shader);
         const std::string& name = shader->name();
-        PlanSpriteRuns(batch, c, *m, name == "UI" || name.rfind("UI/", 0) == 0);
+        PlanSpriteRuns(batch, c, *m, name == "UI" || name.rfind("UI/", 0) == 0, firstQuad);
         if (spriteRuns_.empty()) continue;
         if (c.clipped) {
             gl.Enable(GL_SCISSOR_TEST);

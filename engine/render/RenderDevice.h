@@ -73,7 +73,11 @@ public:
     void DrawSky(const Globals& g);
     void DrawParticles(const std::vector<ParticleVertex>& vertices,
                        const std::vector<ParticleRun>& runs, const Globals& g);
-    void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize);
+    /// Draws the batch's quads from `firstQuad` on (those before it are hidden by it).
+    void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize, std::uint32_t firstQuad = 0);
+    /// The last quad of the batch that hides the whole screen (a full-screen rectangle of the
+    /// default material, fully opaque in its vertices and texels, not clipped), or -1.
+    static int CoveringQuad(const SpriteBatch& batch, glm::ivec2 screenSize);
     /// Depth of the casters seen from the light into the kept shadow map (size² texels), which
     /// holds it until the next call. False when the map or its program cannot be made.
     bool RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProjection, int size);
@@ -101,7 +105,7 @@ private:
     /// Splits a command into runs of quads that sample one texture and blend alike, leaving
     /// out those that cannot change the picture (into spriteRuns_).
     void PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::Command& c,
-                        const Material& material, bool uiShader);
+                        const Material& material, bool uiShader, std::uint32_t fromQuad);
     void SetProperties(Program& p, const Material* material, const Shader& shader,
                        const PropertySheet* const overrides[2], Texture2D* mainTexture);
     void SetBlend(BlendMode mode);

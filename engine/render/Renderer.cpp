@@ -94,6 +94,8 @@ struct Renderer::Frame {
     bool gpu = false;
     bool screenBound = false;
     glm::ivec2 screen{1};
+    /// The last overlay quad that hides the whole screen (RenderDevice::CoveringQuad), or -1.
+    int coveringQuad = -1;
 };
 
 Renderer::Renderer()
@@ -178,7 +180,7 @@ const SpriteBatch& Renderer::overlayBatch() const {
     return overlays_->batch;
 }
 
-void Renderer::DrawOverlays(Frame& f) {
+void Renderer::FillOverlays(glm::ivec2 screen) {
     SpriteBatch& batch = overlays_->batch;
     batch.Clear();
     // An overlay may add or remove overlays; each runs from a copy and removals apply after.
@@ -186,10 +188,14 @@ void Renderer::DrawOverlays(Frame& f) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].fn) continue;
         Overlay fn = list[i].fn;
-        fn(batch, f.screen);
+        fn(batch, screen);
     }
     std::erase_if(list, [](const Overlays::Entry& e) { return !e.fn; });
     stats_.overlayQuads = static_cast<int>(batch.quadCount());
+}
+
+void Renderer::DrawOverlays(Frame& f) {
+    const SpriteBatch& batch = overlays_->batch;
     if (!f.gpu || batch.quadCount() == 0) return;
     if (!f.screenBound) {
         work_->device.BindScreen(f.screen, QualitySettings::antiAliasing());
@@ -197,7 +203,7 @@ void Renderer::DrawOverlays(Frame& f) {
         work_->device.Clear(true, {0, 0, 0, 1}, true);
         f.screenBound = true;
     }
-    work_->device.DrawSprites(batch, f.screen);
+    work_->device.DrawSprites(batch, f.screen, std::max(f.coveringQuad, 0));
 }
 
 // ---------------------------------------------------------------- frame
@@ -214,12 +220,17 @@ void Renderer::DrawFrame(bool present) {
     f.gpu = window && work_->device.Begin();
     f.screen = f.gpu ? window->drawableSize() : glm::ivec2(Screen::width(), Screen::height());
 
+    // The overlays are filled first: a panel that hides the whole screen spares drawing what
+    // is under it, the cameras' views included.
+    FillOverlays(f.screen);
+    if (f.gpu) f.coveringQuad = work_->device.CoveringQuad(overlays_->batch, f.screen);
     auto& order = work_->order;
     order = cameras_;
     std::stable_sort(order.begin(), order.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* cam : order) {
         if (!f.gpu && !drawCamerasWithoutGpu) break;
+        if (f.coveringQuad >= 0 && !cam->targetTexture) continue;
         DrawCamera(*cam, f);
         if (!cam->targetTexture) f.screenBound = true;
     }

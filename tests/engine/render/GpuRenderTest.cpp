@@ -438,6 +438,61 @@ TEST_F(RenderGpuTest, OverlayQuadsShowWhatIsUnderTheirSeeThroughParts) {
     }
 }
 
+// A panel that hides the whole screen spares drawing the view under it; anything less than a
+// full, fully opaque, unclipped panel leaves the view drawn.
+TEST_F(RenderGpuTest, AFullScreenOpaquePanelSparesTheViewUnderIt) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto grey = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) grey->SetPixel(x, y, {90, 90, 90, 255});
+    auto holed = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) holed->SetPixel(x, y, {90, 90, 90, x == 3 ? 254 : 255});
+    const float n = kSize;
+    const ClipRect inset{1, 0, n - 1, n};
+    struct Case {
+        const char* what;
+        std::shared_ptr<Texture2D> texture;
+        glm::vec2 lo, hi;
+        float alpha;
+        const ClipRect* clip;
+        bool viewDrawn;
+    } cases[] = {
+        {"the whole screen", grey, {0, 0}, {n, n}, 1, nullptr, false},
+        {"past every edge", grey, {-20, -20}, {n + 20, n + 20}, 1, nullptr, false},
+        {"a pixel short", grey, {0, 0}, {n - 1, n}, 1, nullptr, true},
+        {"nearly opaque", grey, {0, 0}, {n, n}, 0.99f, nullptr, true},
+        {"a see-through column", holed, {0, 0}, {n, n}, 1, nullptr, true},
+        {"clipped short", grey, {0, 0}, {n, n}, 1, &inset, true},
+    };
+    const Case* current = nullptr;
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        const Case& c = *current;
+        const glm::vec4 colour(1, 1, 1, c.alpha);
+        Vertex2D q[4] = {{c.lo, {0, 0}, colour},
+                         {{c.lo.x, c.hi.y}, {0, 1}, colour},
+                         {c.hi, {1, 1}, colour},
+                         {{c.hi.x, c.lo.y}, {1, 0}, colour}};
+        batch.AddQuads(c.texture, q, 1, nullptr, c.clip);
+    });
+    const glm::ivec4 panel(90, 90, 90, 255), view(0, 0, 255, 255);
+    for (const Case& c : cases) {
+        current = &c;
+        auto frame = Frame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(renderer().stats().cameras, c.viewDrawn ? 1 : 0) << c.what;
+        if (!c.viewDrawn) {
+            EXPECT_EQ(At(*frame, {n / 2, n / 2}), panel) << c.what;
+            EXPECT_EQ(At(*frame, {0, 0}), panel) << c.what;
+            EXPECT_EQ(At(*frame, {n - 1, n - 1}), panel) << c.what;
+        }
+        if (c.hi.x < n) {
+            EXPECT_EQ(At(*frame, {n - 0.5f, n / 2}), view) << c.what;
+        }
+    }
+}
+
 TEST_F(RenderGpuTest, UiShadersGreyAndLightTheirQuads) {
     cam->clearFlags = CameraClear::SolidColor;
     cam->backgroundColor = {0, 0, 0, 1};
