@@ -208,10 +208,12 @@ double OtherGameMenuFps(const std::string& exe) {
           "GALLIUM_HUD_DUMP_DIR=" + hud.string()})
         env.push_back(e);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = {exe, "-w", "-s", "1280x720"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

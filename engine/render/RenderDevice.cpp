@@ -937,7 +937,7 @@ void RenderDevice::PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::C
             uvMax = glm::max(uvMax, v[k].uv);
         }
         if (skipClear && highAlpha <= 0) continue;
-        const int slot = static_cast<int>(v[0].textureSlot + 0.5f);
+        const int slot = static_cast<int>(std::lround(v[0].textureSlot));
         bool opaque = false;
         if (mayBeOpaque && lowAlpha >= 1) {
             const std::shared_ptr<Texture2D>& t =
@@ -989,7 +989,7 @@ int RenderDevice::CoveringQuad(const SpriteBatch& batch, glm::ivec2 screen) {
                           v[2].position == corner || v[3].position == corner;
             }
             if (!corners) continue;
-            const int slot = static_cast<int>(v[0].textureSlot + 0.5f);
+            const int slot = static_cast<int>(std::lround(v[0].textureSlot));
             const std::shared_ptr<Texture2D>& t =
                 slot > 0 && slot - 1 < static_cast<int>(c->moreTextures.size())
                     ? c->moreTextures[static_cast<std::size_t>(slot - 1)]
