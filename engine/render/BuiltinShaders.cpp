@@ -191,6 +191,9 @@ void main() {
     v_color = a_color;
     v_slot = a_normal.x;
     gl_Position = vec4(a_position.xy / kv_screen * 2.0 - 1.0, 0.0, 1.0);
+#ifdef DEPTH_MASK
+    gl_Position.z = -1.0;  // the nearest depth: nothing of the 3D view passes where it lies
+#endif
 }
 )";
 
@@ -321,7 +324,7 @@ std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definiti
     // A software rasterizer runs every branch of the slot choice, four lookups a pixel; the
     // renderer draws each run of quads of one texture with ONE_TEXTURE instead.
     Shader::Definition ui = Ui(kUiFragment);
-    ui.keywords = {"ONE_TEXTURE"};
+    ui.keywords = {"ONE_TEXTURE", "DEPTH_MASK"};
     out.emplace_back("UI", ui);
     out.emplace_back("UI/Greyscale", Ui(kUiGreyFragment));
     out.emplace_back("UI/ButtonLight", Ui(kUiButtonLightFragment));

@@ -1001,6 +1001,50 @@ int RenderDevice::CoveringQuad(const SpriteBatch& batch, glm::ivec2 screen) {
     return -1;
 }
 
+void RenderDevice::MaskUnderOpaqueSprites(const SpriteBatch& batch, glm::ivec2 screen,
+                                          std::uint32_t firstQuad) {
+    const Shader* shader = uiMaterial_ ? uiMaterial_->shader().get() : nullptr;
+    const int oneTexture = shader ? shader->KeywordIndex("ONE_TEXTURE") : -1;
+    const int mask = shader ? shader->KeywordIndex("DEPTH_MASK") : -1;
+    if (oneTexture < 0 || mask < 0) return;
+    Program* p = nullptr;
+    const GL& gl = GL::Api();
+    for (const SpriteBatch::Command& c : batch.commands()) {
+        // Only what is drawn unblended and unclipped later covers exactly these pixels.
+        if (c.material || c.clipped || c.quadCount == 0) continue;
+        if (c.firstVertex / 4 + c.quadCount <= firstQuad) continue;
+        PlanSpriteRuns(batch, c, *uiMaterial_, true, firstQuad);
+        for (const SpriteRun& run : spriteRuns_) {
+            if (!run.opaque) continue;
+            if (!p) {
+                p = GetProgram(*shader, (1u << oneTexture) | (1u << mask));
+                if (!p) return;
+                EnsureQuadIndices(batch.quadCount());
+                gl.BindVertexArray(spriteArray_);
+                gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+                gl.BufferData(GL_ARRAY_BUFFER, batch.vertices().size() * sizeof(Vertex2D),
+                              batch.vertices().data(), GL_STREAM_DRAW);
+                Globals g;
+                g.targetSize = glm::vec2(screen);
+                ++globalsStamp_;
+                Use(*p, &g);
+                ++globalsStamp_;  // the camera's draws after this set their own
+                SetProperties(*p, uiMaterial_.get(), *shader, nullptr, Texture2D::White().get());
+                SetBlend(BlendMode::Opaque);
+                SetDepth(true, true);
+                SetCull(CullMode::Off);
+                gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
+            gl.DrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                BufferOffset(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(GLuint)));
+        }
+    }
+    if (!p) return;
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.BindVertexArray(0);
+}
+
 void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen,
                                std::uint32_t firstQuad) {
     if (batch.commands().empty()) return;

@@ -75,6 +75,11 @@ public:
                        const std::vector<ParticleRun>& runs, const Globals& g);
     /// Draws the batch's quads from `firstQuad` on (those before it are hidden by it).
     void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize, std::uint32_t firstQuad = 0);
+    /// Writes the nearest depth where the batch's quads from `firstQuad` on will be drawn
+    /// fully opaque and unclipped, so that the view drawn next skips what they will hide. The
+    /// viewport must be the whole screen.
+    void MaskUnderOpaqueSprites(const SpriteBatch& batch, glm::ivec2 screenSize,
+                                std::uint32_t firstQuad);
     /// The last quad of the batch that hides the whole screen (a full-screen rectangle of the
     /// default material, fully opaque in its vertices and texels, not clipped), or -1.
     static int CoveringQuad(const SpriteBatch& batch, glm::ivec2 screenSize);

@@ -96,6 +96,8 @@ struct Renderer::Frame {
     glm::ivec2 screen{1};
     /// The last overlay quad that hides the whole screen (RenderDevice::CoveringQuad), or -1.
     int coveringQuad = -1;
+    /// The overlay batch is drawn over the cameras' views in this frame.
+    bool overlaysFollow = false;
 };
 
 Renderer::Renderer()
@@ -224,6 +226,7 @@ void Renderer::DrawFrame(bool present) {
     // is under it, the cameras' views included.
     FillOverlays(f.screen);
     if (f.gpu) f.coveringQuad = work_->device.CoveringQuad(overlays_->batch, f.screen);
+    f.overlaysFollow = f.gpu;
     auto& order = work_->order;
     order = cameras_;
     std::stable_sort(order.begin(), order.end(),
@@ -381,6 +384,9 @@ void Renderer::DrawCamera(Camera& cam, Frame& f) {
         case CameraClear::Nothing:
             break;
     }
+    // What the overlay will paint over opaquely need not be drawn beneath it.
+    if (f.overlaysFollow && !cam.targetTexture && whole && overlays_->batch.quadCount() > 0)
+        d.MaskUnderOpaqueSprites(overlays_->batch, f.screen, std::max(f.coveringQuad, 0));
     d.UploadInstances(w.draw);
     d.DrawBatches(w.draw, 0, w.draw.firstTransparent(), g);
     if (cam.clearFlags == CameraClear::Sky) d.DrawSky(g);

@@ -493,6 +493,56 @@ TEST_F(RenderGpuTest, AFullScreenOpaquePanelSparesTheViewUnderIt) {
     }
 }
 
+// The view is not drawn where an opaque panel will cover it; everywhere else, and under a
+// panel that lets it show through or is clipped, it is drawn as without the panel.
+TEST_F(RenderGpuTest, APanelHidesOnlyWhatItCovers) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto mat = std::make_shared<Material>("Lit");
+    mat->SetColor({0.9f, 0.5f, 0.2f, 1});
+    MeshRenderer* box = MakeRenderer(MeshBuilder::Box({6, 6, 1}), mat, {0, 0, 0});
+    box->transform().SetRotation(math::Euler(0, 30, 0));
+    auto grey = std::make_shared<Texture2D>(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) grey->SetPixel(x, y, {90, 90, 90, 255});
+    const float n = kSize;
+    const ClipRect leftQuarter{0, 0, n / 4, n};
+    struct Case {
+        const char* what;
+        float alpha;
+        const ClipRect* clip;
+    } cases[] = {{"opaque", 1, nullptr},
+                 {"half see-through", 0.5f, nullptr},
+                 {"opaque, clipped to its left half", 1, &leftQuarter}};
+    const Case* current = nullptr;
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        if (!current) return;
+        const glm::vec4 colour(1, 1, 1, current->alpha);
+        Vertex2D q[4] = {{{0, 0}, {0, 0}, colour},
+                         {{0, n}, {0, 1}, colour},
+                         {{n / 2, n}, {1, 1}, colour},
+                         {{n / 2, 0}, {1, 0}, colour}};  // the left half of the screen
+        batch.AddQuads(grey, q, 1, nullptr, current->clip);
+    });
+    auto bare = Frame();
+    ASSERT_TRUE(bare);
+    const glm::vec2 under(n * 3 / 8, n / 2), beside(n * 5 / 8, n / 2), edge(n / 2 + 1, n / 3);
+    ASSERT_NE(At(*bare, under), glm::ivec4(0, 0, 255, 255)) << "the box is under the panel";
+    for (const Case& c : cases) {
+        current = &c;
+        auto frame = Frame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(At(*frame, beside), At(*bare, beside)) << c.what;
+        EXPECT_EQ(At(*frame, edge), At(*bare, edge)) << c.what;
+        const glm::ivec4 view = At(*bare, under), got = At(*frame, under);
+        for (int k = 0; k < 3; ++k) {
+            const float panel = 90, want = c.clip ? static_cast<float>(view[k])
+                                                  : c.alpha * panel + (1 - c.alpha) * view[k];
+            EXPECT_NEAR(got[k], want, 1.5f) << c.what << ", channel " << k;
+        }
+    }
+}
+
 TEST_F(RenderGpuTest, UiShadersGreyAndLightTheirQuads) {
     cam->clearFlags = CameraClear::SolidColor;
     cam->backgroundColor = {0, 0, 0, 1};
