@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,28 +112,30 @@ constexpr Screen kScreens[] = {{"home", nullptr},
                                {"garage", "PopupHome/ButtonGarage"},
                                {"shop", "PopupHome/ButtonShop"}};
 
-// range(0): index into kScreens.
-void BM_HomeFill(benchmark::State& state) {
-    const Screen& screen = kScreens[state.range(0)];
-    WindowGame g;
-    if (!g.window) {
-        state.SkipWithError("no GL ES 3 window");
-        return;
-    }
+/// Loads the home scene, waits out its loading overlay, presses the screen's button and lets
+/// its animation end. Null when that worked, else what did not.
+const char* BringUp(WindowGame& g, const Screen& screen) {
+    if (!g.window) return "no GL ES 3 window";
     g.engine->scenes().LoadScene(game::kSceneHome);
     // Past the loading overlay: the home screen's buttons take presses once it has gone.
     std::string error;
     for (int i = 0; i < 1800 && !engine::UiTree::CanClickPath("PopupHome/ButtonPlay", error); ++i)
         g.Steps(1);
-    if (!engine::UiTree::CanClickPath("PopupHome/ButtonPlay", error)) {
-        state.SkipWithError("the home screen did not come up");
-        return;
-    }
-    if (screen.button && !g.Click(screen.button)) {
-        state.SkipWithError("the screen's button did not take a press");
-        return;
-    }
+    if (!engine::UiTree::CanClickPath("PopupHome/ButtonPlay", error))
+        return "the home screen did not come up";
+    if (screen.button && !g.Click(screen.button)) return "the screen's button did not take a press";
     g.Steps(120);  // the popup's or the garage's animation is over
+    return nullptr;
+}
+
+// range(0): index into kScreens.
+void BM_HomeFill(benchmark::State& state) {
+    const Screen& screen = kScreens[state.range(0)];
+    WindowGame g;
+    if (const char* failed = BringUp(g, screen)) {
+        state.SkipWithError(failed);
+        return;
+    }
     benchfill::Shot(std::string(screen.name) + ".png");
     benchfill::Figures f;
     for (auto _ : state) {
@@ -257,13 +260,24 @@ void BM_HomeAgainstOtherGameMenu(benchmark::State& state) {
         fps = OtherGameMenuFps(exe);
         state.SetIterationTime(fps > 0 ? 1 / fps : 0);
     }
+    // The home screen once more after the other game, so that a change in the machine's load
+    // while it ran weighs on both: the mean of the rates before and after.
+    double after = 0;
+    {
+        WindowGame g;
+        if (!BringUp(g, kScreens[0])) {
+            const benchfill::Figures f = benchfill::Measure(*g.window, [&g] { g.Steps(1); });
+            after = f.frameMs > 0 ? 1000 / f.frameMs : 0;
+        }
+    }
+    const double home = g_homeFps > 0 && after > 0 ? std::sqrt(g_homeFps * after) : g_homeFps;
     if (fps <= 0) {
         state.SkipWithError("SuperTuxKart wrote no frame rate (Mesa's HUD needs a Gallium driver)");
         return;
     }
     state.counters["other_fps"] = fps;
-    state.counters["home_fps"] = g_homeFps;
-    state.counters["x_other"] = g_homeFps / fps;
+    state.counters["home_fps"] = home;
+    state.counters["x_other"] = home / fps;
     state.counters["goal_x"] = 1;
     state.SetLabel("home screen fps / SuperTuxKart main menu fps (its default cap of 120)");
 }
