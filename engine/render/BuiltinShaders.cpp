@@ -191,6 +191,9 @@ void main() {
     v_color = a_color;
     v_slot = a_normal.x;
     gl_Position = vec4(a_position.xy / kv_screen * 2.0 - 1.0, 0.0, 1.0);
+#ifdef DEPTH_MASK
+    gl_Position.z = -1.0;  // the nearest depth: nothing of the 3D view passes where it lies
+#endif
 }
 )";
 
@@ -205,6 +208,9 @@ uniform sampler2D _UiTex3;
 out vec4 o_color;
 void main() {
     vec4 t;
+#ifdef ONE_TEXTURE
+    t = texture(_MainTex, v_uv);
+#else
     if (v_slot < 0.5)
         t = texture(_MainTex, v_uv);
     else if (v_slot < 1.5)
@@ -213,6 +219,7 @@ void main() {
         t = texture(_UiTex2, v_uv);
     else
         t = texture(_UiTex3, v_uv);
+#endif
     o_color = t * v_color;
 }
 )";
@@ -314,7 +321,11 @@ std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definiti
     particles.defaults = {{"_TintColor", {1, 1, 1, 1}}};
     out.emplace_back("Particles", particles);
 
-    out.emplace_back("UI", Ui(kUiFragment));
+    // A software rasterizer runs every branch of the slot choice, four lookups a pixel; the
+    // renderer draws each run of quads of one texture with ONE_TEXTURE instead.
+    Shader::Definition ui = Ui(kUiFragment);
+    ui.keywords = {"ONE_TEXTURE", "DEPTH_MASK"};
+    out.emplace_back("UI", ui);
     out.emplace_back("UI/Greyscale", Ui(kUiGreyFragment));
     out.emplace_back("UI/ButtonLight", Ui(kUiButtonLightFragment));
 

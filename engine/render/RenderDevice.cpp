@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -140,6 +141,7 @@ void RenderDevice::Forget() {
     msaaSamples_ = 1;
     for (int i = 0; i < 2; ++i) shadowFramebuffer_[i] = shadowTexture_[i] = 0;
     shadowSize_ = 0;
+    movingCopyValid_ = false;
 }
 
 bool RenderDevice::Begin() {
@@ -740,6 +742,7 @@ bool RenderDevice::EnsureShadowMaps(int size) {
         gl.GenTextures(2, shadowTexture_);
     }
     shadowSize_ = 0;
+    movingCopyValid_ = false;
     for (int i = 0; i < 2; ++i) {
         gl.BindTexture(GL_TEXTURE_2D, shadowTexture_[i]);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
@@ -801,7 +804,38 @@ bool RenderDevice::RenderShadowMap(const DrawList& casters, const glm::mat4& lig
     SetDepth(true, true);
     gl.ClearDepthf(1.0f);
     gl.Clear(GL_DEPTH_BUFFER_BIT);
+    movingCopyValid_ = false;  // the second map no longer matches the kept one anywhere
     return DrawCasters(casters, lightViewProj, size);
+}
+
+glm::ivec4 RenderDevice::CasterFootprint(const DrawList& casters, const glm::mat4& lightViewProj,
+                                         int size) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    const auto& instances = casters.instances();
+    for (const DrawBatch& b : casters.batches()) {
+        const Bounds& box = b.mesh->bounds();
+        for (std::uint32_t i = 0; i < b.instanceCount; ++i) {
+            const glm::mat4 m = lightViewProj * instances[b.firstInstance + i].model;
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 corner =
+                    box.center +
+                    box.extents * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+                const glm::vec4 clip = m * glm::vec4(corner, 1);
+                const glm::vec2 ndc = glm::vec2(clip) / clip.w;  // w is 1 for the sun's box
+                lo = glm::min(lo, ndc);
+                hi = glm::max(hi, ndc);
+            }
+        }
+    }
+    if (!(lo.x <= hi.x) || !(lo.y <= hi.y)) return {0, 0, 0, 0};  // nothing drawn
+    if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) return {0, 0, size, size};
+    // Texels whose centres the casters' triangles can reach, with two to spare for rounding.
+    const float s = static_cast<float>(size);
+    const int x0 = std::clamp(static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * s)) - 2, 0, size);
+    const int y0 = std::clamp(static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * s)) - 2, 0, size);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * s)) + 2, 0, size);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * s)) + 2, 0, size);
+    return {x0, y0, x1, y1};
 }
 
 bool RenderDevice::RenderMovingShadows(const DrawList& casters, const glm::mat4& lightViewProj) {
@@ -812,9 +846,16 @@ bool RenderDevice::RenderMovingShadows(const DrawList& casters, const glm::mat4&
     SetDepth(true, true);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, shadowFramebuffer_[0]);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_[1]);
-    gl.BlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    // The second map differs from the kept one only where the last moving casters were drawn:
+    // putting back that patch costs a fraction of copying the whole map.
+    glm::ivec4 copy = movingCopyValid_ ? movingDrawn_ : glm::ivec4(0, 0, size, size);
+    if (copy.z > copy.x && copy.w > copy.y)
+        gl.BlitFramebuffer(copy.x, copy.y, copy.z, copy.w, copy.x, copy.y, copy.z, copy.w,
+                           GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_[1]);
-    return DrawCasters(casters, lightViewProj, size);
+    movingDrawn_ = CasterFootprint(casters, lightViewProj, size);
+    movingCopyValid_ = DrawCasters(casters, lightViewProj, size);
+    return movingCopyValid_;
 }
 
 void RenderDevice::DrawSky(const Globals& g) {
@@ -872,7 +913,140 @@ void RenderDevice::BindMoreSpriteTextures(const Program& p, const SpriteBatch::C
     }
 }
 
-void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
+void RenderDevice::PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::Command& c,
+                                  const Material& m, bool uiShader, std::uint32_t fromQuad) {
+    spriteRuns_.clear();
+    const BlendMode blend = m.blendMode();
+    // The UI shaders multiply the texture's alpha by the vertices': where all four are 0 an
+    // alpha or additive quad leaves the picture as it was, and is not drawn at all.
+    const bool skipClear = uiShader && (blend == BlendMode::Alpha || blend == BlendMode::Additive);
+    // A quad of the default material whose vertices and texels are all fully opaque comes out
+    // the same unblended, and a rasterizer that sees an unblended quad cover a tile can drop
+    // what was drawn there before.
+    const bool mayBeOpaque = !c.material && blend == BlendMode::Alpha;
+    const auto& vertices = batch.vertices();
+    const std::uint32_t firstQuad = c.firstVertex / 4;
+    for (std::uint32_t q = std::max(firstQuad, fromQuad); q < firstQuad + c.quadCount; ++q) {
+        const Vertex2D* v = &vertices[static_cast<std::size_t>(q) * 4];
+        float lowAlpha = v[0].color.a, highAlpha = v[0].color.a;
+        glm::vec2 uvMin = v[0].uv, uvMax = v[0].uv;
+        for (int k = 1; k < 4; ++k) {
+            lowAlpha = std::min(lowAlpha, v[k].color.a);
+            highAlpha = std::max(highAlpha, v[k].color.a);
+            uvMin = glm::min(uvMin, v[k].uv);
+            uvMax = glm::max(uvMax, v[k].uv);
+        }
+        if (skipClear && highAlpha <= 0) continue;
+        const int slot = static_cast<int>(std::lround(v[0].textureSlot));
+        bool opaque = false;
+        if (mayBeOpaque && lowAlpha >= 1) {
+            const std::shared_ptr<Texture2D>& t =
+                slot == 0 ? c.texture
+                          : (slot - 1 < static_cast<int>(c.moreTextures.size())
+                                 ? c.moreTextures[static_cast<std::size_t>(slot - 1)]
+                                 : c.texture);
+            opaque = (t ? *t : *Texture2D::White()).OpaqueBetween(uvMin, uvMax);
+        }
+        if (!spriteRuns_.empty()) {
+            SpriteRun& last = spriteRuns_.back();
+            if (last.slot == slot && last.opaque == opaque &&
+                last.firstQuad + last.quadCount == q) {
+                ++last.quadCount;
+                continue;
+            }
+        }
+        spriteRuns_.push_back({q, 1, slot, opaque});
+    }
+}
+
+int RenderDevice::CoveringQuad(const SpriteBatch& batch, glm::ivec2 screen) {
+    const auto& vertices = batch.vertices();
+    const auto& commands = batch.commands();
+    const glm::vec2 size(screen);
+    for (auto c = commands.rbegin(); c != commands.rend(); ++c) {
+        // The default material's quads only: its shader and blending are known.
+        if (c->material) continue;
+        if (c->clipped && (c->clip.x > 0 || c->clip.y > 0 || c->clip.x + c->clip.width < size.x ||
+                           c->clip.y + c->clip.height < size.y))
+            continue;
+        for (std::uint32_t q = c->firstVertex / 4 + c->quadCount; q-- > c->firstVertex / 4;) {
+            const Vertex2D* v = &vertices[static_cast<std::size_t>(q) * 4];
+            glm::vec2 lo = v[0].position, hi = v[0].position, uvMin = v[0].uv, uvMax = v[0].uv;
+            bool solid = true;
+            for (int k = 0; k < 4; ++k) {
+                lo = glm::min(lo, v[k].position);
+                hi = glm::max(hi, v[k].position);
+                uvMin = glm::min(uvMin, v[k].uv);
+                uvMax = glm::max(uvMax, v[k].uv);
+                solid = solid && v[k].color.a >= 1;
+            }
+            if (!solid || lo.x > 0 || lo.y > 0 || hi.x < size.x || hi.y < size.y) continue;
+            // A rectangle: every corner of the box is one of the four vertices.
+            bool corners = true;
+            for (int k = 0; k < 4 && corners; ++k) {
+                const glm::vec2 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y);
+                corners = v[0].position == corner || v[1].position == corner ||
+                          v[2].position == corner || v[3].position == corner;
+            }
+            if (!corners) continue;
+            const int slot = static_cast<int>(std::lround(v[0].textureSlot));
+            const std::shared_ptr<Texture2D>& t =
+                slot > 0 && slot - 1 < static_cast<int>(c->moreTextures.size())
+                    ? c->moreTextures[static_cast<std::size_t>(slot - 1)]
+                    : c->texture;
+            if ((t ? *t : *Texture2D::White()).OpaqueBetween(uvMin, uvMax))
+                return static_cast<int>(q);
+        }
+    }
+    return -1;
+}
+
+void RenderDevice::MaskUnderOpaqueSprites(const SpriteBatch& batch, glm::ivec2 screen,
+                                          std::uint32_t firstQuad) {
+    const Shader* shader = uiMaterial_ ? uiMaterial_->shader().get() : nullptr;
+    const int oneTexture = shader ? shader->KeywordIndex("ONE_TEXTURE") : -1;
+    const int mask = shader ? shader->KeywordIndex("DEPTH_MASK") : -1;
+    if (oneTexture < 0 || mask < 0) return;
+    Program* p = nullptr;
+    const GL& gl = GL::Api();
+    for (const SpriteBatch::Command& c : batch.commands()) {
+        // Only what is drawn unblended and unclipped later covers exactly these pixels.
+        if (c.material || c.clipped || c.quadCount == 0) continue;
+        if (c.firstVertex / 4 + c.quadCount <= firstQuad) continue;
+        PlanSpriteRuns(batch, c, *uiMaterial_, true, firstQuad);
+        for (const SpriteRun& run : spriteRuns_) {
+            if (!run.opaque) continue;
+            if (!p) {
+                p = GetProgram(*shader, (1u << oneTexture) | (1u << mask));
+                if (!p) return;
+                EnsureQuadIndices(batch.quadCount());
+                gl.BindVertexArray(spriteArray_);
+                gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+                gl.BufferData(GL_ARRAY_BUFFER, batch.vertices().size() * sizeof(Vertex2D),
+                              batch.vertices().data(), GL_STREAM_DRAW);
+                Globals g;
+                g.targetSize = glm::vec2(screen);
+                ++globalsStamp_;
+                Use(*p, &g);
+                ++globalsStamp_;  // the camera's draws after this set their own
+                SetProperties(*p, uiMaterial_.get(), *shader, nullptr, Texture2D::White().get());
+                SetBlend(BlendMode::Opaque);
+                SetDepth(true, true);
+                SetCull(CullMode::Off);
+                gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
+            gl.DrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                BufferOffset(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(GLuint)));
+        }
+    }
+    if (!p) return;
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.BindVertexArray(0);
+}
+
+void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen,
+                               std::uint32_t firstQuad) {
     if (batch.commands().empty()) return;
     const GL& gl = GL::Api();
     EnsureQuadIndices(batch.quadCount());
@@ -889,13 +1063,11 @@ void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
     for (const SpriteBatch::Command& c : batch.commands()) {
         const Material* m = c.material ? c.material.get() : uiMaterial_.get();
         auto shader = m->shader();
-        Program* p = shader ? GetProgram(*shader, m->KeywordMask(*shader)) : nullptr;
-        if (!p || c.quadCount == 0) continue;
-        Use(*p, &g);
-        Texture2D* tex = c.texture ? c.texture.get() : nullptr;
-        SetProperties(*p, m, *shader, nullptr, tex ? tex : Texture2D::White().get());
-        if (!c.moreTextures.empty()) BindMoreSpriteTextures(*p, c);
-        SetBlend(m->blendMode());
+        if (!shader || c.quadCount == 0 || c.firstVertex / 4 + c.quadCount <= firstQuad) continue;
+        const std::uint32_t mask = m->KeywordMask(*shader);
+        const std::string& name = shader->name();
+        PlanSpriteRuns(batch, c, *m, name == "UI" || name.rfind("UI/", 0) == 0, firstQuad);
+        if (spriteRuns_.empty()) continue;
         if (c.clipped) {
             gl.Enable(GL_SCISSOR_TEST);
             int x = static_cast<int>(std::floor(c.clip.x)),
@@ -906,9 +1078,31 @@ void RenderDevice::DrawSprites(const SpriteBatch& batch, glm::ivec2 screen) {
         } else {
             gl.Disable(GL_SCISSOR_TEST);
         }
-        gl.DrawElements(
-            GL_TRIANGLES, c.quadCount * 6, GL_UNSIGNED_INT,
-            BufferOffset(static_cast<std::size_t>(c.firstVertex / 4) * 6 * sizeof(GLuint)));
+        // Each run samples its one texture as the main one, where the shader can.
+        const int oneTexture = shader->KeywordIndex("ONE_TEXTURE");
+        Program* single =
+            oneTexture >= 0 ? GetProgram(*shader, mask | (1u << oneTexture)) : nullptr;
+        Program* all = single ? nullptr : GetProgram(*shader, mask);
+        Program* p = single ? single : all;
+        if (!p) continue;
+        Use(*p, &g);
+        int boundSlot = -1;
+        for (const SpriteRun& run : spriteRuns_) {
+            if (single ? run.slot != boundSlot : boundSlot < 0) {
+                const std::shared_ptr<Texture2D>* t = &c.texture;
+                if (single && run.slot > 0 &&
+                    run.slot - 1 < static_cast<int>(c.moreTextures.size()))
+                    t = &c.moreTextures[static_cast<std::size_t>(run.slot - 1)];
+                Texture2D* tex = *t ? t->get() : Texture2D::White().get();
+                SetProperties(*p, m, *shader, nullptr, tex);
+                if (!single && !c.moreTextures.empty()) BindMoreSpriteTextures(*p, c);
+                boundSlot = run.slot;
+            }
+            SetBlend(run.opaque ? BlendMode::Opaque : m->blendMode());
+            gl.DrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                BufferOffset(static_cast<std::size_t>(run.firstQuad) * 6 * sizeof(GLuint)));
+        }
     }
     gl.Disable(GL_SCISSOR_TEST);
     gl.BindVertexArray(0);

@@ -73,7 +73,16 @@ public:
     void DrawSky(const Globals& g);
     void DrawParticles(const std::vector<ParticleVertex>& vertices,
                        const std::vector<ParticleRun>& runs, const Globals& g);
-    void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize);
+    /// Draws the batch's quads from `firstQuad` on (those before it are hidden by it).
+    void DrawSprites(const SpriteBatch& batch, glm::ivec2 screenSize, std::uint32_t firstQuad = 0);
+    /// Writes the nearest depth where the batch's quads from `firstQuad` on will be drawn
+    /// fully opaque and unclipped, so that the view drawn next skips what they will hide. The
+    /// viewport must be the whole screen.
+    void MaskUnderOpaqueSprites(const SpriteBatch& batch, glm::ivec2 screenSize,
+                                std::uint32_t firstQuad);
+    /// The last quad of the batch that hides the whole screen (a full-screen rectangle of the
+    /// default material, fully opaque in its vertices and texels, not clipped), or -1.
+    static int CoveringQuad(const SpriteBatch& batch, glm::ivec2 screenSize);
     /// Depth of the casters seen from the light into the kept shadow map (size² texels), which
     /// holds it until the next call. False when the map or its program cannot be made.
     bool RenderShadowMap(const DrawList& casters, const glm::mat4& lightViewProjection, int size);
@@ -98,6 +107,10 @@ private:
     void Use(Program& p, const Globals* g);
     /// Binds a sprite command's textures beyond the first to the UI shader's extra samplers.
     void BindMoreSpriteTextures(const Program& p, const SpriteBatch::Command& c);
+    /// Splits a command into runs of quads that sample one texture and blend alike, leaving
+    /// out those that cannot change the picture (into spriteRuns_).
+    void PlanSpriteRuns(const SpriteBatch& batch, const SpriteBatch::Command& c,
+                        const Material& material, bool uiShader, std::uint32_t fromQuad);
     void SetProperties(Program& p, const Material* material, const Shader& shader,
                        const PropertySheet* const overrides[2], Texture2D* mainTexture);
     void SetBlend(BlendMode mode);
@@ -131,12 +144,25 @@ private:
     // The kept map (resting casters) and the copy with the moving ones drawn over it.
     unsigned shadowFramebuffer_[2] = {0, 0}, shadowTexture_[2] = {0, 0};
     int shadowSize_ = 0;
+    /// The second map equals the kept one but inside movingDrawn_ (x0, y0, x1, y1 in texels),
+    /// where the last moving casters went.
+    bool movingCopyValid_ = false;
+    glm::ivec4 movingDrawn_{0};
+    static glm::ivec4 CasterFootprint(const DrawList& casters, const glm::mat4& lightViewProj,
+                                      int size);
     glm::ivec2 screenSize_{0};
     // Cached state; reset at Begin.
     unsigned currentProgram_ = 0;
     int blend_ = -1, depthTest_ = -1, depthWrite_ = -1, cull_ = -1;
     std::uint64_t globalsStamp_ = 0;
     std::shared_ptr<Material> uiMaterial_;
+    struct SpriteRun {
+        std::uint32_t firstQuad;
+        std::uint32_t quadCount;
+        int slot;
+        bool opaque;
+    };
+    std::vector<SpriteRun> spriteRuns_;
     std::shared_ptr<Material> particleMaterial_;
 };
 

@@ -94,6 +94,10 @@ struct Renderer::Frame {
     bool gpu = false;
     bool screenBound = false;
     glm::ivec2 screen{1};
+    /// The last overlay quad that hides the whole screen (RenderDevice::CoveringQuad), or -1.
+    int coveringQuad = -1;
+    /// The overlay batch is drawn over the cameras' views in this frame.
+    bool overlaysFollow = false;
 };
 
 Renderer::Renderer()
@@ -178,7 +182,7 @@ const SpriteBatch& Renderer::overlayBatch() const {
     return overlays_->batch;
 }
 
-void Renderer::DrawOverlays(Frame& f) {
+void Renderer::FillOverlays(glm::ivec2 screen) {
     SpriteBatch& batch = overlays_->batch;
     batch.Clear();
     // An overlay may add or remove overlays; each runs from a copy and removals apply after.
@@ -187,10 +191,14 @@ void Renderer::DrawOverlays(Frame& f) {
     for (std::size_t i = 0; seen && i < list.size(); ++i) {
         if (!list[i].fn) continue;
         Overlay fn = list[i].fn;
-        fn(batch, f.screen);
+        fn(batch, screen);
     }
     std::erase_if(list, [](const Overlays::Entry& e) { return !e.fn; });
     stats_.overlayQuads = static_cast<int>(batch.quadCount());
+}
+
+void Renderer::DrawOverlays(Frame& f) {
+    const SpriteBatch& batch = overlays_->batch;
     if (!f.gpu || batch.quadCount() == 0) return;
     if (!f.screenBound) {
         work_->device.BindScreen(f.screen, QualitySettings::antiAliasing());
@@ -198,7 +206,7 @@ void Renderer::DrawOverlays(Frame& f) {
         work_->device.Clear(true, {0, 0, 0, 1}, true);
         f.screenBound = true;
     }
-    work_->device.DrawSprites(batch, f.screen);
+    work_->device.DrawSprites(batch, f.screen, std::max(f.coveringQuad, 0));
 }
 
 // ---------------------------------------------------------------- frame
@@ -215,12 +223,18 @@ void Renderer::DrawFrame(bool present) {
     f.gpu = window && work_->device.Begin();
     f.screen = f.gpu ? window->drawableSize() : glm::ivec2(Screen::width(), Screen::height());
 
+    // The overlays are filled first: a panel that hides the whole screen spares drawing what
+    // is under it, the cameras' views included.
+    FillOverlays(f.screen);
+    if (f.gpu) f.coveringQuad = work_->device.CoveringQuad(overlays_->batch, f.screen);
+    f.overlaysFollow = f.gpu;
     auto& order = work_->order;
     order = cameras_;
     std::stable_sort(order.begin(), order.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* cam : order) {
         if (!f.gpu && !drawCamerasWithoutGpu) break;
+        if (f.coveringQuad >= 0 && !cam->targetTexture) continue;
         DrawCamera(*cam, f);
         if (!cam->targetTexture) f.screenBound = true;
     }
@@ -371,6 +385,9 @@ void Renderer::DrawCamera(Camera& cam, Frame& f) {
         case CameraClear::Nothing:
             break;
     }
+    // What the overlay will paint over opaquely need not be drawn beneath it.
+    if (f.overlaysFollow && !cam.targetTexture && whole && overlays_->batch.quadCount() > 0)
+        d.MaskUnderOpaqueSprites(overlays_->batch, f.screen, std::max(f.coveringQuad, 0));
     d.UploadInstances(w.draw);
     d.DrawBatches(w.draw, 0, w.draw.firstTransparent(), g);
     if (cam.clearFlags == CameraClear::Sky) d.DrawSky(g);

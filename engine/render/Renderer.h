@@ -104,6 +104,7 @@ private:
     struct Frame;
     void DrawFrame(bool present);
     void DrawCamera(Camera& camera, Frame& frame);
+    void FillOverlays(glm::ivec2 screen);
     void DrawOverlays(Frame& frame);
 
     Engine* engine_;

@@ -44,6 +44,11 @@ public:
     /// The pixels live on the GPU only (a render texture's colour): never uploaded from here.
     bool gpuOnly = false;
 
+    /// Whether every texel that a lookup between the UVs `uvMin` and `uvMax` can reach, with
+    /// either filter and the wrap mode, has alpha 255: a quad drawn from there hides what is
+    /// under it. False for GPU-only textures; with mipmaps only when the whole image is opaque.
+    bool OpaqueBetween(glm::vec2 uvMin, glm::vec2 uvMax) const;
+
     /// A 1×1 opaque white texture shared by untextured draws.
     static const std::shared_ptr<Texture2D>& White();
 
@@ -53,6 +58,10 @@ private:
     std::string name_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
+    // Counts of texels with alpha below 255 summed over the rectangle from the bottom-left
+    // texel, (width + 1) × (height + 1), built on the first question after a change.
+    mutable std::vector<std::uint32_t> seeThrough_;
+    mutable std::uint64_t seeThroughVersion_ = 0;
 };
 
 }  // namespace engine

@@ -250,6 +250,39 @@ TEST_F(RenderGpuTest, AMovingCastersShadowMatchesTheKeptOne) {
     EXPECT_NE(without->pixels(), rested->pixels()) << "the spinner and its shadow are in view";
 }
 
+// A caster that keeps moving is drawn over the kept map every frame; none of the places it
+// passed may keep its shadow, and where it stops the shadow is the one the kept map gives.
+TEST_F(RenderGpuTest, AMovingCasterLeavesNoShadowBehind) {
+    cam->transform().SetPosition({0, 6, -8});
+    cam->transform().SetRotation(math::Euler(35, 0, 0));
+    sun->transform().SetRotation(math::Euler(90, 0, 0));
+    sun->shadows = true;
+    sun->shadowStrength = 1;
+    auto mat = std::make_shared<Material>("Lit");
+    MakeRenderer(MeshBuilder::Plane(30, 30), mat, {0, 0, 0});
+    MeshRenderer* box = MakeRenderer(MeshBuilder::Box({1, 1, 1}), mat, {-4, 2, 0});
+    for (int i = 0; i < 2 * SunShadow::kSettleFrames; ++i) engine.Step(1.0 / 60);
+    auto still = Frame();
+    ASSERT_TRUE(still);
+    const int lit = Brightness(At(*still, cam->WorldToScreenPoint({4, 0, 0})));
+    ASSERT_LT(Brightness(At(*still, cam->WorldToScreenPoint({-4, 0, 0}))) + 100, lit);
+
+    std::shared_ptr<Texture2D> moving;
+    for (float x = -3.5f; x <= 4.0f; x += 0.5f) {
+        box->transform().SetPosition({x, 2, 0});
+        moving = Frame();
+        ASSERT_TRUE(moving);
+    }
+    for (float x : {-4.0f, -2.0f, 0.0f, 2.0f})
+        EXPECT_NEAR(Brightness(At(*moving, cam->WorldToScreenPoint({x, 0, 0}))), lit, 6)
+            << "ground at x " << x << " after the box went by";
+    EXPECT_LT(Brightness(At(*moving, cam->WorldToScreenPoint({4, 0, 0}))) + 100, lit);
+    for (int i = 0; i < SunShadow::kSettleFrames; ++i) engine.Step(1.0 / 60);
+    auto rested = Frame();
+    ASSERT_TRUE(rested);
+    EXPECT_EQ(moving->pixels(), rested->pixels());
+}
+
 TEST_F(RenderGpuTest, ARenderTextureRoundTripsThroughPng) {
     TempDir dir;
     auto rt = std::make_shared<RenderTexture>(64, 48, true, "capture");
@@ -339,6 +372,175 @@ TEST_F(RenderGpuTest, OneOverlayDrawSamplesEachQuadsOwnTexture) {
     ASSERT_TRUE(frame);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(At(*frame, {25 + 40 * i, 25}), glm::ivec4(colours[i])) << "quad " << i;
+}
+
+// Quads are drawn the cheapest way that gives the same picture: fully opaque ones unblended,
+// invisible ones not at all. Each case is a quad over the blue background; where its texture
+// is see-through it is green, which shows if the see-through part were drawn unblended.
+TEST_F(RenderGpuTest, OverlayQuadsShowWhatIsUnderTheirSeeThroughParts) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto halfClear = std::make_shared<Texture2D>(8, 2);  // left half see-through green
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            halfClear->SetPixel(x, y,
+                                x < 4 ? glm::u8vec4(0, 255, 0, 0) : glm::u8vec4(255, 0, 0, 255));
+    auto red = std::make_shared<Texture2D>(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) red->SetPixel(x, y, {255, 0, 0, 255});
+    auto premultiplied = std::make_shared<Material>("UI");
+    premultiplied->SetBlendMode(BlendMode::Premultiplied);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Texture2D> texture;
+        std::shared_ptr<Material> material;
+        glm::vec4 colour;
+        glm::ivec4 left, right;  ///< the pixels at a quarter and three quarters across
+    } cases[] = {
+        {"opaque", red, nullptr, {1, 1, 1, 1}, {255, 0, 0, 255}, {255, 0, 0, 255}},
+        {"half see-through", halfClear, nullptr, {1, 1, 1, 1}, {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {"opaque texture, half alpha",
+         red,
+         nullptr,
+         {1, 1, 1, 0.5f},
+         {128, 0, 128, 255},
+         {128, 0, 128, 255}},
+        {"invisible", red, nullptr, {1, 1, 1, 0}, {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"premultiplied, alpha 0 adds its colour",
+         red,
+         premultiplied,
+         {1, 1, 1, 0},
+         {255, 0, 255, 255},
+         {255, 0, 255, 255}},
+    };
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        float y = 10;
+        for (const Case& c : cases) {
+            Vertex2D q[4] = {{{20, y}, {0, 0}, c.colour},
+                             {{20, y + 30}, {0, 1}, c.colour},
+                             {{220, y + 30}, {1, 1}, c.colour},
+                             {{220, y}, {1, 0}, c.colour}};
+            batch.AddQuads(c.texture, q, 1, c.material);
+            y += 40;
+        }
+    });
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    float y = 25;
+    for (const Case& c : cases) {
+        for (int k = 0; k < 4; ++k) {
+            const glm::ivec4 want = c.left, got = At(*frame, {70, y});
+            EXPECT_NEAR(got[k], want[k], 1) << c.what << ", left, channel " << k;
+            const glm::ivec4 want2 = c.right, got2 = At(*frame, {170, y});
+            EXPECT_NEAR(got2[k], want2[k], 1) << c.what << ", right, channel " << k;
+        }
+        y += 40;
+    }
+}
+
+// A panel that hides the whole screen spares drawing the view under it; anything less than a
+// full, fully opaque, unclipped panel leaves the view drawn.
+TEST_F(RenderGpuTest, AFullScreenOpaquePanelSparesTheViewUnderIt) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto grey = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) grey->SetPixel(x, y, {90, 90, 90, 255});
+    auto holed = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) holed->SetPixel(x, y, {90, 90, 90, x == 3 ? 254 : 255});
+    const float n = kSize;
+    const ClipRect inset{1, 0, n - 1, n};
+    struct Case {
+        const char* what;
+        std::shared_ptr<Texture2D> texture;
+        glm::vec2 lo, hi;
+        float alpha;
+        const ClipRect* clip;
+        bool viewDrawn;
+    } cases[] = {
+        {"the whole screen", grey, {0, 0}, {n, n}, 1, nullptr, false},
+        {"past every edge", grey, {-20, -20}, {n + 20, n + 20}, 1, nullptr, false},
+        {"a pixel short", grey, {0, 0}, {n - 1, n}, 1, nullptr, true},
+        {"nearly opaque", grey, {0, 0}, {n, n}, 0.99f, nullptr, true},
+        {"a see-through column", holed, {0, 0}, {n, n}, 1, nullptr, true},
+        {"clipped short", grey, {0, 0}, {n, n}, 1, &inset, true},
+    };
+    const Case* current = nullptr;
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        const Case& c = *current;
+        const glm::vec4 colour(1, 1, 1, c.alpha);
+        Vertex2D q[4] = {{c.lo, {0, 0}, colour},
+                         {{c.lo.x, c.hi.y}, {0, 1}, colour},
+                         {c.hi, {1, 1}, colour},
+                         {{c.hi.x, c.lo.y}, {1, 0}, colour}};
+        batch.AddQuads(c.texture, q, 1, nullptr, c.clip);
+    });
+    const glm::ivec4 panel(90, 90, 90, 255), view(0, 0, 255, 255);
+    for (const Case& c : cases) {
+        current = &c;
+        auto frame = Frame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(renderer().stats().cameras, c.viewDrawn ? 1 : 0) << c.what;
+        if (!c.viewDrawn) {
+            EXPECT_EQ(At(*frame, {n / 2, n / 2}), panel) << c.what;
+            EXPECT_EQ(At(*frame, {0, 0}), panel) << c.what;
+            EXPECT_EQ(At(*frame, {n - 1, n - 1}), panel) << c.what;
+        }
+        if (c.hi.x < n) {
+            EXPECT_EQ(At(*frame, {n - 0.5f, n / 2}), view) << c.what;
+        }
+    }
+}
+
+// The view is not drawn where an opaque panel will cover it; everywhere else, and under a
+// panel that lets it show through or is clipped, it is drawn as without the panel.
+TEST_F(RenderGpuTest, APanelHidesOnlyWhatItCovers) {
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto mat = std::make_shared<Material>("Lit");
+    mat->SetColor({0.9f, 0.5f, 0.2f, 1});
+    MeshRenderer* box = MakeRenderer(MeshBuilder::Box({6, 6, 1}), mat, {0, 0, 0});
+    box->transform().SetRotation(math::Euler(0, 30, 0));
+    auto grey = std::make_shared<Texture2D>(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) grey->SetPixel(x, y, {90, 90, 90, 255});
+    const float n = kSize;
+    const ClipRect leftQuarter{0, 0, n / 4, n};
+    struct Case {
+        const char* what;
+        float alpha;
+        const ClipRect* clip;
+    } cases[] = {{"opaque", 1, nullptr},
+                 {"half see-through", 0.5f, nullptr},
+                 {"opaque, clipped to its left half", 1, &leftQuarter}};
+    const Case* current = nullptr;
+    renderer().AddOverlay([&](SpriteBatch& batch, glm::ivec2) {
+        if (!current) return;
+        const glm::vec4 colour(1, 1, 1, current->alpha);
+        Vertex2D q[4] = {{{0, 0}, {0, 0}, colour},
+                         {{0, n}, {0, 1}, colour},
+                         {{n / 2, n}, {1, 1}, colour},
+                         {{n / 2, 0}, {1, 0}, colour}};  // the left half of the screen
+        batch.AddQuads(grey, q, 1, nullptr, current->clip);
+    });
+    auto bare = Frame();
+    ASSERT_TRUE(bare);
+    const glm::vec2 under(n * 3 / 8, n / 2), beside(n * 5 / 8, n / 2), edge(n / 2 + 1, n / 3);
+    ASSERT_NE(At(*bare, under), glm::ivec4(0, 0, 255, 255)) << "the box is under the panel";
+    for (const Case& c : cases) {
+        current = &c;
+        auto frame = Frame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(At(*frame, beside), At(*bare, beside)) << c.what;
+        EXPECT_EQ(At(*frame, edge), At(*bare, edge)) << c.what;
+        const glm::ivec4 view = At(*bare, under), got = At(*frame, under);
+        for (int k = 0; k < 3; ++k) {
+            const float panel = 90, want = c.clip ? static_cast<float>(view[k])
+                                                  : c.alpha * panel + (1 - c.alpha) * view[k];
+            EXPECT_NEAR(got[k], want, 1.5f) << c.what << ", channel " << k;
+        }
+    }
 }
 
 TEST_F(RenderGpuTest, UiShadersGreyAndLightTheirQuads) {
