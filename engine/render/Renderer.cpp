@@ -182,12 +182,12 @@ const SpriteBatch& Renderer::overlayBatch() const {
     return overlays_->batch;
 }
 
-void Renderer::FillOverlays(glm::ivec2 screen) {
+void Renderer::FillOverlays(glm::ivec2 screen, bool gpu) {
     SpriteBatch& batch = overlays_->batch;
     batch.Clear();
     // An overlay may add or remove overlays; each runs from a copy and removals apply after.
     auto& list = overlays_->list;
-    const bool seen = f.gpu || fillOverlaysWithoutGpu;
+    const bool seen = gpu || fillOverlaysWithoutGpu;
     for (std::size_t i = 0; seen && i < list.size(); ++i) {
         if (!list[i].fn) continue;
         Overlay fn = list[i].fn;
@@ -225,7 +225,7 @@ void Renderer::DrawFrame(bool present) {
 
     // The overlays are filled first: a panel that hides the whole screen spares drawing what
     // is under it, the cameras' views included.
-    FillOverlays(f.screen);
+    FillOverlays(f.screen, f.gpu);
     if (f.gpu) f.coveringQuad = work_->device.CoveringQuad(overlays_->batch, f.screen);
     f.overlaysFollow = f.gpu;
     auto& order = work_->order;

@@ -104,7 +104,7 @@ private:
     struct Frame;
     void DrawFrame(bool present);
     void DrawCamera(Camera& camera, Frame& frame);
-    void FillOverlays(glm::ivec2 screen);
+    void FillOverlays(glm::ivec2 screen, bool gpu);
     void DrawOverlays(Frame& frame);
 
     Engine* engine_;
