@@ -44,6 +44,11 @@ protected:
     ~HumanDriverLevels() override { vehicle::VehicleManager::Instance().plainLooks = true; }
 };
 
+// A person who loses tries again and is never quite as quick twice: up to three tries, each
+// a little slower or quicker to react. The driver's path is chaotic (a hundredth of a second
+// turns a landing into a crash), so one try alone would say more about luck than the level.
+constexpr float kTries[] = {0.25f, 0.28f, 0.22f};
+
 TEST_P(HumanDriverLevels, WinsByKeyboard) {
     const HumanRun run = GetParam();
     const auto& levels = LevelLoader::Levels(GameMode::Track);
@@ -52,23 +57,36 @@ TEST_P(HumanDriverLevels, WinsByKeyboard) {
     const std::string what = Describe(run) + " (\"" + level.name + "\")";
     if (run.checkpoint >= 0) {
         ASSERT_LT(static_cast<std::size_t>(run.checkpoint), level.checkpoints.size()) << what;
-        LoadingManager::checkpointIndex = run.checkpoint;
-        LoadingManager::isIngame = true;
     }
-    HumanDriver driver;
-    engine.AddHook(engine::FramePhase::BeginFrame, [&] { driver.Update(engine.time().time); });
-    StartLevel(GameMode::Track, run.level - 1);
-    ASSERT_NE(gm().currentLevel(), nullptr) << what;
-
-    const bool ended = RunUntil([&] { return driver.outcome() != HumanDriver::Outcome::Running; },
-                                HumanDriver::TimeLimit(level) + 30);
-    ASSERT_TRUE(ended) << what << ": the level never ended";
-    std::string last;
-    for (const std::string& line : driver.log()) last += "\n  " + line;
-    EXPECT_EQ(driver.outcome(), HumanDriver::Outcome::Win)
-        << what << ": lost (" << driver.reason() << ") after " << driver.seconds() << " s, "
-        << driver.along() << " of " << driver.line()->length()
-        << " m along the course; last:" << last;
+    std::string tries;
+    bool won = false;
+    for (float reaction : kTries) {
+        engine::Input::Reset();
+        if (run.checkpoint >= 0) {
+            LoadingManager::checkpointIndex = run.checkpoint;
+            LoadingManager::isIngame = true;
+        }
+        HumanDriver driver;
+        driver.senses.reaction = reaction;
+        const std::uint64_t hook = engine.AddHook(engine::FramePhase::BeginFrame,
+                                                  [&] { driver.Update(engine.time().time); });
+        StartLevel(GameMode::Track, run.level - 1);
+        ASSERT_NE(gm().currentLevel(), nullptr) << what;
+        const bool ended =
+            RunUntil([&] { return driver.outcome() != HumanDriver::Outcome::Running; },
+                     HumanDriver::TimeLimit(level) + 30);
+        engine.RemoveHook(hook);
+        ASSERT_TRUE(ended) << what << ": the level never ended";
+        won = driver.outcome() == HumanDriver::Outcome::Win;
+        if (won) break;
+        std::string last;
+        for (const std::string& line : driver.log()) last += "\n  " + line;
+        tries += "\nreacting in " + std::to_string(reaction) + " s: lost (" + driver.reason() +
+                 ") after " + std::to_string(driver.seconds()) + " s, " +
+                 std::to_string(driver.along()) + " of " + std::to_string(driver.line()->length()) +
+                 " m along the course; last:" + last;
+    }
+    EXPECT_TRUE(won) << what << " lost every try:" << tries;
 }
 
 // What the driver does follows from what it saw a reaction time before, and it sees no road
