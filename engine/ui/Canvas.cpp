@@ -51,6 +51,11 @@ RectTransform* Canvas::rectTransform() const {
 }
 
 void Canvas::Layout() {
+    PlaceRoot();
+    if (RectTransform* rt = rectTransform()) rt->SyncChildren();
+}
+
+void Canvas::PlaceRoot() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     glm::vec2 screen = screenSize();
@@ -67,7 +72,6 @@ void Canvas::Layout() {
     if (rt->anchorMin() != half || rt->anchorMax() != half) rt->SetAnchors(half, half);
     if (rt->pivot() != half) rt->SetPivot(half);
     rt->SetSizeDelta(screen / scale);
-    rt->SyncChildren();
 }
 
 template <class Visit>

@@ -50,6 +50,9 @@ public:
     /// Places the canvas on the screen and its tree in it. Fill and Raycast call it; call it
     /// after changing the fields above when rectangles are read before the next frame.
     void Layout();
+    /// Places only the canvas itself on the screen (Layout without its tree): enough before
+    /// reading one element's rectangle, whose chain of parents is placed on the way.
+    void PlaceRoot();
     /// Appends the tree's quads to `batch`, in drawing order.
     void Fill(SpriteBatch& batch);
     /// Appends the raycast targets under `screenPoint`, topmost first.

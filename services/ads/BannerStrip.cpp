@@ -74,8 +74,10 @@ bool BannerStrip::visible() const {
 }
 
 engine::Rect BannerStrip::ScreenRect() const {
-    // The canvas places its tree when it draws; asked earlier in the frame, it is placed now.
-    if (auto* canvas = node()->GetComponentInParent<engine::Canvas>()) canvas->Layout();
+    // The canvas places its tree when it draws; asked earlier in the frame, the canvas is
+    // placed now and the strip's own chain of parents as its rectangle is read (asked every
+    // frame by the HUD, the whole tree would be too much).
+    if (auto* canvas = node()->GetComponentInParent<engine::Canvas>()) canvas->PlaceRoot();
     auto* rect = node()->GetComponent<engine::RectTransform>();
     return rect ? rect->worldRect() : engine::Rect{};
 }
