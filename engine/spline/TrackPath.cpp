@@ -109,17 +109,26 @@ TrackPath& TrackPath::Turn(float degrees, float radius, float bankDegrees) {
 TrackPath& TrackPath::Loop(float radius, float lateralShift) {
     if (!Usable("Loop", {radius, lateralShift}) || radius <= 0) return *this;
     Begin();
-    glm::vec3 start = position_, f = forward(), r = right(), up(0, 1, 0);
+    glm::vec3 start = position_, h = forward(), r = right(), up(0, 1, 0);
+    // The loop is a helix whose axis leans from the road's right by its pitch: its tangent at
+    // the foot and at the exit is the road's own heading, and a car held straight on the inside
+    // of a cylinder runs a helix, so a car that enters square and is not steered comes round on
+    // the road and out beside its entry. (A plane circle pushed aside would take such a car to
+    // the loop's side by the top.) The exit is lateralShift to the right and, the axis leaning
+    // forwards, a little ahead of the entry.
+    const float sn = std::clamp(lateralShift / (2 * kPi * radius), -0.7f, 0.7f);
+    const float c = std::sqrt(1 - sn * sn);
+    const glm::vec3 f = h * c - r * sn;  // the circle's own forward, turned towards the left
+    const glm::vec3 axis = r * c + h * sn;
+    const float climb = 2 * kPi * radius * sn / c;  // along the axis over one turn
     int n = Steps(2 * kPi * radius, spacing_, 16);
     for (int i = 1; i <= n; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / n;
-        // The shift grows like a half cosine: slow at the bottom where the entry runs, so the
-        // exit is fully aside by the time it comes down beside it.
-        float shift = lateralShift * 0.5f * (1.0f - std::cos(a * 0.5f));
-        Add(start + f * (radius * std::sin(a)) + up * (radius * (1.0f - std::cos(a))) + r * shift,
+        Add(start + f * (radius * std::sin(a)) + up * (radius * (1.0f - std::cos(a))) +
+                axis * (climb * a / (2 * kPi)),
             0);
     }
-    position_ = start + r * lateralShift;
+    position_ = points_.back().position;
     return *this;
 }
 

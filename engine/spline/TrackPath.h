@@ -32,8 +32,9 @@ public:
     /// out over the last third.
     TrackPath& Turn(float degrees, float radius, float bankDegrees = 0);
     /// A vertical loop of `radius` metres that starts and ends level, heading on. The exit is
-    /// moved `lateralShift` metres to the right (left when negative) over the loop so it passes
-    /// beside the entry; use at least the track's width.
+    /// moved `lateralShift` metres to the right (left when negative) so it passes beside the
+    /// entry (use at least the track's width), and a little ahead: the loop is the helix that a
+    /// car held straight runs, which leans forward by its pitch.
     TrackPath& Loop(float radius, float lateralShift);
 
     const std::vector<SplinePoint>& points() const { return points_; }

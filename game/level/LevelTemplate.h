@@ -18,7 +18,8 @@ struct TrackStep {
         Straight,  ///< `length` ahead
         Ramp,      ///< `length` ahead while rising by `rise` (falling when negative)
         Turn,      ///< an arc of `degrees` (positive right) with `radius`, leaning `bank`
-        Loop,      ///< a vertical loop of `radius`, its exit `shift` metres to the right
+        Loop,  ///< a vertical loop of `radius`, its exit `shift` metres to the right (and a little
+               ///< ahead)
     };
     Kind kind = Kind::Straight;
     float length = 20;

@@ -60,7 +60,11 @@ TEST(TrackPathTest, ALoopExitsBesideItsEntry) {
     const float radius = 12, shift = 12, width = 11;
     TrackPath path({0, 0, 0}, 0);
     path.Straight(40).Loop(radius, shift).Straight(40);
-    EXPECT_NEAR(glm::length(path.position() - glm::vec3(shift, 0, 80)), 0, 1e-3f);
+    // The exit is the shift to the right, on the ground, a little ahead of the entry.
+    EXPECT_NEAR(path.position().x, shift, 1e-3f);
+    EXPECT_NEAR(path.position().y, 0, 1e-3f);
+    EXPECT_GE(path.position().z, 80 - 1e-3f);
+    EXPECT_LE(path.position().z, 83);
     Spline s = path.ToSpline();
     std::vector<SplineSample> samples;
     for (float d = 0; d <= s.length(); d += 0.5f) samples.push_back(s.EvaluateAtDistance(d));
@@ -81,6 +85,30 @@ TEST(TrackPathTest, ALoopExitsBesideItsEntry) {
         }
     EXPECT_GT(s.Evaluate(1).up.y, 0.999f);
     EXPECT_NEAR(s.Evaluate(1).forward.z, 1, 1e-3f);
+}
+
+// A car held straight on the inside of a loop runs a helix: the same angle to the loop's axis
+// all the way round. The road must run that same helix, entered and left along the heading,
+// or an unsteered car is carried off the road's side by the top.
+TEST(TrackPathTest, ALoopIsTheHelixAStraightHeldCarRuns) {
+    for (const float shift : {13.0f, 6.0f, -13.0f}) {
+        const float radius = 14;
+        TrackPath path({0, 0, 0}, 0);
+        path.Straight(40).Loop(radius, shift);
+        const glm::vec3 entry(0, 0, 40), exit = path.position();
+        const glm::vec3 axis = glm::normalize(exit - entry);  // one turn climbs along the axis
+        Spline s = path.ToSpline();
+        const float loopStart = 40, loopEnd = s.length();
+        // No sideways kink where it meets the road: the heading goes on straight into it.
+        EXPECT_NEAR(s.EvaluateAtDistance(loopStart + 0.3f).forward.x, 0, 0.01f) << shift;
+        EXPECT_NEAR(s.EvaluateAtDistance(loopEnd - 0.3f).forward.x, 0, 0.01f) << shift;
+        const float along = glm::dot(glm::vec3(0, 0, 1), axis);
+        for (float d = loopStart + 1; d < loopEnd - 1; d += 1) {
+            const SplineSample f = s.EvaluateAtDistance(d);
+            ASSERT_NEAR(glm::dot(f.forward, axis), along, 0.01f)
+                << "shift " << shift << ", " << d - loopStart << " m into the loop";
+        }
+    }
 }
 
 TEST(TrackPathTest, NonsenseIsSkipped) {
