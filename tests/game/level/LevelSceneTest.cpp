@@ -32,7 +32,7 @@ bool PopupWinShowing() {
 
 }  // namespace
 
-// Where the car appears when the level scene loads, from the hand-off flags. Level 2 has
+// Where the car appears when the level scene loads, from the hand-off flags. Level 3 has
 // three checkpoints.
 TEST_F(LevelSceneTest, SpawnPointFollowsTheHandOffFlags) {
     struct Case {
@@ -53,7 +53,7 @@ TEST_F(LevelSceneTest, SpawnPointFollowsTheHandOffFlags) {
         SCOPED_TRACE(c.what);
         LoadingManager::isIngame = c.isIngame;
         LoadingManager::checkpointIndex = c.checkpointIndex;
-        StartLevel(GameMode::Track, 1);
+        StartLevel(GameMode::Track, 2);
         ASSERT_NE(car(), nullptr);
         glm::vec3 expected = gm().posSpawn->transform().position();
         if (c.spawnAt >= 0) expected = tracks()->CheckpointAt(c.spawnAt)->transform().position();
@@ -202,7 +202,7 @@ TEST_F(LevelSceneTest, ArrowsOnTheRoadAskForFullThrottleBeforeJumpsAndLoops) {
 }
 
 TEST_F(LevelSceneTest, CheckpointsCountOnlyInCourseOrder) {
-    StartLevel(GameMode::Track, 1);
+    StartLevel(GameMode::Track, 2);
     SkipIntro();
     PassCheckpoint(0);
     EXPECT_EQ(LoadingManager::checkpointIndex, 0);
@@ -219,7 +219,7 @@ TEST_F(LevelSceneTest, CheckpointsCountOnlyInCourseOrder) {
     // A fresh run that skips ahead: the earlier ring still reacts, but does not count. (The
     // home screen forgets the checkpoint before a fresh start.)
     LoadingManager::checkpointIndex = -1;
-    StartLevel(GameMode::Track, 1);
+    StartLevel(GameMode::Track, 2);
     SkipIntro();
     PassCheckpoint(1);
     PassCheckpoint(0);
@@ -228,7 +228,7 @@ TEST_F(LevelSceneTest, CheckpointsCountOnlyInCourseOrder) {
 
     // The retry after that run starts at checkpoint 1.
     LoadingManager::isIngame = true;
-    StartLevel(GameMode::Track, 1);
+    StartLevel(GameMode::Track, 2);
     EXPECT_NEAR(glm::distance(car()->transform().position(),
                               tracks()->CheckpointAt(1)->transform().position()),
                 0, 0.05f);

@@ -1,6 +1,8 @@
 // Every jump of the Track levels is cleared with the throttle held down all the way from the
 // checkpoint before it (or from the start): no run-up speed a player would have to judge. The
 // autopilot steers; the throttle is held flat from the retry point until the car has landed.
+// Every loop likewise, and with the steering let go from just before it to just after it: a
+// player gets no cue for how to steer upside down, so a car that enters square must come round.
 
 #include <algorithm>
 #include <cstdio>
@@ -105,6 +107,105 @@ TEST_P(FullThrottleJumps, ClearsTheGap) {
                          << " m along; the gap from " << gap.from << " to " << gap.to
                          << " m, landed at " << landedAt << " m at " << landingKmh << " km/h";
 }
+
+struct Loop {
+    int index = 0;           // 0-based level index
+    int loop = 0;            // which loop of the level's course, in course order
+    int checkpoint = -1;     // the retry point before it, -1 the start
+    float from = 0, to = 0;  // metres along the line where the road is steeper than 60 degrees
+};
+
+std::string Describe(const Loop& l) {
+    char text[64];
+    std::snprintf(
+        text, sizeof text, "track_%02d_loop%d_from_%s", l.index + 1, l.loop + 1,
+        l.checkpoint < 0 ? "start" : ("checkpoint" + std::to_string(l.checkpoint)).c_str());
+    return text;
+}
+
+void PrintTo(const Loop& l, std::ostream* out) {
+    *out << Describe(l);
+}
+
+std::vector<Loop> AllLoops() {
+    std::vector<Loop> loops;
+    const auto& levels = LevelLoader::Levels(GameMode::Track);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelTemplate& level = *levels[i];
+        RacingLine line(level);
+        std::vector<float> checkpoints;
+        for (const CheckpointPlace& cp : level.checkpoints)
+            checkpoints.push_back(line.Nearest(cp.position, 0, line.length()));
+        // A loop: a stretch steeper than 60 degrees that turns the road upside down.
+        const auto& samples = line.samples();
+        int count = 0;
+        for (std::size_t k = 0; k < samples.size();) {
+            if (samples[k].up.y >= 0.5f) {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            bool over = false;
+            while (end < samples.size() && samples[end].up.y < 0.5f) {
+                over = over || samples[end].up.y < -0.5f;
+                ++end;
+            }
+            if (over) {
+                Loop l{static_cast<int>(i), count++, -1, samples[k].along, samples[end - 1].along};
+                for (std::size_t c = 0; c < checkpoints.size(); ++c)
+                    if (checkpoints[c] < l.from) l.checkpoint = static_cast<int>(c);
+                loops.push_back(l);
+            }
+            k = end;
+        }
+    }
+    return loops;
+}
+
+class FullThrottleLoops : public LevelSceneTest, public ::testing::WithParamInterface<Loop> {
+protected:
+    FullThrottleLoops() { vehicle::VehicleManager::Instance().plainLooks = false; }
+    ~FullThrottleLoops() override { vehicle::VehicleManager::Instance().plainLooks = true; }
+};
+
+TEST_P(FullThrottleLoops, ComesRoundUnsteered) {
+    const Loop loop = GetParam();
+    const LevelTemplate& level = *LevelLoader::Levels(GameMode::Track)[loop.index];
+    const std::string what = Describe(loop) + " (\"" + level.name + "\")";
+    if (loop.checkpoint >= 0) {
+        LoadingManager::checkpointIndex = loop.checkpoint;
+        LoadingManager::isIngame = true;
+    }
+    // Hands off from where the road starts to climb (the line is still level 20 m before the
+    // steep part) to where it has come back down and on.
+    const float handsOff = loop.from - 20, handsOn = loop.to + 25;
+    Autopilot autopilot;
+    bool done = false;
+    engine.AddHook(engine::FramePhase::BeginFrame, [&] {
+        autopilot.Update(engine.time().time);
+        vehicle::CarController* car = GameManager::PlayerCar();
+        if (!car || !autopilot.line() || done) return;
+        car->scriptedInput.throttle = 1;
+        car->scriptedInput.brake = 0;
+        if (autopilot.along() > handsOff) car->scriptedInput.steer = 0;
+    });
+    StartLevel(GameMode::Track, loop.index);
+    ASSERT_NE(autopilot.line(), nullptr) << what;
+    const bool ended = RunUntil(
+        [&] {
+            done = autopilot.along() > handsOn;
+            return done || autopilot.outcome() != Autopilot::Outcome::Running;
+        },
+        Autopilot::TimeLimit(level) + 20);
+    ASSERT_TRUE(ended) << what << ": never came round";
+    EXPECT_TRUE(done) << what << ": lost (" << autopilot.reason() << ") at " << autopilot.along()
+                      << " m along; the loop from " << loop.from << " to " << loop.to << " m";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, FullThrottleLoops, ::testing::ValuesIn(AllLoops()),
+                         [](const ::testing::TestParamInfo<Loop>& info) {
+                             return Describe(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Shipped, FullThrottleJumps, ::testing::ValuesIn(AllJumps()),
                          [](const ::testing::TestParamInfo<Jump>& info) {
