@@ -23,12 +23,33 @@ struct Jump {
     int checkpoint = -1;  // the retry point before it, -1 the start
 };
 
-std::string Describe(const Jump& j) {
+/// "track_05_jump2_from_checkpoint1": the level (0-based index), what (`n` 0-based) and from
+/// where (-1 the start).
+std::string Name(int index, const char* what, int n, int checkpoint) {
     char text[64];
-    std::snprintf(
-        text, sizeof text, "track_%02d_jump%d_from_%s", j.index + 1, j.gap + 1,
-        j.checkpoint < 0 ? "start" : ("checkpoint" + std::to_string(j.checkpoint)).c_str());
+    std::snprintf(text, sizeof text, "track_%02d_%s%d_from_%s", index + 1, what, n + 1,
+                  checkpoint < 0 ? "start" : ("checkpoint" + std::to_string(checkpoint)).c_str());
     return text;
+}
+
+/// Metres along the line of each of the level's checkpoints.
+std::vector<float> CheckpointsAlong(const LevelTemplate& level, const RacingLine& line) {
+    std::vector<float> out;
+    for (const CheckpointPlace& cp : level.checkpoints)
+        out.push_back(line.Nearest(cp.position, 0, line.length()));
+    return out;
+}
+
+/// The last checkpoint before `along` metres: where a retry for it starts (-1 the start).
+int CheckpointBefore(const std::vector<float>& checkpoints, float along) {
+    int before = -1;
+    for (std::size_t k = 0; k < checkpoints.size(); ++k)
+        if (checkpoints[k] < along) before = static_cast<int>(k);
+    return before;
+}
+
+std::string Describe(const Jump& j) {
+    return Name(j.index, "jump", j.gap, j.checkpoint);
 }
 
 void PrintTo(const Jump& j, std::ostream* out) {
@@ -41,15 +62,10 @@ std::vector<Jump> AllJumps() {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelTemplate& level = *levels[i];
         RacingLine line(level);
-        std::vector<float> checkpoints;
-        for (const CheckpointPlace& cp : level.checkpoints)
-            checkpoints.push_back(line.Nearest(cp.position, 0, line.length()));
-        for (std::size_t g = 0; g < line.gaps().size(); ++g) {
-            Jump j{static_cast<int>(i), static_cast<int>(g), -1};
-            for (std::size_t k = 0; k < checkpoints.size(); ++k)
-                if (checkpoints[k] < line.gaps()[g].from) j.checkpoint = static_cast<int>(k);
-            jumps.push_back(j);
-        }
+        const std::vector<float> checkpoints = CheckpointsAlong(level, line);
+        for (std::size_t g = 0; g < line.gaps().size(); ++g)
+            jumps.push_back({static_cast<int>(i), static_cast<int>(g),
+                             CheckpointBefore(checkpoints, line.gaps()[g].from)});
     }
     return jumps;
 }
@@ -116,11 +132,7 @@ struct Loop {
 };
 
 std::string Describe(const Loop& l) {
-    char text[64];
-    std::snprintf(
-        text, sizeof text, "track_%02d_loop%d_from_%s", l.index + 1, l.loop + 1,
-        l.checkpoint < 0 ? "start" : ("checkpoint" + std::to_string(l.checkpoint)).c_str());
-    return text;
+    return Name(l.index, "loop", l.loop, l.checkpoint);
 }
 
 void PrintTo(const Loop& l, std::ostream* out) {
@@ -133,9 +145,7 @@ std::vector<Loop> AllLoops() {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelTemplate& level = *levels[i];
         RacingLine line(level);
-        std::vector<float> checkpoints;
-        for (const CheckpointPlace& cp : level.checkpoints)
-            checkpoints.push_back(line.Nearest(cp.position, 0, line.length()));
+        const std::vector<float> checkpoints = CheckpointsAlong(level, line);
         // A loop: a stretch steeper than 60 degrees that turns the road upside down.
         const auto& samples = line.samples();
         int count = 0;
