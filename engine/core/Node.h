@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -81,6 +82,11 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    /// Calls `visit(T*)` for each live component of the final class T, in order: what
+    /// GetComponents<T> finds, without building a list or casting through the hierarchy (for
+    /// the per-frame walks up and down the UI).
+    template <class T, class Visit>
+    void ForEachComponentOf(Visit&& visit) const;
     /// Depth first, this node included.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -199,6 +205,14 @@ std::vector<T*> Node::GetComponents() const {
         if (c->IsAlive() && !c->pendingDestroy_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T, class Visit>
+void Node::ForEachComponentOf(Visit&& visit) const {
+    static_assert(std::is_final_v<T>, "an exact type check finds a final class only");
+    for (auto& c : components_)
+        if (c->IsAlive() && !c->pendingDestroy_ && typeid(*c) == typeid(T))
+            visit(static_cast<T*>(c.get()));
 }
 
 template <class T>

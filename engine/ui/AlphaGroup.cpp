@@ -6,12 +6,13 @@ namespace engine {
 
 bool AlphaGroup::IsInteractable(const Node* node) {
     for (const Node* n = node; n; n = n->parent()) {
-        bool stop = false;
-        for (auto* g : n->GetComponents<AlphaGroup>()) {
-            if (!g->enabled()) continue;
-            if (!g->interactable) return false;
+        bool stop = false, locked = false;
+        n->ForEachComponentOf<AlphaGroup>([&](const AlphaGroup* g) {
+            if (!g->enabled()) return;
+            locked = locked || !g->interactable;
             stop = stop || g->ignoreParentGroups;
-        }
+        });
+        if (locked) return false;
         if (stop) break;
     }
     return true;
@@ -21,11 +22,11 @@ float AlphaGroup::EffectiveAlpha(const Node* node) {
     float alpha = 1;
     for (const Node* n = node; n; n = n->parent()) {
         bool stop = false;
-        for (auto* g : n->GetComponents<AlphaGroup>()) {
-            if (!g->enabled()) continue;
+        n->ForEachComponentOf<AlphaGroup>([&](const AlphaGroup* g) {
+            if (!g->enabled()) return;
             alpha *= g->alpha;
             stop = stop || g->ignoreParentGroups;
-        }
+        });
         if (stop) break;
     }
     return alpha;

@@ -7,7 +7,7 @@ namespace engine {
 class Node;
 
 /// Fades, locks and hides from touches a whole subtree at once.
-class AlphaGroup : public Component {
+class AlphaGroup final : public Component {
 public:
     /// Multiplies the alpha of every graphic below, down the nested groups.
     float alpha = 1;

@@ -78,8 +78,8 @@ template <class Visit>
 void Canvas::Walk(Node* n, UiDrawContext ctx, Visit& visit, bool root) {
     if (!n->activeInHierarchy()) return;
     if (!root && n->GetComponent<Canvas>()) return;
-    for (auto* g : n->GetComponents<AlphaGroup>()) {
-        if (!g->enabled()) continue;
+    n->ForEachComponentOf<AlphaGroup>([&ctx](const AlphaGroup* g) {
+        if (!g->enabled()) return;
         if (g->ignoreParentGroups) {
             ctx.alpha = g->alpha;
             ctx.blocksRaycasts = g->blocksRaycasts;
@@ -89,7 +89,7 @@ void Canvas::Walk(Node* n, UiDrawContext ctx, Visit& visit, bool root) {
             ctx.blocksRaycasts = ctx.blocksRaycasts && g->blocksRaycasts;
             ctx.interactable = ctx.interactable && g->interactable;
         }
-    }
+    });
     for (auto& c : n->components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) visit(*g, ctx);
     for (auto* mask : n->GetComponents<RectMask>()) {

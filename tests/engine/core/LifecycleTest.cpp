@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -142,6 +143,23 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsNode) {
     engine.Step(kFrame);
     EXPECT_TRUE(n->IsAlive());
     EXPECT_TRUE(n->components().empty());
+}
+
+// The exact-type visit finds what GetComponents finds for a final class: live ones, in order,
+// none of another type, none being destroyed.
+TEST_F(LifecycleTest, VisitingComponentsOfAFinalClassFindsWhatGetComponentsFinds) {
+    struct Mark final : engine::Component {
+        int id = 0;
+    };
+    Node* n = Node::Create("n");
+    n->AddComponent<Recorder>(&log);
+    for (int id : {1, 2, 3}) n->AddComponent<Mark>()->id = id;
+    engine::Destroy(n->GetComponents<Mark>()[1]);
+    std::vector<int> visited, listed;
+    n->ForEachComponentOf<Mark>([&](const Mark* m) { visited.push_back(m->id); });
+    for (const Mark* m : n->GetComponents<Mark>()) listed.push_back(m->id);
+    EXPECT_EQ(visited, (std::vector<int>{1, 3}));
+    EXPECT_EQ(visited, listed);
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
