@@ -210,9 +210,11 @@ std::vector<T*> Node::GetComponents() const {
 template <class T, class Visit>
 void Node::ForEachComponentOf(Visit&& visit) const {
     static_assert(std::is_final_v<T>, "an exact type check finds a final class only");
-    for (auto& c : components_)
-        if (c->IsAlive() && !c->pendingDestroy_ && typeid(*c) == typeid(T))
+    for (auto& c : components_) {
+        const Component& component = *c;
+        if (c->IsAlive() && !c->pendingDestroy_ && typeid(component) == typeid(T))
             visit(static_cast<T*>(c.get()));
+    }
 }
 
 template <class T>
