@@ -146,16 +146,7 @@ void BM_HomeFill(benchmark::State& state) {
         g_homeFps = f.frameMs > 0 ? 1000 / f.frameMs : 0;
         state.counters["goal_x"] = 8;
     }
-    state.counters["frame_ms"] = f.frameMs;
-    state.counters["clear_ms"] = f.clearMs;
-    state.counters["x_clear_cpu"] = f.cpuRatio;
-    state.counters["frame_cpu_ms"] = f.frameCpuMs;
-    const engine::FrameStats& stats = engine::Renderer::Instance()->stats();
-    state.counters["cameras"] = stats.cameras;
-    state.counters["batches"] = stats.batches;
-    state.counters["quads"] = stats.overlayQuads;
-    state.counters["shadow_passes"] = stats.shadowPasses;
-    state.counters["x_clear"] = f.ratio;
+    benchfill::Report(state, f);
     state.SetLabel(std::string(screen.name) + " on the " + g.where);
     benchfill::Shot(std::string(screen.name) + "-end.png");  // after a fixed number of frames
 }

@@ -116,17 +116,24 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+/// One run first: the profile exists and the file cache is warm, as on a player's machine.
+/// False (and the benchmark skipped) when the game does not run at all.
+bool WarmUp(benchmark::State& state, const DataDir& data) {
+    std::string out;
+    int status = 0;
+    if (Run({"--data-dir", data.path, "--headless", "--scene", "level", "--frames", "1"}, out,
+            status))
+        return true;
+    state.SkipWithError("the game did not run");
+    return false;
+}
+
 void BM_HeadlessProcessPerLevel(benchmark::State& state) {
     const auto levels = AllLevels();
     DataDir data;
+    if (!WarmUp(state, data)) return;
     std::string out;
     int status = 0;
-    // One run first: the profile exists and the file cache is warm, as on a player's machine.
-    if (!Run({"--data-dir", data.path, "--headless", "--scene", "level", "--frames", "1"}, out,
-             status)) {
-        state.SkipWithError("the game did not run");
-        return;
-    }
     std::vector<double> ratios;
     int wins = 0;
     for (auto _ : state) {
@@ -166,13 +173,9 @@ BENCHMARK(BM_HeadlessProcessPerLevel)
 void BM_HeadlessStartAndQuit(benchmark::State& state) {
     const auto levels = AllLevels();
     DataDir data;
+    if (!WarmUp(state, data)) return;
     std::string out;
     int status = 0;
-    if (!Run({"--data-dir", data.path, "--headless", "--scene", "level", "--frames", "1"}, out,
-             status)) {
-        state.SkipWithError("the game did not run");
-        return;
-    }
     std::vector<double> starts;
     for (auto _ : state) {
         for (const LevelRun& run : levels) {

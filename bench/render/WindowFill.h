@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -109,6 +111,20 @@ inline Figures Measure(engine::Window& window, const std::function<void()>& fram
     }
     return {Median(clears),    Median(screens),    Median(ratios),
             Median(cpuClears), Median(cpuScreens), Median(cpuRatios)};
+}
+
+/// Puts the figures and the renderer's counts of the last frame on the benchmark's line.
+inline void Report(benchmark::State& state, const Figures& f) {
+    state.counters["frame_ms"] = f.frameMs;
+    state.counters["clear_ms"] = f.clearMs;
+    state.counters["x_clear_cpu"] = f.cpuRatio;
+    state.counters["frame_cpu_ms"] = f.frameCpuMs;
+    const engine::FrameStats& stats = engine::Renderer::Instance()->stats();
+    state.counters["cameras"] = stats.cameras;
+    state.counters["batches"] = stats.batches;
+    state.counters["quads"] = stats.overlayQuads;
+    state.counters["shadow_passes"] = stats.shadowPasses;
+    state.counters["x_clear"] = f.ratio;
 }
 
 /// Writes the window's next frame to `dir`/`name` when KORVANE_BENCH_SHOTS names a folder:

@@ -74,16 +74,7 @@ void BM_LevelFill(benchmark::State& state) {
                 f = benchfill::Measure(*window, [&engine] { engine.Step(kFrame); });
                 state.SetIterationTime(f.frameMs / 1000);
             }
-            state.counters["frame_ms"] = f.frameMs;
-            state.counters["clear_ms"] = f.clearMs;
-            state.counters["x_clear_cpu"] = f.cpuRatio;
-            state.counters["frame_cpu_ms"] = f.frameCpuMs;
-            const engine::FrameStats& stats = engine::Renderer::Instance()->stats();
-            state.counters["cameras"] = stats.cameras;
-            state.counters["batches"] = stats.batches;
-            state.counters["quads"] = stats.overlayQuads;
-            state.counters["shadow_passes"] = stats.shadowPasses;
-            state.counters["x_clear"] = f.ratio;
+            benchfill::Report(state, f);
             state.counters["goal_x"] = 6;
             state.SetLabel("track level " + std::to_string(state.range(0) + 1) + " on the " +
                            where);
