@@ -34,14 +34,6 @@ double Autopilot::TimeLimit(const LevelTemplate& level) {
     return level.par > 0 ? level.par * 2.0 + 30.0 : 240.0;
 }
 
-void Autopilot::Finish(Outcome outcome, const std::string& reason, double gameTime) {
-    if (outcome_ != Outcome::Running) return;
-    outcome_ = outcome;
-    reason_ = reason;
-    double end = finishAt_ >= 0 ? finishAt_ : gameTime;
-    seconds_ = start_ >= 0 ? end - start_ : 0;
-}
-
 float Autopilot::TargetSpeed(float speed) const {
     const auto& samples = line_->samples();
     float reach = speed * speed / (2 * kBraking) + 15.0f;
@@ -150,7 +142,7 @@ void Autopilot::Drive(vehicle::CarController& car, double gameTime) {
 }
 
 void Autopilot::Update(double gameTime) {
-    if (outcome_ != Outcome::Running) return;
+    if (outcome() != Outcome::Running) return;
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->currentLevel()) return;
     if (gm != manager_) {
@@ -161,46 +153,15 @@ void Autopilot::Update(double gameTime) {
             line_ = std::make_unique<RacingLine>(*level_);
         }
         car_ = nullptr;
-        start_ = finishAt_ = stuckSince_ = reverseUntil_ = -1;
+        referee_.NewRun();
+        stuckSince_ = reverseUntil_ = -1;
     }
     vehicle::CarController* car = GameManager::PlayerCar();
-    // Until the hand-over: skip the intro's tour, then wait for its drop to end.
-    if (start_ < 0) {
-        if (LevelIntro* intro = engine::FindFirstObjectOfType<LevelIntro>()) {
-            if (intro->handOverCount() > 0)
-                start_ = gameTime;
-            else if (intro->touring())
-                intro->Skip();
-        } else if (car && car->canControl) {
-            start_ = gameTime;
-        }
-    }
-
-    if (gm->isWin && finishAt_ < 0) finishAt_ = gameTime;
-    if (gm->isShowWin) {
-        Finish(Outcome::Win, "", gameTime);
-        return;
-    }
-    UIManager* ui = UIManager::Instance();
-    if (ui && ui->IsLosePopupShowing()) {
-        // The crash mode loses a car that lies still short of the finish; the Track mode a
-        // wreck, or a car on its roof.
-        std::string why = level_->mode == GameMode::FallBreak ? "stuck" : "wrecked or stuck";
-        if (finishAt_ >= 0 && level_->mode == GameMode::FallBreak) {
-            why = "low score";
-        } else if (car && !line_->empty()) {
-            const RacingLine::Sample& s = line_->At(along_);
-            if (car->transform().position().y < s.position.y - 4.0f) why = "fell off";
-        }
-        finishAt_ = -1;
-        Finish(Outcome::Lose, why, gameTime);
-        return;
-    }
-    if (start_ >= 0 && finishAt_ < 0 && gameTime - start_ > TimeLimit(*level_)) {
-        Finish(Outcome::Lose, "timed out", gameTime);
-        return;
-    }
-    if (car && !line_->empty() && start_ >= 0 && finishAt_ < 0) Drive(*car, gameTime);
+    const bool fellOff = car && !line_->empty() &&
+                         car->transform().position().y < line_->At(along_).position.y - 4.0f;
+    if (referee_.Watch(gameTime, *gm, car, *level_, fellOff, TimeLimit(*level_)) && car &&
+        !line_->empty())
+        Drive(*car, gameTime);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/level/autopilot/RacingLine.h"
+#include "game/level/autopilot/RunReferee.h"
 
 namespace vehicle {
 class CarController;
@@ -22,17 +23,16 @@ struct LevelTemplate;
 /// end and says how it went.
 class Autopilot {
 public:
-    enum class Outcome { Running, Win, Lose };
+    using Outcome = RunReferee::Outcome;
 
     /// `gameTime` is the engine's game time (seconds).
     void Update(double gameTime);
 
-    Outcome outcome() const { return outcome_; }
-    /// Why the run was lost: "fell off", "low score", "timed out", "stuck" (crash mode),
-    /// "wrecked or stuck" (Track).
-    const std::string& reason() const { return reason_; }
+    Outcome outcome() const { return referee_.outcome(); }
+    /// Why the run was lost (RunReferee::reason).
+    const std::string& reason() const { return referee_.reason(); }
     /// Game seconds from the hand-over to the finish (or to the loss).
-    double seconds() const { return seconds_; }
+    double seconds() const { return referee_.seconds(); }
     /// Metres along the racing line the car last was.
     float along() const { return along_; }
     const RacingLine* line() const { return line_.get(); }
@@ -43,7 +43,6 @@ public:
 
 private:
     void Drive(vehicle::CarController& car, double gameTime);
-    void Finish(Outcome outcome, const std::string& reason, double gameTime);
     float TargetSpeed(float speed) const;
 
     const GameManager* manager_ = nullptr;
@@ -53,14 +52,10 @@ private:
     bool located_ = false;
     float along_ = 0;
     glm::vec3 lastPosition_{0};
-    double start_ = -1;
-    double finishAt_ = -1;
+    RunReferee referee_;
     double stuckSince_ = -1;
     double reverseUntil_ = -1;
     float lastSteer_ = 0;
-    Outcome outcome_ = Outcome::Running;
-    std::string reason_;
-    double seconds_ = 0;
 };
 
 }  // namespace game

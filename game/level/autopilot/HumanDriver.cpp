@@ -56,15 +56,6 @@ double HumanDriver::TimeLimit(const LevelTemplate& level) {
     return level.par > 0 ? level.par * 3.0 + 30.0 : 240.0;
 }
 
-void HumanDriver::Finish(Outcome outcome, const std::string& reason, double gameTime) {
-    if (outcome_ != Outcome::Running) return;
-    outcome_ = outcome;
-    reason_ = reason;
-    double end = finishAt_ >= 0 ? finishAt_ : gameTime;
-    seconds_ = start_ >= 0 ? end - start_ : 0;
-    ReleaseAll();
-}
-
 void HumanDriver::Press(KeyCode key, bool down) {
     engine::Input::InjectKey(key, down);
 }
@@ -356,7 +347,7 @@ void HumanDriver::Decide(const Percept& p, const vehicle::CarController& car, do
 }
 
 void HumanDriver::Update(double gameTime) {
-    if (outcome_ != Outcome::Running) return;
+    if (outcome() != Outcome::Running) return;
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->currentLevel()) return;
     if (gm != manager_) {
@@ -378,44 +369,22 @@ void HumanDriver::Update(double gameTime) {
             }
         }
         car_ = nullptr;
-        start_ = finishAt_ = reverseUntil_ = pullAwayUntil_ = progressAt_ = -1;
+        referee_.NewRun();
+        reverseUntil_ = pullAwayUntil_ = progressAt_ = -1;
         bestAlong_ = 0;
         located_ = false;
         seen_.clear();
         ReleaseAll();
     }
     vehicle::CarController* car = GameManager::PlayerCar();
-    if (start_ < 0) {
-        if (LevelIntro* intro = engine::FindFirstObjectOfType<LevelIntro>()) {
-            if (intro->handOverCount() > 0)
-                start_ = gameTime;
-            else if (intro->touring())
-                intro->Skip();
-        } else if (car && car->canControl) {
-            start_ = gameTime;
-        }
-    }
-
-    if (gm->isWin && finishAt_ < 0) finishAt_ = gameTime;
-    if (gm->isShowWin) {
-        Finish(Outcome::Win, "", gameTime);
+    const bool fellOff = car && !line_->empty() &&
+                         car->transform().position().y < line_->At(along_).position.y - 4.0f;
+    const bool drive = referee_.Watch(gameTime, *gm, car, *level_, fellOff, TimeLimit(*level_));
+    if (outcome() != Outcome::Running) {
+        ReleaseAll();
         return;
     }
-    UIManager* ui = UIManager::Instance();
-    if (ui && ui->IsLosePopupShowing()) {
-        std::string why = "wrecked or stuck";
-        if (car && !line_->empty() &&
-            car->transform().position().y < line_->At(along_).position.y - 4.0f)
-            why = "fell off";
-        finishAt_ = -1;
-        Finish(Outcome::Lose, why, gameTime);
-        return;
-    }
-    if (start_ >= 0 && finishAt_ < 0 && gameTime - start_ > TimeLimit(*level_)) {
-        Finish(Outcome::Lose, "timed out", gameTime);
-        return;
-    }
-    if (!car || line_->empty() || start_ < 0 || finishAt_ >= 0) return;
+    if (!car || line_->empty() || !drive) return;
     if (car != car_) {
         car_ = car;
         located_ = false;

@@ -10,6 +10,7 @@
 
 #include "engine/input/Input.h"
 #include "game/level/autopilot/RacingLine.h"
+#include "game/level/autopilot/RunReferee.h"
 #include "vehicle/core/SteerRamp.h"
 
 namespace vehicle {
@@ -30,7 +31,7 @@ struct LevelTemplate;
 /// before the physics.
 class HumanDriver {
 public:
-    enum class Outcome { Running, Win, Lose };
+    using Outcome = RunReferee::Outcome;
 
     struct Senses {
         /// Seconds between seeing and pressing.
@@ -47,11 +48,11 @@ public:
 
     void Update(double gameTime);
 
-    Outcome outcome() const { return outcome_; }
+    Outcome outcome() const { return referee_.outcome(); }
     /// Why the run was lost: "fell off", "wrecked or stuck", "timed out".
-    const std::string& reason() const { return reason_; }
+    const std::string& reason() const { return referee_.reason(); }
     /// Game seconds from the hand-over to the finish (or to the loss).
-    double seconds() const { return seconds_; }
+    double seconds() const { return referee_.seconds(); }
     /// Metres along the course the driver last knew itself to be.
     float along() const { return along_; }
     /// The level's course the driver is shown piece by piece; null before the level loads.
@@ -82,7 +83,6 @@ private:
     /// Through the input, as the keyboard does.
     static void Press(engine::KeyCode key, bool down);
     void ReleaseAll();
-    void Finish(Outcome outcome, const std::string& reason, double gameTime);
 
     const GameManager* manager_ = nullptr;
     const LevelTemplate* level_ = nullptr;
@@ -113,11 +113,8 @@ private:
     double lostSince_ = -1;
     int turnSide_ = 1;
     int loggedQuarter_ = -1;
-    double start_ = -1, finishAt_ = -1;
+    RunReferee referee_;
     std::deque<std::string> log_;
-    Outcome outcome_ = Outcome::Running;
-    std::string reason_;
-    double seconds_ = 0;
 };
 
 }  // namespace game
