@@ -75,7 +75,8 @@ TEST_F(CarPaintGpuTest, RenderersSharingOnePaintDrawTheirOwnOverrides) {
         MaterialPropertyBlock b;
         b.SetColor("_MainColor", c.main);
         b.SetColor("_DecalColor", c.decal);
-        if (c.maskAlpha >= 0) b.SetTexture("_MainTex", Mask(static_cast<std::uint8_t>(c.maskAlpha)));
+        if (c.maskAlpha >= 0)
+            b.SetTexture("_MainTex", Mask(static_cast<std::uint8_t>(c.maskAlpha)));
         if (c.where == Where::Slot)
             r->SetPropertyBlock(b, 0);
         else
@@ -90,9 +91,9 @@ TEST_F(CarPaintGpuTest, RenderersSharingOnePaintDrawTheirOwnOverrides) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         glm::ivec4 got = At(*frame, cam->WorldToScreenPoint(spots[i]));
         glm::ivec4 want = Bytes(cases[i].expected);
-        EXPECT_TRUE(Near(got, want)) << cases[i].name << ": got " << got.r << "," << got.g << ","
-                                     << got.b << " want " << want.r << "," << want.g << ","
-                                     << want.b;
+        EXPECT_TRUE(Near(got, want))
+            << cases[i].name << ": got " << got.r << "," << got.g << "," << got.b << " want "
+            << want.r << "," << want.g << "," << want.b;
     }
     EXPECT_EQ(At(*frame, cam->WorldToScreenPoint(plain)), glm::ivec4(255, 255, 255, 255));
 }
