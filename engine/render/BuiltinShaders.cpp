@@ -59,9 +59,7 @@ uniform vec3 kv_ambient;
 uniform vec4 kv_fogColor;
 uniform vec4 kv_fogParams;
 uniform vec4 _EmissionColor;
-#ifdef MAIN_TEXTURE
-uniform sampler2D _MainTex;
-#endif
+ALBEDO_UNIFORMS
 #ifdef SHADOWS
 in vec4 v_shadowPos;
 uniform highp sampler2DShadow kv_shadowMap;
@@ -77,10 +75,7 @@ float ShadowLight() {
 out vec4 o_color;
 FOG_FUNCTION
 void main() {
-    vec4 albedo = v_color;
-#ifdef MAIN_TEXTURE
-    albedo *= texture(_MainTex, v_uv);
-#endif
+ALBEDO
     vec3 n = normalize(v_normal);
     float diffuse = max(dot(n, kv_sunDir), 0.0);
 #ifdef SHADOWS
@@ -90,6 +85,36 @@ void main() {
     float fog = FogFactor(length(v_worldPos - kv_cameraPos));
     o_color = vec4(mix(kv_fogColor.rgb, rgb, fog), albedo.a);
 }
+)";
+
+// The surface colour of "Lit": tint times texture.
+constexpr const char* kLitAlbedoUniforms = R"(
+#ifdef MAIN_TEXTURE
+uniform sampler2D _MainTex;
+#endif
+)";
+constexpr const char* kLitAlbedo = R"(
+    vec4 albedo = v_color;
+#ifdef MAIN_TEXTURE
+    albedo *= texture(_MainTex, v_uv);
+#endif
+)";
+
+// The car's paint lit as "Lit": the paint colour, or the decal's colour where the decal's mask
+// (its alpha) covers it, times the tint.
+constexpr const char* kCarPaintUniforms = R"(
+uniform vec4 _MainColor;
+uniform vec4 _DecalColor;
+#ifdef MAIN_TEXTURE
+uniform sampler2D _MainTex;
+#endif
+)";
+constexpr const char* kCarPaintAlbedo = R"(
+    float decal = 0.0;
+#ifdef MAIN_TEXTURE
+    decal = texture(_MainTex, v_uv).a;
+#endif
+    vec4 albedo = mix(_MainColor, _DecalColor, decal) * v_color;
 )";
 
 constexpr const char* kUnlitFragment = R"(
@@ -281,6 +306,19 @@ std::string WithFog(const char* source) {
     return s;
 }
 
+void Replace(std::string& s, const std::string& key, const char* with) {
+    auto at = s.find(key);
+    if (at != std::string::npos) s.replace(at, key.size(), with);
+}
+
+// The lit fragment with its surface colour made by `albedo`, declaring `uniforms`.
+std::string LitFragment(const char* uniforms, const char* albedo) {
+    std::string s = WithFog(kLitFragment);
+    Replace(s, "ALBEDO_UNIFORMS", uniforms);
+    Replace(s, "ALBEDO", albedo);
+    return s;
+}
+
 Shader::Definition Ui(const char* fragment) {
     Shader::Definition d;
     d.vertex = kUiVertex;
@@ -297,11 +335,17 @@ std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definiti
 
     Shader::Definition lit;
     lit.vertex = kMeshVertex;
-    lit.fragment = WithFog(kLitFragment);
+    lit.fragment = LitFragment(kLitAlbedoUniforms, kLitAlbedo);
     lit.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "SHADOWS"};
     lit.instanced = {"_Color", "_MainTex_ST"};
     lit.defaults = {{"_Color", {1, 1, 1, 1}}};
     out.emplace_back("Lit", lit);
+
+    Shader::Definition paint = lit;
+    paint.fragment = LitFragment(kCarPaintUniforms, kCarPaintAlbedo);
+    paint.defaults = {
+        {"_Color", {1, 1, 1, 1}}, {"_MainColor", {1, 1, 1, 1}}, {"_DecalColor", {1, 1, 1, 1}}};
+    out.emplace_back("CarPaint", paint);
 
     Shader::Definition unlit = lit;
     unlit.fragment = WithFog(kUnlitFragment);

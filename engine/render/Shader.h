@@ -54,8 +54,8 @@ public:
         std::vector<std::pair<std::string, glm::vec4>> defaults;
     };
 
-    /// The shader of this name, the built-in ones included ("Lit", "Unlit", "Sky", "Particles",
-    /// "UI", "UI/Greyscale", "UI/ButtonLight"); null when unknown.
+    /// The shader of this name, the built-in ones included ("Lit", "CarPaint", "Unlit", "Sky",
+    /// "Particles", "UI", "UI/Greyscale", "UI/ButtonLight"); null when unknown.
     static std::shared_ptr<const Shader> Find(std::string_view name);
     /// Adds or replaces a shader; materials naming it pick up the new one at their next draw.
     static std::shared_ptr<const Shader> Register(std::string name, Definition definition);

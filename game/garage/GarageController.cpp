@@ -1,4 +1,5 @@
 #include "game/garage/GarageController.h"
+#include "game/profile/CarCustomizeKeeper.h"
 
 #include <algorithm>
 #include <string>
@@ -106,7 +107,10 @@ void GarageController::BuildCarModels() {
             body->drag = 1;
             body->angularDrag = 100;
         }
-        CarCatalogue::Attach(*root, i);
+        CarInfoData* info = CarCatalogue::Attach(*root, i);
+        // The garage previews edits on the model's own paint, so its look goes there.
+        if (info && info->mainMaterial)
+            CarCustomizeKeeper::DressMaterial(*root, info->name, *info->mainMaterial);
         StartRoutine(CleanUpParts(root));
         root->SetActive(false);
         listCars.emplace_back(root);

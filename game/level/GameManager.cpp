@@ -1,4 +1,5 @@
 #include "game/level/GameManager.h"
+#include "game/profile/CarCustomizeKeeper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,8 @@ void GameManager::Spawn() {
         vm.SpawnPlayerVehicle(index, position, rotation, true, true, true);
     if (!car) return;
     engine::Node* root = car->node();
+    // The look the player gave this car in the garage, at every spawn (a retry too).
+    CarCustomizeKeeper::Dress(*root, vm.templates()[static_cast<std::size_t>(index)].id);
     root->SetTag("Player");
     root->AddComponent<vehicle::CarSounds>();
     // A trigger of the hull's size for the volumes that react to any vehicle passing.

@@ -39,17 +39,21 @@ public:
     const Entry* Find(std::string_view carId) const;
 
     /// Reads the stored document; a missing, broken or partly wrong one keeps what it can
-    /// (field by field, a bad field takes its default) and logs once. Replaces the entries.
+    /// (field by field, a bad field takes its default) and logs once. Replaces the entries. An
+    /// unreadable document is kept under kBrokenPrefsKey, so the next save cannot lose it.
     void Load();
+    static constexpr const char* kBrokenPrefsKey = "car_looks_broken";
     /// Writes the document to the preferences (the caller commits).
     void Store() const;
-    /// The document's text, for tests and the store.
-    nlohmann::json ToJson() const;
+    /// The stored document: {"version": 1, "cars": {id: entry}}.
+    nlohmann::ordered_json ToJson() const;
+    /// Replaces the entries with those of `document`; what cannot be taken is noted by path.
     void FromJson(const nlohmann::json& document, std::vector<std::string>& problems);
-    /// Rises with every change made through For() users that call MarkChanged.
+    /// To be called after a change made through For(): the next profile save writes it.
     void MarkChanged() { ++version_; }
     unsigned version() const { return version_; }
     void Clear() { entries_.clear(); }
+    const std::map<std::string, Entry, std::less<>>& entries() const { return entries_; }
 
 private:
     std::map<std::string, Entry, std::less<>> entries_;

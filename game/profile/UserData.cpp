@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/profile/CarLooks.h"
 #include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/JsonWriter.h"
@@ -162,6 +163,7 @@ void UserData::ResetForTests() {
     warnNotKept = false;
     retryAt = 0;
     savedStamp = {};
+    CarLooks::Current().Clear();
 }
 
 bool UserData::Load(bool forceReload) {
@@ -189,6 +191,7 @@ bool UserData::Load(bool forceReload) {
     }
     if (!fromStorage) loaded->CreateDefaultData();
     loaded->OnAfterDeserialize();
+    CarLooks::Current().Load();
 
     if (current)
         *current = std::move(*loaded);
@@ -203,6 +206,9 @@ bool UserData::Save() {
     if (!current || !isLoaded) return false;
     current->OnBeforeSerialize();
     engine::Prefs::SetString(kPrefsKey, EncryptData(JsonWriter::Dump(current->ToJson()), ""));
+    // One commit with the profile: a look is never on disk without the cash it cost, or the
+    // other way round.
+    CarLooks::Current().Store();
     saveRequested = false;
     savedStamp = current->MakeStamp();
     if (!engine::Prefs::Save()) {
@@ -262,7 +268,8 @@ UserData::Stamp UserData::MakeStamp() const {
             currentCarSelected,
             adsData.removedAds,
             isFullBreakModeUnlocked,
-            rated};
+            rated,
+            CarLooks::Current().version()};
 }
 
 void UserData::CreateDefaultData() {

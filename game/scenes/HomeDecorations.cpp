@@ -1,4 +1,5 @@
 #include "game/scenes/HomeDecorations.h"
+#include "game/profile/CarCustomizeKeeper.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "game/level/CourseBuilder.h"
 #include "game/level/LevelTemplate.h"
 #include "game/profile/UserData.h"
+#include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 
 namespace game {
@@ -186,8 +188,10 @@ HomeRoad BuildHomeRoad(Node* world) {
     if (count > 0) {
         const int index = kCarTemplate < count ? kCarTemplate : 0;
         // The car faces along the road's +x, the way it drives.
-        cars.BuildDisplayCar(index, model, glm::vec3(0, 0.05f, 0),
-                             glm::quat(glm::radians(glm::vec3(0, 90, 0))));
+        if (vehicle::CarController* car = cars.BuildDisplayCar(
+                index, model, glm::vec3(0, 0.05f, 0), glm::quat(glm::radians(glm::vec3(0, 90, 0)))))
+            CarCustomizeKeeper::Dress(*car->node(),
+                                      cars.templates()[static_cast<std::size_t>(index)].id);
     }
     return h;
 }

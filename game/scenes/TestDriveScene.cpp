@@ -1,4 +1,5 @@
 #include "game/scenes/TestDriveScene.h"
+#include "game/profile/CarCustomizeKeeper.h"
 
 #include <cmath>
 #include <memory>
@@ -215,7 +216,11 @@ public:
         carIndex = ((carIndex + step) % count + count) % count;
         vm.RemovePlayerVehicle();
         vehicle::CarController* car = vm.SpawnPlayerVehicle(carIndex, position, rotation);
-        if (car) car->node()->AddComponent<vehicle::CarSounds>();
+        if (car) {
+            car->node()->AddComponent<vehicle::CarSounds>();
+            CarCustomizeKeeper::Dress(*car->node(),
+                                      vm.templates()[static_cast<std::size_t>(carIndex)].id);
+        }
         if (car && camera) {
             camera->SetTarget(car->GetComponent<engine::RigidBody>());
             camera->Blend(car->transform().forward());
@@ -282,7 +287,9 @@ void ParkCars() {
     for (int i = 0; i < count; ++i) {
         glm::vec3 at{-8.0f + i * 8.5f, 0, 13};
         // Nose towards the road, turned a little so the side shows from the start.
-        vm.BuildDisplayCar(i, park, at, glm::quat(glm::radians(glm::vec3(0, 200, 0))));
+        if (vehicle::CarController* car =
+                vm.BuildDisplayCar(i, park, at, glm::quat(glm::radians(glm::vec3(0, 200, 0)))))
+            CarCustomizeKeeper::Dress(*car->node(), vm.templates()[static_cast<std::size_t>(i)].id);
     }
 }
 
@@ -315,6 +322,8 @@ void BuildTestDrive(engine::Scene&) {
     auto& vm = vehicle::VehicleManager::Instance();
     vehicle::CarController* car = vm.SpawnPlayerVehicle(
         0, kStart, glm::quat(glm::radians(glm::vec3(0, kStartYaw, 0))), true, true, true);
+    if (car && !vm.templates().empty())
+        CarCustomizeKeeper::Dress(*car->node(), vm.templates()[0].id);
 
     if (car) car->node()->AddComponent<vehicle::CarSounds>();
 

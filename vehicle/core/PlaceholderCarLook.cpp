@@ -12,6 +12,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "vehicle/look/CarStyling.h"
+#include "vehicle/look/DecalMapping.h"
 
 namespace vehicle {
 
@@ -111,8 +113,7 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
     const float radius = Number(look, "wheelRadius", 0.33f, 0.15f, 0.8f);
     const float tyreWidth = Number(look, "wheelWidth", 0.22f, 0.08f, 0.6f);
 
-    auto paint = std::make_shared<engine::Material>("Lit", "Paint");
-    paint->SetColor(Colour(look, "paint", {0.8f, 0.1f, 0.1f, 1}));
+    auto paint = CarStyling::MakePaint(Colour(look, "paint", {0.8f, 0.1f, 0.1f, 1}));
     auto trim = std::make_shared<engine::Material>("Lit", "Trim");
     trim->SetColor(Colour(look, "trim", {0.12f, 0.12f, 0.13f, 1}));
     auto rim = std::make_shared<engine::Material>("Lit", "Rim");
@@ -126,11 +127,15 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
     parts.mainMaterial = paint;
 
     const float floor = std::min(radius * 0.6f, height * 0.4f);
-    engine::Node* body = engine::Node::Create("Body", &root);
+    // The body's parts hang under one node, as the styled look's do.
+    engine::Node* chassis = engine::Node::Create(CarStyling::kChassis, &root);
+    engine::Node* body = engine::Node::Create("Body", chassis);
     glm::vec3 bodySize(width, height - floor, length);
     glm::vec3 bodyCentre(0, floor + bodySize.y * 0.5f, 0);
     parts.body = body;
-    parts.bodyRenderer = AddRenderer(body, DividedBox(bodySize, bodyCentre, 0.25f), paint);
+    auto bodyMesh = DividedBox(bodySize, bodyCentre, 0.25f);
+    DecalMapping::ForBox(bodySize, bodyCentre).Apply(*bodyMesh, 0);
+    parts.bodyRenderer = AddRenderer(body, std::move(bodyMesh), paint);
     parts.bodyBounds = engine::Bounds(bodyCentre, bodySize);
 
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
@@ -159,7 +164,8 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
     const float bumperHeight = std::min(0.3f, bodySize.y * 0.35f);
     for (int end = 0; end < 2; ++end) {
         float z = (end == 0 ? 1 : -1) * (length * 0.5f + 0.06f);
-        engine::Node* bumper = engine::Node::Create(end == 0 ? "BumperFront" : "BumperRear", &root);
+        engine::Node* bumper =
+            engine::Node::Create(end == 0 ? "BumperFront" : "BumperRear", chassis);
         bumper->transform().SetLocalPosition({0, floor + bumperHeight * 0.5f, z});
         AddRenderer(bumper, engine::MeshBuilder::Box({width * 0.96f, bumperHeight, 0.14f}), trim);
         parts.detachables.push_back(bumper);

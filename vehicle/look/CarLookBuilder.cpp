@@ -11,6 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "vehicle/look/CarHull.h"
 #include "vehicle/look/CarPartMeshes.h"
+#include "vehicle/look/CarStyling.h"
+#include "vehicle/look/DecalMapping.h"
 
 namespace vehicle {
 namespace {
@@ -61,7 +63,8 @@ void CentreOnBounds(engine::Mesh& mesh, glm::vec3& position) {
 
 /// The spoiler's place: a wing on the boot deck, on a pickup's bed rails, or a lip at the back
 /// of the roof.
-Node* AddSpoiler(Node& root, const CarHull& hull, const CarBodyParts& parts) {
+Node* AddSpoiler(Node& root, const CarHull& hull, const CarBodyParts& parts,
+                 const DecalMapping& decals) {
     const CarBodyShape& shape = hull.shape();
     const float span = hull.roofY() - hull.floorY();
     const Zone rear = shape.ZoneAt(0.04f);
@@ -85,6 +88,7 @@ Node* AddSpoiler(Node& root, const CarHull& hull, const CarBodyParts& parts) {
         at = {0, s.p[CarHull::kTopCentre].y + 0.005f, hull.ZAt(u) - chord * 0.35f};
     }
     CentreOnBounds(*mesh, at);
+    decals.Apply(*mesh, 0, at);
     return AddPart(root, "Spoiler", at, std::move(mesh), {parts.mainMaterial, parts.trimMaterial});
 }
 
@@ -96,7 +100,11 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     const CarBodyShape& shape = hull.shape();
     CarBodyParts parts;
 
-    parts.mainMaterial = MakeMaterial("Paint", look.paint);
+    parts.mainMaterial = CarStyling::MakePaint(look.paint);
+    const DecalMapping decals = DecalMapping::ForHull(hull);
+    // The body's parts hang under one node, so a display car's body can rise and sway on its
+    // wheels; it stays where the root is.
+    Node* chassis = Node::Create(CarStyling::kChassis, &carRoot);
     parts.stripeMaterial = MakeMaterial("Stripe", look.stripe.value_or(look.paint));
     parts.trimMaterial = MakeMaterial("Trim", look.trim);
     parts.glassMaterial = MakeMaterial("Glass", {0.05f, 0.07f, 0.1f, 0.8f});
@@ -112,8 +120,9 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     auto dark = MakeMaterial("Underbody", {0.12f, 0.12f, 0.13f, 1});
 
     // Body and driver.
-    parts.body = Node::Create("Body", &carRoot);
+    parts.body = Node::Create("Body", chassis);
     parts.bodyMesh = hull.BuildBody();
+    decals.Apply(*parts.bodyMesh, CarHull::kPaint);
     parts.bodyRenderer =
         AddRenderer(parts.body, parts.bodyMesh,
                     {parts.mainMaterial, parts.stripeMaterial, parts.glassMaterial,
@@ -179,9 +188,10 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
         glm::vec3 size(2.0f * (near.p[CarHull::kBulge].x + 0.015f), hull.bumperHeight(), depth);
         glm::vec3 at(0, end.p[CarHull::kFloorCentre].y - 0.03f + size.y * 0.5f,
                      end.z + sign * (reach - depth * 0.5f));
-        Node* bumper =
-            AddPart(carRoot, front ? "FrontBumper" : "RearBumper", at,
-                    CarPartMeshes::Bumper(size, front, bend), {bumperMaterial, parts.trimMaterial});
+        auto bumperMesh = CarPartMeshes::Bumper(size, front, bend);
+        if (shape.paintedBumpers) decals.Apply(*bumperMesh, 0, at);
+        Node* bumper = AddPart(*chassis, front ? "FrontBumper" : "RearBumper", at,
+                               std::move(bumperMesh), {bumperMaterial, parts.trimMaterial});
         (front ? parts.frontBumper : parts.rearBumper) = bumper;
         parts.detachables.push_back(bumper);
         bounds.Encapsulate(engine::Bounds(at, size));
@@ -189,12 +199,13 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     {
         glm::vec3 centre;
         auto hood = hull.BuildHood(centre);
-        parts.hood = AddPart(carRoot, "Hood", centre, hood,
+        decals.Apply(*hood, 0, centre);
+        parts.hood = AddPart(*chassis, "Hood", centre, hood,
                              {parts.mainMaterial, parts.stripeMaterial, parts.trimMaterial});
         parts.detachables.push_back(parts.hood);
     }
     if (look.spoiler) {
-        parts.spoiler = AddSpoiler(carRoot, hull, parts);
+        parts.spoiler = AddSpoiler(*chassis, hull, parts, decals);
         parts.detachables.push_back(parts.spoiler);
     }
     parts.bodyBounds = bounds;

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+class Material;
 class MeshRenderer;
 class Node;
 class Texture2D;
@@ -40,11 +41,16 @@ public:
     static constexpr const char* kMainColor = "_MainColor";
     static constexpr const char* kDecalColor = "_DecalColor";
     static constexpr const char* kMainTex = "_MainTex";
+    /// The paint's shader, and the node under a car's root that holds its body parts.
+    static constexpr const char* kPaintShader = "CarPaint";
+    static constexpr const char* kChassis = "Chassis";
 
     /// The decal's coverage mask (alpha 0: paint, 1: decal colour), in the paint's decal UVs;
     /// one shared texture per decal, made on first use. Index -1 (no decal) gives the empty
     /// mask every paint material starts with. Null for an index out of range.
     static std::shared_ptr<engine::Texture2D> DecalTexture(int decal);
+    /// A new paint material of this colour with the empty decal mask, as the car looks make.
+    static std::shared_ptr<engine::Material> MakePaint(const glm::vec4& colour);
 
     /// Every renderer slot that draws the car's paint (body, hood, painted bumpers, spoiler),
     /// as (renderer, material slot); the colour overrides of the customization go there.
@@ -61,8 +67,11 @@ public:
     /// driveable car's wheels hang that much lower on their suspension, so the physics holds
     /// the body up; a display car's body nodes move up over its standing wheels.
     static void SetLift(engine::Node& carRoot, float metres);
+    /// The lift set last (0 when never set).
+    static float Lift(const engine::Node& carRoot);
     /// The node that carries a display car's body (everything but the wheels): the one the
-    /// garage's suspension spring moves. Null for a car without one.
+    /// garage's suspension spring moves. SetLift puts it at the lift's height. Null for a car
+    /// without one.
     static engine::Node* Chassis(engine::Node& carRoot);
 };
 

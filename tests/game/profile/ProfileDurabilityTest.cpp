@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "game/profile/CarLooks.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/UserData.h"
 #include "tests/support/TempDir.h"
@@ -144,13 +145,17 @@ TEST(ProfileDurability, KilledWhileSavingTheProfileLoadsTheLastCommittedState) {
         UserData::ResetForTests();
         UserData::Load(true);
         long cash = UserData::Current()->cash;
-        bool ok = parsed && !HasBrokenFile(dir) &&
+        const CarLooks::Entry* look = CarLooks::Current().Find("Uris");
+        const bool lookInStep =
+            cash == 0 ? look == nullptr : look && look->colorEquipped == cash % 20;
+        bool ok = parsed && lookInStep && !HasBrokenFile(dir) &&
                   !engine::Prefs::HasKey(UserData::kBackupPrefsKey) &&
                   (cash == last || cash == last + 1);
         if (!ok) {
             ++corrupt;
             ADD_FAILURE() << "kill " << kills << " (seed " << seed << "): loaded cash " << cash
-                          << ", last reported " << last << ", parsed " << parsed;
+                          << ", last reported " << last << ", parsed " << parsed
+                          << ", look in step " << lookInStep;
         }
         known = cash;
         engine::Prefs::Install(nullptr);

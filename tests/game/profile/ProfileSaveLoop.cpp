@@ -1,5 +1,6 @@
 // Saves the profile in a loop until it is killed; the durability test kills it at random
 // moments. Usage: profile_save_loop PREFS_FILE
+// Each save also equips swatch CASH % 20 on car "Uris".
 // Prints "ready CASH" once loaded, then after every committed save the cash it holds.
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "game/profile/CarLooks.h"
 #include "game/profile/UserData.h"
 
 namespace {
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     for (;;) {
         profile.cash += 1;
         profile.adsData.AddRewardedAdsCount("car_" + std::to_string(profile.cash % 16), 1);
+        // A look bought with that cash: it must reach disk in the same commit.
+        game::CarLooks::Current().For("Uris").colorEquipped = profile.cash % 20;
+        game::CarLooks::Current().MarkChanged();
         if (!game::UserData::Save()) return 5;
         if (!Report(std::to_string(profile.cash))) return 4;
     }

@@ -14,6 +14,7 @@
 #include "vehicle/look/CarHull.h"
 #include "vehicle/look/CarLookBuilder.h"
 #include "vehicle/look/CarPreview.h"
+#include "vehicle/look/CarStyling.h"
 #include "vehicle/look/MeshAssembler.h"
 
 namespace vehicle {
@@ -51,7 +52,12 @@ TEST_F(CarLookTest, EveryStyleMakesTheDocumentedNodes) {
             SCOPED_TRACE(Name(look));
 
             ASSERT_TRUE(parts.body);
-            EXPECT_EQ(parts.body->parent(), root);
+            // The body's parts hang under the chassis, which stays where the root is.
+            Node* chassis = root->Find("Chassis");
+            ASSERT_TRUE(chassis);
+            EXPECT_EQ(chassis->transform().localPosition(), glm::vec3(0));
+            EXPECT_EQ(chassis->transform().localRotation(), glm::quat(1, 0, 0, 0));
+            EXPECT_EQ(parts.body->parent(), chassis);
             EXPECT_EQ(parts.body->name(), "Body");
             ASSERT_TRUE(parts.bodyRenderer);
             EXPECT_EQ(parts.bodyRenderer->node(), parts.body);
@@ -84,7 +90,7 @@ TEST_F(CarLookTest, EveryStyleMakesTheDocumentedNodes) {
             EXPECT_EQ(parts.spoiler != nullptr, extras);
             for (Node* part : parts.detachables) {
                 ASSERT_TRUE(part);
-                EXPECT_EQ(part->parent(), root) << part->name();
+                EXPECT_EQ(part->parent(), chassis) << part->name();
                 auto* r = part->GetComponent<engine::MeshRenderer>();
                 ASSERT_TRUE(r) << part->name();
                 ASSERT_TRUE(r->mesh);
@@ -240,8 +246,9 @@ TEST_F(CarLookTest, PaintIsOneSharedMaterialAcrossThePaintedParts) {
               parts.stripeMaterial);
 
     // A garage swatch recolours the whole car through the one material.
-    parts.mainMaterial->SetColor({0.1f, 0.8f, 0.2f, 1});
-    EXPECT_EQ(parts.hood->GetComponent<engine::MeshRenderer>()->sharedMaterials[0]->color(),
+    parts.mainMaterial->SetColor(CarStyling::kMainColor, {0.1f, 0.8f, 0.2f, 1});
+    EXPECT_EQ(parts.hood->GetComponent<engine::MeshRenderer>()->sharedMaterials[0]->GetColor(
+                  CarStyling::kMainColor),
               glm::vec4(0.1f, 0.8f, 0.2f, 1));
 
     // Each car gets its own paint.
