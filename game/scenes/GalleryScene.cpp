@@ -34,6 +34,8 @@
 #include "game/audio/AudioUtility.h"
 #include "game/profile/Utility.h"
 #include "game/ui/BaseUIController.h"
+#include "vehicle/look/CarLookBuilder.h"
+#include "vehicle/look/CarStyling.h"
 
 namespace game {
 namespace {
@@ -312,6 +314,96 @@ void BuildPopup(Node* canvas) {
     });
 }
 
+// ---------------------------------------------------------------- car styles
+
+struct StyledCar {
+    vehicle::CarStyle style;
+    glm::vec4 paint;
+    const char* decal;
+    glm::vec4 decalColour;
+    const char* rim;
+    const char* tyre;
+    float lift;
+    float yaw;
+};
+
+const glm::vec3 kCarsView{0, 2.8f, -30.5f};
+const glm::vec3 kCarsViewAngles{10, 0, 0};
+
+/// A row of cars behind the camera, each wearing other decals, rims, tyres and colours; the
+/// "Car styles" button turns the camera round to them.
+void BuildCarStyles(Node* canvas) {
+    const StyledCar cars[] = {
+        {vehicle::CarStyle::Sedan,
+         {0.8f, 0.08f, 0.07f, 1},
+         "Decal_01",
+         {0.95f, 0.95f, 0.95f, 1},
+         "Rim_020",
+         "Tire_020",
+         0.0f,
+         130},
+        {vehicle::CarStyle::Muscle,
+         {0.08f, 0.1f, 0.16f, 1},
+         "Decal_03",
+         {1.0f, 0.45f, 0.05f, 1},
+         "Rim_060",
+         "Tire_050",
+         0.0f,
+         245},
+        {vehicle::CarStyle::Sport,
+         {0.95f, 0.72f, 0.05f, 1},
+         "Decal_04",
+         {0.97f, 0.97f, 0.97f, 1},
+         "Rim_050",
+         "Tire_040",
+         0.0f,
+         115},
+        {vehicle::CarStyle::Rally,
+         {0.1f, 0.45f, 0.85f, 1},
+         "Decal_05",
+         {0.95f, 0.95f, 0.95f, 1},
+         "Rim_070",
+         "Tire_030",
+         0.08f,
+         230},
+    };
+    const glm::vec3 spots[] = {{-6.8f, 0, -21}, {-2.4f, 0, -20}, {2.4f, 0, -20}, {6.8f, 0, -21}};
+    for (std::size_t i = 0; i < std::size(cars); ++i) {
+        const StyledCar& c = cars[i];
+        Node* root = Node::Create(std::string("StyledCar") + std::to_string(i + 1));
+        root->transform().SetPosition(spots[i]);
+        root->transform().SetEulerAngles({0, c.yaw, 0});
+        vehicle::CarLookSettings look;
+        look.style = c.style;
+        look.paint = c.paint;
+        look.spoiler = c.style == vehicle::CarStyle::Sport;
+        vehicle::BuildCarLook(*root, look);
+        vehicle::CarStyling::SetPaint(*root, c.paint, vehicle::CarStyling::DecalIndex(c.decal),
+                                      c.decalColour);
+        vehicle::CarStyling::SetWheels(*root, vehicle::CarStyling::RimIndex(c.rim),
+                                       vehicle::CarStyling::TyreIndex(c.tyre));
+        vehicle::CarStyling::SetLift(*root, c.lift);
+    }
+
+    auto* toggle =
+        AddButton(canvas, "ButtonCars", {1, 0}, {-150, 70}, {240, 70}, "Car styles", kBlue);
+    toggle->onClick.Add([canvas] {
+        engine::Camera* camera = engine::Camera::main();
+        if (!camera) return;
+        Node* cam = camera->node();
+        const bool toCars = cam->transform().position().z > -20;
+        if (toCars) {
+            cam->transform().SetPosition(kCarsView);
+            cam->transform().SetEulerAngles(kCarsViewAngles);
+        } else {
+            cam->transform().SetPosition({-1.8f, 5.5f, -11});
+            cam->transform().SetEulerAngles({20, 0, 0});
+        }
+        for (const char* name : {"WidgetsPanel", "LevelList", "ButtonShow"})
+            if (Node* n = canvas->Find(name)) n->SetActive(!toCars);
+    });
+}
+
 void BuildMusic() {
     Node* music = Node::Create("Music");
     auto* source = music->AddComponent<engine::AudioSource>();
@@ -335,6 +427,7 @@ void BuildGallery(engine::Scene&) {
     BuildWidgets(canvasNode);
     BuildList(canvasNode);
     BuildPopup(canvasNode);
+    BuildCarStyles(canvasNode);
     BuildMusic();
 }
 

@@ -56,6 +56,11 @@ public:
     /// as (renderer, material slot); the colour overrides of the customization go there.
     static std::vector<std::pair<engine::MeshRenderer*, int>> PaintSlots(engine::Node& carRoot);
 
+    /// Writes the paint colour, the decal's colour and its mask (index as DecalTexture; out of
+    /// range: no decal) as overrides on every paint slot, leaving the shared material alone.
+    static void SetPaint(engine::Node& carRoot, const glm::vec4& paint, int decal,
+                         const glm::vec4& decalColour);
+
     /// Replaces the rim (child 0 of each wheel node, with its brake disc as its child 0) and the
     /// tyre (child 1) of the four wheels with the models of these styles, sized to the car's
     /// wheels and keeping their materials. An index out of range takes style 0.
