@@ -25,6 +25,7 @@
 #include "game/garage/GarageController.h"
 #include "game/garage/GarageUIController.h"
 #include "game/garage/PictureFiles.h"
+#include "game/garage/customization/CustomizeBuilder.h"
 #include "game/profile/CarCatalogue.h"
 #include "game/ui/UiKit.h"
 #include "vehicle/core/CarBuilder.h"
@@ -391,26 +392,14 @@ GarageParts BuildGarage(engine::Node* canvas, engine::Node* world) {
                 &GarageController::OnClickUnlockCarAds);
 
         auto* customize = MakeButton(panel, "ButtonCustomize", {1, 1}, {-110, -60}, {180, 72},
-                                     kDark, "PAINT", "wrench", 26);
+                                     kDark, "STYLE", "wrench", 26);
         OnClick(customize, g, &GarageController::OnClickCustomize);
+        g->buttonCustomize = customize->node();
 
-        // The customization panel (its editors come later): a title and the way back.
+        // The customization shop: the menu and its editors in a column at the right, the car
+        // in view beside it.
         Node* custom = FullScreen(panel, "CustomizeCar");
-        Label(custom, "Title", {0.5f, 1}, {0, -120}, {600, 60}, "<b>CUSTOMIZE</b>", 40);
-        auto* back = MakeButton(custom, "ButtonBack", {1, 1}, {-110, -60}, {180, 72}, kDark, "BACK",
-                                "home", 26);
-        OnClick(back, g, &GarageController::OnClickCustomizeBack);
-        g->buttonPurchase = MakeButton(custom, "ButtonPurchase", {1, 0}, {-160, 240}, {270, 88},
-                                       kOrange, "BUY", "coin", 32)
-                                ->node();
-        g->buttonEquip = MakeButton(custom, "ButtonEquip", {1, 0}, {-160, 240}, {270, 88}, kBlue,
-                                    "EQUIP", nullptr, 32)
-                             ->node();
-        g->buttonEquipped = MakeButton(custom, "ButtonEquipped", {1, 0}, {-160, 240}, {270, 88},
-                                       kDark, "EQUIPPED", "tick", 32)
-                                ->node();
-        for (Node* b : {g->buttonPurchase.get(), g->buttonEquip.get(), g->buttonEquipped.get()})
-            b->SetActive(false);
+        BuildCustomize(custom, world ? world : controllerNode, *g);
         g->goCustomizeCar = custom;
         custom->SetActive(false);
 

@@ -20,11 +20,16 @@
 #include "game/analytics/AppEventTracker.h"
 #include "game/core/HandOff.h"
 #include "game/garage/CarUIFrame.h"
+#include "game/garage/customization/CustomizeColorUIController.h"
+#include "game/garage/customization/CustomizeRimUIController.h"
+#include "game/garage/customization/CustomizeUIController.h"
+#include "game/garage/customization/ItemCustomize.h"
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/CarInfoData.h"
 #include "game/profile/Purse.h"
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
+#include "game/visuals/Oscilation.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/CarDamage.h"
 #include "vehicle/core/VehicleManager.h"
@@ -75,6 +80,7 @@ void GarageController::Awake() {
     instance = this;
     BuildCarModels();
     BuildCarList();
+    InitItemCustomize();
     int shown = 0;
     if (UserData* profile = UserData::Current()) shown = profile->currentCarSelected;
     if (shown < 0 || shown >= static_cast<int>(listCarUIFrames.size())) {
@@ -111,6 +117,7 @@ void GarageController::BuildCarModels() {
         // The garage previews edits on the model's own paint, so its look goes there.
         if (info && info->mainMaterial)
             CarCustomizeKeeper::DressMaterial(*root, info->name, *info->mainMaterial);
+        AttachCustomization(*root);
         StartRoutine(CleanUpParts(root));
         root->SetActive(false);
         listCars.emplace_back(root);
@@ -378,9 +385,11 @@ void GarageController::OnClickCustomize() {
     SetActive(goCarInfo, false);
     SetActive(goScrollCar, false);
     SetActive(goCustomizeCar, true);
+    BeginCustomize();
 }
 
 void GarageController::OnClickCustomizeBack() {
+    EndCustomize();
     SetActive(goCarInfo, true);
     SetActive(goScrollCar, true);
     SetActive(goCustomizeCar, false);
@@ -392,8 +401,6 @@ void GarageController::SetButtonEquipItem(bool isUnlock, bool isEquip) {
     SetActive(buttonEquipped, isUnlock && isEquip);
 }
 
-void GarageController::InitItemCustomize() {}
-
 void GarageController::DelayDoFunction(float delay, std::function<void()> action) {
     StartRoutine(Delay(delay, std::move(action)));
 }
@@ -404,6 +411,8 @@ engine::Routine GarageController::Delay(float seconds, std::function<void()> act
 }
 
 void GarageController::DeclareRefs(engine::RefList& refs) {
+    refs(listItemCustomize, customizeMenu, customizeColor, customizeDecal, customizeRim,
+         suspensionSpring, buttonCustomize);
     refs(listCars, tfCar, tfCarRoad, textCarName, textSpeed, textPower, textBrake, textDrift,
          fillSpeed, fillPower, fillBrake, fillDrift, currentCarSelected, templateCarUI,
          templateCarBackup, tfCarUI, listCarUIFrames, buttonPlay, buttonReady, buttonUnlockCarCash,

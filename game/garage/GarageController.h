@@ -24,6 +24,12 @@ namespace game {
 
 class CarInfoData;
 class CarUIFrame;
+class CustomizeColorUIController;
+class CustomizeDecalUIController;
+class CustomizeRimUIController;
+class CustomizeUIController;
+class ItemCustomize;
+class Oscilation;
 
 /// The garage: one still car model at a time on the platform, its name and rating bars, the
 /// car list below and the ways to own a car (cash, diamonds, or a number of rewarded ads whose
@@ -105,6 +111,38 @@ public:
     /// Runs `action` once `delay` seconds of game time have passed (dropped with the garage).
     void DelayDoFunction(float delay, std::function<void()> action);
 
+    // ------------------------------------------------ the customization shop
+    /// The 20 colour swatches of the customize panel, by item id.
+    std::vector<engine::Ref<ItemCustomize>> listItemCustomize;
+    engine::Ref<CustomizeUIController> customizeMenu;
+    engine::Ref<CustomizeColorUIController> customizeColor;
+    engine::Ref<CustomizeDecalUIController> customizeDecal;
+    engine::Ref<CustomizeRimUIController> customizeRim;
+    /// The spring the rim editor's suspension preview moves the body with.
+    engine::Ref<Oscilation> suspensionSpring;
+    /// The button that opens the shop; put away while the shop is open.
+    engine::Ref<engine::Node> buttonCustomize;
+
+    /// The car on display and its id; null and empty without one.
+    engine::Node* CurrentCarModel() const;
+    std::string CurrentCarId() const;
+    /// Tints the displayed car's paint with a swatch (not stored).
+    void PreviewSwatch(glm::vec4 colour);
+    /// Makes swatch `itemID` the picked one and shows buy (with its price), equip or equipped.
+    void SelectSwatch(int itemID);
+    int selectedSwatch() const { return selectedSwatch_; }
+    /// Buys the picked swatch for the car on display and puts it on; a short purse opens the
+    /// way to more and changes nothing.
+    void OnClickPurchaseItem();
+    /// Puts the picked, bought swatch on the car on display.
+    void OnClickEquipItem();
+    /// The car's own colour back on its paint (what a swatch preview changed).
+    void RestoreCarColor();
+    /// Open the editors for the car on display.
+    void ShowCustomizeColor();
+    void ShowCustomizeDecal();
+    void ShowCustomizeRim();
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -118,8 +156,17 @@ private:
     static void SetLabel(engine::Node* button, const std::string& text);
     engine::Routine CleanUpParts(engine::Ref<engine::Node> car);
     engine::Routine Delay(float seconds, std::function<void()> action);
+    /// What the customization shop needs of a garage model, found when the model is built.
+    static void AttachCustomization(engine::Node& carRoot);
+    void BeginCustomize();
+    void EndCustomize();
+    void RefreshSwatches();
+    void ShowMenuAgain();
 
     engine::Tween scrollTween_;
+    int selectedSwatch_ = -1;
+    /// The paint colour the car wears, put back when a swatch preview ends.
+    glm::vec4 ownColor_{1};
 };
 
 }  // namespace game

@@ -18,10 +18,10 @@ public:
     static constexpr float kRestEnergy = 0.005f;
 
     engine::Ref<engine::Node> target;
-    float k = 300;    ///< stiffness
-    float m = 1;      ///< mass
-    float drag = 1;   ///< share of the speed lost per second
-    float E = 0;      ///< energy
+    float k = 300;   ///< stiffness
+    float m = 1;     ///< mass
+    float drag = 1;  ///< share of the speed lost per second
+    float E = 0;     ///< energy
     int direction = 1;
     float prevPosY = 0;
     bool isIdle = false;

@@ -91,7 +91,8 @@ std::vector<SwatchOffer> CustomizeCatalogue::Parse(const std::string& text,
                         item.Note("color", "a colour written #RRGGBB");
                     if (!read || !ParseHex(hex, offer.color)) ok = false;
                 }
-                if (item.Has("currency") && !item.ReadChoice("currency", currency, {"cash", "diamond"}))
+                if (item.Has("currency") &&
+                    !item.ReadChoice("currency", currency, {"cash", "diamond"}))
                     ok = false;
                 if (item.Has("price") && !item.Read("price", offer.price, 0, kMaxPrice)) ok = false;
                 if (!ok) continue;  // the built-in swatch stays at this place
@@ -101,10 +102,9 @@ std::vector<SwatchOffer> CustomizeCatalogue::Parse(const std::string& text,
             }
         }
     }
-    engine::JsonFields::WarnOnce("customize " + source,
-                                 "customize " + source +
-                                     ": values left out (the built-in swatches stand in): ",
-                                 problems);
+    engine::JsonFields::WarnOnce(
+        "customize " + source,
+        "customize " + source + ": values left out (the built-in swatches stand in): ", problems);
     if (problemsOut) *problemsOut = problems;
     return swatches;
 }

@@ -15,9 +15,9 @@ namespace {
 
 void Spin(const engine::Ref<engine::RectTransform>& rect) {
     if (engine::RectTransform* r = rect.get())
-        r->transform().Rotate(
-            {0, 0, static_cast<float>(engine::Time::deltaTime()) *
-                       TireOptionPanel::kSpinDegreesPerSecond});
+        r->transform().Rotate({0, 0,
+                               static_cast<float>(engine::Time::deltaTime()) *
+                                   TireOptionPanel::kSpinDegreesPerSecond});
 }
 
 void Place(engine::Component* c, glm::vec2 position) {
