@@ -65,9 +65,9 @@ TEST(ColorConversionTest, HsvToRgbCoversEverySextantAndPassesAlphaThrough) {
         float alpha;
         glm::vec4 rgb;
     } cases[] = {
-        {0, 1, 1, 1, {1, 0, 0, 1}},          {360, 1, 1, 1, {1, 0, 0, 1}},
-        {60, 1, 1, 1, {1, 1, 0, 1}},         {120, 1, 1, 1, {0, 1, 0, 1}},
-        {180, 1, 1, 1, {0, 1, 1, 1}},        {240, 1, 1, 1, {0, 0, 1, 1}},
+        {0, 1, 1, 1, {1, 0, 0, 1}},           {360, 1, 1, 1, {1, 0, 0, 1}},
+        {60, 1, 1, 1, {1, 1, 0, 1}},          {120, 1, 1, 1, {0, 1, 0, 1}},
+        {180, 1, 1, 1, {0, 1, 1, 1}},         {240, 1, 1, 1, {0, 0, 1, 1}},
         {300, 1, 1, 0.25f, {1, 0, 1, 0.25f}}, {330, 1, 1, 1, {1, 0, 0.5f, 1}},
         {30, 1, 0.5, 1, {0.5f, 0.25f, 0, 1}}, {200, 0, 0.6, 0.5f, {0.6f, 0.6f, 0.6f, 0.5f}},
         {90, 0.5, 1, 1, {0.75f, 1, 0.5f, 1}},
@@ -252,8 +252,8 @@ TEST(FieldShadingTest, CornersTakeTheirColoursAsTheTextureCoordinatesSay) {
     sv->ModifyMesh(*image, mesh);
     ASSERT_EQ(mesh.parts().size(), 1u);
     for (const auto& v : mesh.parts()[0].vertices) {
-        glm::vec4 want{0, 0, 0, 1};                           // texture v = 0: black
-        if (v.uv == glm::vec2(0, 1)) want = {1, 1, 1, 1};     // top left: white
+        glm::vec4 want{0, 0, 0, 1};                                   // texture v = 0: black
+        if (v.uv == glm::vec2(0, 1)) want = {1, 1, 1, 1};             // top left: white
         if (v.uv == glm::vec2(1, 1)) want = {0, 128.0f / 255, 1, 1};  // top right: the hue
         ExpectColour(v.color, want, "uv " + std::to_string(v.uv.x) + "," + std::to_string(v.uv.y));
     }
@@ -265,8 +265,8 @@ TEST(FieldShadingTest, BilerpAndTheByteRounding) {
     ExpectColour(game::SVChannelPicker::Bilerp(a1, a2, b1, b2, {1, 0}), b1, "(1,0)");
     ExpectColour(game::SVChannelPicker::Bilerp(a1, a2, b1, b2, {0, 1}), a2, "(0,1)");
     ExpectColour(game::SVChannelPicker::Bilerp(a1, a2, b1, b2, {1, 1}), a1, "(1,1)");
-    ExpectColour(game::SVChannelPicker::Bilerp(a1, a2, b1, b2, {0.5f, 0.5f}),
-                 {0.5f, 0.5f, 0.5f, 1}, "middle");
+    ExpectColour(game::SVChannelPicker::Bilerp(a1, a2, b1, b2, {0.5f, 0.5f}), {0.5f, 0.5f, 0.5f, 1},
+                 "middle");
     // 255 x 0.5 = 127.5 goes to the even byte, 128; a product past 1 stays 255.
     EXPECT_FLOAT_EQ(game::SVChannelPicker::MultiplyChannel(1, 0.5f), 128.0f / 255);
     EXPECT_FLOAT_EQ(game::SVChannelPicker::MultiplyChannel(1, 2), 1);
@@ -310,9 +310,9 @@ TEST_F(OptionPanelTest, TheBasePanelWrapsRoundBothEndsAndTheOthersStop) {
         int index;
         std::vector<int> notified;
     } cases[] = {
-        {base, 0, false, 4, {4}}, {base, 4, true, 0, {0}},  {base, 2, true, 3, {3}},
-        {tyres, 0, false, 0, {}}, {tyres, 4, true, 4, {}},  {tyres, 2, false, 1, {1}},
-        {rims, 0, false, 0, {}},  {rims, 4, true, 4, {}},   {rims, 3, true, 4, {4}},
+        {base, 0, false, 4, {4}}, {base, 4, true, 0, {0}}, {base, 2, true, 3, {3}},
+        {tyres, 0, false, 0, {}}, {tyres, 4, true, 4, {}}, {tyres, 2, false, 1, {1}},
+        {rims, 0, false, 0, {}},  {rims, 4, true, 4, {}},  {rims, 3, true, 4, {4}},
     };
     for (const Case& c : cases) {
         notified.clear();
@@ -368,7 +368,8 @@ TEST_F(OptionPanelTest, TyreDotsStandSixtyApartAndTheButtonsGreyOutAtTheEnds) {
     // The wheel image turns about Z at 100 degrees a second.
     const float before = tyres->wheelRect->transform().localEulerAngles().z;
     Run(0.5);
-    const float turned = std::fmod(tyres->wheelRect->transform().localEulerAngles().z - before + 360, 360);
+    const float turned =
+        std::fmod(tyres->wheelRect->transform().localEulerAngles().z - before + 360, 360);
     EXPECT_NEAR(turned, 50, 1);
 }
 
@@ -433,8 +434,13 @@ TEST(CustomizeCatalogueTest, ReadsTheFileAndFallsBackSwatchBySwatch) {
         int price;
         bool problems;
     } cases[] = {
-        {"a good swatch", R"({"swatches":[{"color":"#FF8000","currency":"diamond","price":7}]})", 0,
-         {1, 128.0f / 255, 0, 1}, game::SwatchOffer::Currency::Diamond, 7, true},
+        {"a good swatch",
+         R"({"swatches":[{"color":"#FF8000","currency":"diamond","price":7}]})",
+         0,
+         {1, 128.0f / 255, 0, 1},
+         game::SwatchOffer::Currency::Diamond,
+         7,
+         true},
         {"a bad colour keeps the built-in one", R"({"swatches":[{"color":"red","price":9}]})", 0,
          defaults[0].color, defaults[0].currency, defaults[0].price, true},
         {"a negative price", R"({"swatches":[{"price":-5}]})", 0, defaults[0].color,
