@@ -138,6 +138,9 @@ public:
     void OnClickEquipItem();
     /// The car's own colour back on its paint (what a swatch preview changed).
     void RestoreCarColor();
+    /// The customize panel went away: its preview ends, and when the garage closed under it the
+    /// garage comes back to its car list at the next opening.
+    void OnCustomizeSessionLost();
     /// Open the editors for the car on display.
     void ShowCustomizeColor();
     void ShowCustomizeDecal();

@@ -16,6 +16,7 @@
 #include "game/garage/customization/ColorPicker.h"
 #include "game/garage/customization/CustomizeColorUIController.h"
 #include "game/garage/customization/CustomizeRimUIController.h"
+#include "game/garage/customization/CustomizeSession.h"
 #include "game/garage/customization/CustomizeUIController.h"
 #include "game/garage/customization/HChannelSlider.h"
 #include "game/garage/customization/ItemCustomize.h"
@@ -56,7 +57,8 @@ void Animate(CustomizePanel& panel, Node* node, Node* body) {
     slide->offset = {60, 0};
     slide->duration = 0.3f;
     slide->curve = engine::AnimationCurve({{0, 0}, {0.7f, 1.03f}, {1, 1}});
-    panel.showAnimations = {engine::Ref<UIAnimationBase>(fade), engine::Ref<UIAnimationBase>(slide)};
+    panel.showAnimations = {engine::Ref<UIAnimationBase>(fade),
+                            engine::Ref<UIAnimationBase>(slide)};
     auto* out = node->AddComponent<UIAnimationAlphaGroup>();
     out->alphaGroup = AlphaOf(node);
     out->startValue = 1;
@@ -94,8 +96,8 @@ void ApplyRow(CustomizePanel& panel, Node* body, engine::Button*& apply) {
     Img(price, "Coin", {0, 0.5f}, {22, 0}, {38, 38}, UiSprites::Icon("coin"), kWhite);
     panel.costText = Label(price, "TextCost", {0, 0.5f}, {95, 0}, {100, 44}, "100", 30, kGold,
                            TextAnchor::MiddleLeft);
-    apply = MakeButton(body, "ButtonApply", {0.5f, 0}, {80, 46}, {220, 66}, kGreen, "APPLY",
-                       "tick", 26);
+    apply = MakeButton(body, "ButtonApply", {0.5f, 0}, {80, 46}, {220, 66}, kGreen, "APPLY", "tick",
+                       26);
     if (Node* label = apply->node()->Find("Label"))
         panel.applyLabel = label->GetComponent<engine::Text>();
 }
@@ -112,15 +114,15 @@ ColorPicker* BuildPicker(Node* parent, glm::vec2 pos, float fieldHeight) {
     // The field: a plain quad the picker shades (white to the hue across, black at the foot).
     Img(root, "FieldRim", {0.5f, 1}, {0, -kFieldSize.y * 0.5f}, kFieldSize + glm::vec2(6), nullptr,
         kPanelEdge);
-    auto* field = Img(root, "Field", {0.5f, 1}, {0, -kFieldSize.y * 0.5f}, kFieldSize, nullptr,
-                      kWhite, true);
+    auto* field =
+        Img(root, "Field", {0.5f, 1}, {0, -kFieldSize.y * 0.5f}, kFieldSize, nullptr, kWhite, true);
     auto* sv = field->node()->AddComponent<SVChannelPicker>();
     sv->m_bottomRightColor = {1, 1, 1, 1};
     sv->m_topLeftColor = {0, 0, 0, 1};
     sv->m_topRightColor = {0, 0, 0, 1};
     sv->m_bottomLeftColor = {1, 0, 0, 1};
-    auto* svPointer = Img(field->node(), "Pointer", {0.5f, 0.5f}, {0, 0}, {30, 30},
-                          UiSprites::Circle(), kWhite);
+    auto* svPointer =
+        Img(field->node(), "Pointer", {0.5f, 0.5f}, {0, 0}, {30, 30}, UiSprites::Circle(), kWhite);
     Img(svPointer->node(), "Hole", {0.5f, 0.5f}, {0, 0}, {18, 18}, UiSprites::Circle(),
         {0.1f, 0.1f, 0.1f, 1});
     sv->areaRect = field->rectTransform();
@@ -166,7 +168,8 @@ ItemCustomize* Swatch(Node* grid, int id, glm::vec2 pos) {
     Img(cost, "Back", {0.5f, 0.5f}, {0, 0}, {kSize - 6, 19}, UiSprites::RoundedRect(8),
         {0, 0, 0, 0.55f});
     Img(cost, "Icon", {0, 0.5f}, {10, 0}, {15, 15}, UiSprites::Icon("coin"), kWhite);
-    item->textCost = Label(cost, "TextCost", {0.5f, 0.5f}, {7, 0}, {kSize - 20, 19}, "", 14, kWhite);
+    item->textCost =
+        Label(cost, "TextCost", {0.5f, 0.5f}, {7, 0}, {kSize - 20, 19}, "", 14, kWhite);
     Node* tick = Group(n, "Selected", {1, 1}, {-4, -4}, {24, 24});
     Img(tick, "Disc", {0.5f, 0.5f}, {0, 0}, {24, 24}, UiSprites::Circle(), kGreen);
     Img(tick, "Icon", {0.5f, 0.5f}, {0, 0}, {17, 17}, UiSprites::Icon("tick"), kWhite);
@@ -184,8 +187,8 @@ void BuildMenu(Node* panel, GarageController& g) {
 
     auto* paint = MakeButton(body, "ButtonPaint", {0.5f, 1}, {-124, -100}, {116, 56}, kOrange,
                              "PAINT", nullptr, 22);
-    auto* decal = MakeButton(body, "ButtonDecal", {0.5f, 1}, {0, -100}, {116, 56}, kPurple,
-                             "DECAL", nullptr, 22);
+    auto* decal = MakeButton(body, "ButtonDecal", {0.5f, 1}, {0, -100}, {116, 56}, kPurple, "DECAL",
+                             nullptr, 22);
     auto* wheels = MakeButton(body, "ButtonWheels", {0.5f, 1}, {124, -100}, {116, 56}, kBlue,
                               "WHEELS", nullptr, 22);
     OnClick(paint, menu, &CustomizeUIController::OpenCustomizeColor);
@@ -283,7 +286,8 @@ engine::RectTransform* WheelImage(Node* parent, float size) {
         {0.78f, 0.8f, 0.86f, 1});
     for (int i = 0; i < 5; ++i) {
         Node* arm = Group(wheel, "Spoke" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {0, 0});
-        arm->transform().SetLocalRotation(glm::angleAxis(glm::radians(72.0f * i), glm::vec3(0, 0, 1)));
+        arm->transform().SetLocalRotation(
+            glm::angleAxis(glm::radians(72.0f * i), glm::vec3(0, 0, 1)));
         Img(arm, "Bar", {0.5f, 0.5f}, {0, size * 0.17f}, {size * 0.09f, size * 0.3f}, nullptr,
             {0.35f, 0.37f, 0.42f, 1});
     }
@@ -308,8 +312,8 @@ WheelSelectOptionPanel* RimColumn(Node* body, glm::vec2 pos, float scale) {
     Node* window = Group(holder, "Dots", {0.5f, 0.5f}, {0, 0}, {120, 2 * 200});
     window->AddComponent<engine::RectMask>();
     Node* content = Group(window, "Content", {0.5f, 0.5f}, {0, 0}, {0, 0});
-    auto* sample = Img(content, "DotSample", {0.5f, 0.5f}, {0, 0}, {34, 34}, UiSprites::Circle(),
-                       kWhite);
+    auto* sample =
+        Img(content, "DotSample", {0.5f, 0.5f}, {0, 0}, {34, 34}, UiSprites::Circle(), kWhite);
     Img(holder, "Ring", {0.5f, 0.5f}, {0, 0}, {150, 150}, UiSprites::Circle(),
         {1, 0.84f, 0.25f, 0.25f});
     panel->wheelRect = WheelImage(holder, 120);
@@ -319,8 +323,7 @@ WheelSelectOptionPanel* RimColumn(Node* body, glm::vec2 pos, float scale) {
     panel->imageButtonNext = static_cast<engine::Image*>(next->targetGraphic.get());
     panel->imageButtonSpriteEnabled = UiSprites::RoundedRect(24);
     // At an end the button fades to a ghost of itself.
-    panel->imageButtonSpriteDisabled =
-        UiSprites::LinearGradient({1, 1, 1, 0.3f}, {1, 1, 1, 0.3f});
+    panel->imageButtonSpriteDisabled = UiSprites::LinearGradient({1, 1, 1, 0.3f}, {1, 1, 1, 0.3f});
     OnClick(prev, static_cast<SelectOptionPanel*>(panel), &SelectOptionPanel::Prev);
     OnClick(next, static_cast<SelectOptionPanel*>(panel), &SelectOptionPanel::Next);
     panel->dotSample = sample;
@@ -334,8 +337,8 @@ TireOptionPanel* TyreColumn(Node* body, glm::vec2 pos, float scale) {
     auto* panel = holder->AddComponent<TireOptionPanel>();
     panel->enabledColor = kBlue;
     panel->disabledColor = {0.25f, 0.28f, 0.38f, 1};
-    panel->imageBar = Img(holder, "Bar", {0.5f, 0.5f}, {0, 0}, {14, 360}, UiSprites::RoundedRect(7),
-                          kTrack);
+    panel->imageBar =
+        Img(holder, "Bar", {0.5f, 0.5f}, {0, 0}, {14, 360}, UiSprites::RoundedRect(7), kTrack);
     for (std::size_t k = 0; k < vehicle::CarStyling::TyreIds().size(); ++k)
         panel->dotImages.emplace_back(Img(holder, "Dot" + std::to_string(k), {0.5f, 0.5f}, {0, 0},
                                           {28, 28}, UiSprites::Circle(), kSoft));
@@ -396,6 +399,7 @@ void BuildRim(Node* panel, Node* world, GarageController& g) {
 }  // namespace
 
 void BuildCustomize(Node* panel, Node* world, GarageController& garage) {
+    panel->AddComponent<CustomizeSession>();
     BuildMenu(panel, garage);
     BuildPaint(panel, garage);
     BuildDecal(panel, garage);

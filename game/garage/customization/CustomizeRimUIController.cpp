@@ -56,7 +56,8 @@ void CustomizeRimUIController::ShowNames() {
 }
 
 void CustomizeRimUIController::CollectWheels() {
-    const CarVisualKeeper* keeper = carObject ? carObject->GetComponent<CarVisualKeeper>() : nullptr;
+    const CarVisualKeeper* keeper =
+        carObject ? carObject->GetComponent<CarVisualKeeper>() : nullptr;
     for (int i = 0; i < 4; ++i) {
         engine::Node* position = keeper ? keeper->wheelPositions[i].get() : nullptr;
         wheels[i] = position && position->childCount() > 0 ? position->GetChild(0) : nullptr;
@@ -107,7 +108,8 @@ void CustomizeRimUIController::ChangeWheel(int rim, int tyre) {
 }
 
 void CustomizeRimUIController::TurnFrontWheels(float degrees) {
-    const CarVisualKeeper* keeper = carObject ? carObject->GetComponent<CarVisualKeeper>() : nullptr;
+    const CarVisualKeeper* keeper =
+        carObject ? carObject->GetComponent<CarVisualKeeper>() : nullptr;
     if (!keeper) return;
     if (degrees == 0 && !wheelsTurned_) return;
     wheelsTurned_ = degrees != 0;
@@ -137,8 +139,7 @@ void CustomizeRimUIController::Apply() {
 void CustomizeRimUIController::DeclareRefs(engine::RefList& refs) {
     CustomizePanel::DeclareRefs(refs);
     refs(selectWheelPanel, selectTirePanel, distanceSlider, oscilation, rimName, tireName,
-         carObject, chassis,
-         wheels[0], wheels[1], wheels[2], wheels[3]);
+         carObject, chassis, wheels[0], wheels[1], wheels[2], wheels[3]);
 }
 
 }  // namespace game

@@ -168,6 +168,26 @@ void GarageController::BeginCustomize() {
 void GarageController::EndCustomize() {
     RestoreCarColor();
     SetActive(buttonCustomize, true);
+    // Whatever was open is put away (each undoes its own preview as it goes), so the next
+    // opening starts at the menu.
+    for (BaseUIController* panel : {static_cast<BaseUIController*>(customizeMenu.get()),
+                                    static_cast<BaseUIController*>(customizeColor.get()),
+                                    static_cast<BaseUIController*>(customizeDecal.get()),
+                                    static_cast<BaseUIController*>(customizeRim.get())})
+        if (panel) panel->SetActive(false);
+}
+
+void GarageController::OnCustomizeSessionLost() {
+    RestoreCarColor();
+    if (!goCustomizeCar || !goCustomizeCar->activeSelf()) return;  // its back button: done
+    // The garage closed with the panel open. The panel's tree is being put away now, so the
+    // garage goes back to its list a frame later, before anyone can open it again.
+    engine::Ref<GarageController> self(this);
+    DelayDoFunction(0, [self] {
+        if (self && self->goCustomizeCar && !self->goCustomizeCar->activeInHierarchy() &&
+            self->goCustomizeCar->activeSelf())
+            self->OnClickCustomizeBack();
+    });
 }
 
 void GarageController::ShowMenuAgain() {

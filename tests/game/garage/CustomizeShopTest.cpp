@@ -69,9 +69,7 @@ protected:
         Run(0.5);
     }
 
-    glm::vec4 Paint() const {
-        return garage()->currentCarMat->GetColor(CarStyling::kMainColor);
-    }
+    glm::vec4 Paint() const { return garage()->currentCarMat->GetColor(CarStyling::kMainColor); }
     glm::vec4 DecalColor() const {
         return garage()->currentCarMat->GetColor(CarStyling::kDecalColor);
     }
@@ -313,6 +311,43 @@ TEST_F(CustomizeShopTest, SwatchesShowBuyEquipOrEquippedAndBuyingUnlocksForThisC
     const std::string other = g->CurrentCarId();
     const CarLooks::Entry* otherLook = CarLooks::Current().Find(other);
     EXPECT_TRUE(otherLook == nullptr || !otherLook->colorUnlocked[3]);
+}
+
+TEST_F(CustomizeShopTest, LeavingTheGarageWithTheShopOpenEndsThePreviewAndTheSession) {
+    struct Case {
+        const char* name;
+        const char* editor;  // open when the garage closes; null: the menu
+    } cases[] = {{"menu", nullptr}, {"paint", "ButtonPaint"}, {"wheels", "ButtonWheels"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!engine_) OpenShop(1000);
+        game::GarageController* g = garage();
+        engine::Node* car = g->CurrentCarModel();
+        const glm::vec4 own = Paint();
+        const auto wheels = CarStyling::Wheels(*car);
+        Click(kMenu + "Swatches/Item2");
+        if (c.editor) {
+            OpenEditor(c.editor);
+            if (std::string(c.editor) == "ButtonWheels")
+                Click(kShop + "CustomizeWheels/Panel/RimPanel/ButtonNext");
+            else
+                Touch(g->customizeColor->colorPicker->svChannel->areaRect.get(), {20, 20});
+            EXPECT_FALSE(Paint() == own && CarStyling::Wheels(*car) == wheels) << "previewing";
+        }
+        parts.panel->SetActive(false);  // the home screen's way out of the garage
+        Run(3 * kFrame);
+        EXPECT_EQ(Paint(), own);
+        EXPECT_EQ(CarStyling::Wheels(*car), wheels);
+        EXPECT_FALSE(g->goCustomizeCar->activeSelf());
+        EXPECT_TRUE(g->goCarInfo->activeSelf());
+        EXPECT_TRUE(g->buttonCustomize->activeSelf());
+        EXPECT_EQ(profile().cash, 1000);
+        // Open again for the next case.
+        parts.panel->SetActive(true);
+        Run(kFrame);
+        Click("PopupGarage/ButtonCustomize");
+        Run(0.5);
+    }
 }
 
 TEST_F(CustomizeShopTest, ADiamondSwatchWithoutDiamondsOpensTheShopAndChargesNothing) {
