@@ -219,7 +219,12 @@ TEST_F(CustomizeShopTest, DecalAndWheelAppliesLandInTheCarsRecord) {
     engine::Node* car = garage()->CurrentCarModel();
 
     OpenEditor("ButtonDecal");
+    // A car never customized starts without a decal; each press moves one decal on.
+    EXPECT_EQ(garage()->customizeDecal->selectDecalPanel->index, 0);
+    EXPECT_EQ(garage()->customizeDecal->decalName->text, "NO DECAL");
     Click(kShop + "CustomizeDecal/Panel/DecalChooser/ButtonNext");
+    EXPECT_EQ(garage()->customizeDecal->selectDecalPanel->index, 1);
+    EXPECT_EQ(garage()->customizeDecal->decalName->text, CarStyling::DecalNames()[0]);
     Click(kShop + "CustomizeDecal/Panel/DecalChooser/ButtonNext");
     auto* picker = garage()->customizeDecal->colorPicker.get();
     Touch(picker->svChannel->areaRect.get(), {0, 0});
