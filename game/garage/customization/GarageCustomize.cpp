@@ -161,13 +161,18 @@ void GarageController::BeginCustomize() {
     SetActive(buttonEquip, false);
     SetActive(buttonEquipped, false);
     RefreshSwatches();
-    SetActive(buttonCustomize, false);
+    // The garage's own buttons stand where the shop's column is: away while it is open (on a
+    // taller screen they would show under it).
+    for (const auto* button : {&buttonCustomize, &buttonReady, &buttonPlay, &buttonUnlockCarCash,
+                               &buttonUnlockCarAds, &buttonUnlockCarDiamond})
+        SetActive(*button, false);
     if (CustomizeUIController* menu = customizeMenu.get()) menu->Show();
 }
 
 void GarageController::EndCustomize() {
     RestoreCarColor();
     SetActive(buttonCustomize, true);
+    UpdateCarFrameState(currentCarSelected.get());
     // Whatever was open is put away (each undoes its own preview as it goes), so the next
     // opening starts at the menu.
     for (BaseUIController* panel : {static_cast<BaseUIController*>(customizeMenu.get()),

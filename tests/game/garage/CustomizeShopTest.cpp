@@ -330,6 +330,8 @@ TEST_F(CustomizeShopTest, LeavingTheGarageWithTheShopOpenEndsThePreviewAndTheSes
         engine::Node* car = g->CurrentCarModel();
         const glm::vec4 own = Paint();
         const auto wheels = CarStyling::Wheels(*car);
+        EXPECT_FALSE(g->buttonReady->activeSelf() || g->buttonPlay->activeSelf())
+            << "the garage's buttons are away while the shop is open";
         Click(kMenu + "Swatches/Item2");
         if (c.editor) {
             OpenEditor(c.editor);
@@ -346,6 +348,8 @@ TEST_F(CustomizeShopTest, LeavingTheGarageWithTheShopOpenEndsThePreviewAndTheSes
         EXPECT_FALSE(g->goCustomizeCar->activeSelf());
         EXPECT_TRUE(g->goCarInfo->activeSelf());
         EXPECT_TRUE(g->buttonCustomize->activeSelf());
+        EXPECT_NE(g->buttonReady->activeSelf(), g->buttonPlay->activeSelf())
+            << "the car's way on is back";
         EXPECT_EQ(profile().cash, 1000);
         // Open again for the next case.
         parts.panel->SetActive(true);
