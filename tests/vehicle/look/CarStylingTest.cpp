@@ -72,8 +72,7 @@ TEST_F(CarStylingTest, IdsNamesAndIndicesLineUp) {
         const char* first;
     };
     const List lists[] = {
-        {"rims", CarStyling::RimIds(), CarStyling::RimNames(), &CarStyling::RimIndex, 6,
-         "Rim_010"},
+        {"rims", CarStyling::RimIds(), CarStyling::RimNames(), &CarStyling::RimIndex, 6, "Rim_010"},
         {"tyres", CarStyling::TyreIds(), CarStyling::TyreNames(), &CarStyling::TyreIndex, 4,
          "Tire_010"},
         {"decals", CarStyling::DecalIds(), CarStyling::DecalNames(), &CarStyling::DecalIndex, 8,
@@ -93,8 +92,8 @@ TEST_F(CarStylingTest, IdsNamesAndIndicesLineUp) {
         }
     }
     // Old or edited records name styles that do not exist.
-    for (const char* unknown : {"", "Rim_999", "rim_010", "Rim_01", "Tire_10", "Decal_1",
-                                "Decal_01 ", "Five spoke"}) {
+    for (const char* unknown :
+         {"", "Rim_999", "rim_010", "Rim_01", "Tire_10", "Decal_1", "Decal_01 ", "Five spoke"}) {
         EXPECT_EQ(CarStyling::RimIndex(unknown), -1) << unknown;
         EXPECT_EQ(CarStyling::TyreIndex(unknown), -1) << unknown;
         EXPECT_EQ(CarStyling::DecalIndex(unknown), -1) << unknown;
@@ -132,8 +131,7 @@ TEST_F(CarStylingTest, EveryDecalIsAMadeOnceMaskCoveringPartOfTheCar) {
         EXPECT_LT(share, 0.5) << "the paint still shows";
         EXPECT_GT(edge, 0) << "edges are smoothed";
     }
-    for (int bad : {-2, count, count + 5})
-        EXPECT_EQ(CarStyling::DecalTexture(bad), nullptr) << bad;
+    for (int bad : {-2, count, count + 5}) EXPECT_EQ(CarStyling::DecalTexture(bad), nullptr) << bad;
 }
 
 TEST_F(CarStylingTest, TheEmptyMaskIsPaintEverywhere) {
@@ -270,10 +268,8 @@ TEST_F(CarStylingTest, PaintSlotsFindThePaintOnEveryPart) {
     const auto slots = CarStyling::PaintSlots(*root);
     std::set<std::pair<engine::MeshRenderer*, int>> found(slots.begin(), slots.end());
     const std::pair<engine::MeshRenderer*, int> expected[] = {
-        {parts.bodyRenderer, CarHull::kPaint},
-        {RendererOf(parts.hood), 0},
-        {RendererOf(parts.spoiler), 0},
-        {RendererOf(parts.frontBumper), 0},
+        {parts.bodyRenderer, CarHull::kPaint}, {RendererOf(parts.hood), 0},
+        {RendererOf(parts.spoiler), 0},        {RendererOf(parts.frontBumper), 0},
         {RendererOf(parts.rearBumper), 0},
     };
     for (const auto& e : expected)
@@ -372,11 +368,11 @@ TEST_F(CarStylingTest, SetWheelsPutsTheChosenModelsOnEveryWheelOfEitherLook) {
                 EXPECT_EQ(rr->sharedMaterial(), rimMats[static_cast<std::size_t>(i)]);
                 EXPECT_EQ(dr->sharedMaterial(), discMats[static_cast<std::size_t>(i)]);
                 EXPECT_EQ(tr->sharedMaterial(), tyreMats[static_cast<std::size_t>(i)]);
-                EXPECT_EQ(tr->sharedMaterials.size(), WheelStyles::TyreHasBand(c.expectTyre) ? 2u : 1u);
+                EXPECT_EQ(tr->sharedMaterials.size(),
+                          WheelStyles::TyreHasBand(c.expectTyre) ? 2u : 1u);
                 // Outer faces look away from the car on both sides.
-                const glm::vec3 out =
-                    glm::inverse(root->transform().rotation()) * rim->transform().rotation() *
-                    glm::vec3(1, 0, 0);
+                const glm::vec3 out = glm::inverse(root->transform().rotation()) *
+                                      rim->transform().rotation() * glm::vec3(1, 0, 0);
                 EXPECT_GT(out.x * (i % 2 == 0 ? -1.0f : 1.0f), 0.99f) << names[i];
                 EXPECT_EQ(tyre->transform().localRotation(), rim->transform().localRotation());
             }
@@ -424,9 +420,9 @@ TEST_F(CarStylingTest, LiftRaisesADisplayCarsChassisAndZeroPutsItBack) {
         struct Case {
             float set, expect;
         };
-        const Case cases[] = {{0.05f, 0.05f}, {0.5f, 0.1f}, {-1.0f, 0.0f},
-                              {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.08f, 0.08f},
-                              {0.0f, 0.0f}};
+        const Case cases[] = {{0.05f, 0.05f}, {0.5f, 0.1f},
+                              {-1.0f, 0.0f},  {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                              {0.08f, 0.08f}, {0.0f, 0.0f}};
         for (const Case& c : cases) {
             CarStyling::SetLift(*root, c.set);
             EXPECT_FLOAT_EQ(chassis->transform().localPosition().y, c.expect) << c.set;
