@@ -1,7 +1,8 @@
 // Applying a customized look to a car already built, as the garage's editors and the level do:
 // the paint and decal overrides on every paint slot, other rims and tyres, and the lift. The
 // decal masks and wheel models are made once and shared, so they are made before the timing.
-// Goal: a whole look at most 0.2 ms.
+// Goal: a whole look at most 0.2 ms. Making one decal's mask, once per run on first use: at
+// most 8 ms, half a frame, so opening the decal editor does not stall.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 #include "vehicle/look/CarStyling.h"
+#include "vehicle/look/DecalPatterns.h"
 
 namespace {
 
 constexpr double kGoalMs = 0.2;
+constexpr double kMaskGoalMs = 8;
 using Clock = std::chrono::steady_clock;
 
 struct Look {
@@ -56,9 +59,29 @@ void BM_ApplyLookToABuiltCar(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(Clock::now() - start).count() / std::max(i, 1);
     state.counters["goal_ms"] = kGoalMs;
     state.counters["look_ms"] = ms;
-    state.counters["paintSlots"] = static_cast<double>(vehicle::CarStyling::PaintSlots(root).size());
+    state.counters["paintSlots"] =
+        static_cast<double>(vehicle::CarStyling::PaintSlots(root).size());
     state.SetLabel(ms <= kGoalMs ? "within goal" : "over goal");
 }
 BENCHMARK(BM_ApplyLookToABuiltCar)->Arg(0)->Arg(5)->ArgName("car")->Unit(benchmark::kMicrosecond);
+
+void BM_MakeADecalMask(benchmark::State& state) {
+    const int decal = static_cast<int>(state.range(0));
+    int made = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vehicle::DecalPatterns::Make(decal));
+        ++made;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count() / std::max(made, 1);
+    state.counters["goal_ms"] = kMaskGoalMs;
+    state.counters["mask_ms"] = ms;
+    state.SetLabel(ms <= kMaskGoalMs ? "within goal" : "over goal");
+}
+BENCHMARK(BM_MakeADecalMask)
+    ->DenseRange(0, vehicle::DecalPatterns::kCount - 1)
+    ->ArgName("decal")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -231,20 +231,36 @@ std::shared_ptr<engine::Texture2D> DecalPatterns::Make(int index) {
     auto t =
         std::make_shared<engine::Texture2D>(kWidth, kHeight, "Decal_" + std::to_string(index + 1));
     std::vector<std::uint8_t>& px = t->pixels();
+    auto covers = [index](float x, float row) {
+        return Covers(index, {x / kWidth, 1.0f - row / kHeight});
+    };
+    // The texels' corners first: a texel whose corners and centre agree lies wholly inside or
+    // outside, and only those along an edge take the full set of samples.
+    std::vector<std::uint8_t> corner(static_cast<std::size_t>(kWidth + 1) * (kHeight + 1));
+    for (int row = 0; row <= kHeight; ++row)
+        for (int x = 0; x <= kWidth; ++x)
+            corner[static_cast<std::size_t>(row) * (kWidth + 1) + x] =
+                covers(static_cast<float>(x), static_cast<float>(row)) ? 1 : 0;
     for (int row = 0; row < kHeight; ++row)
         for (int x = 0; x < kWidth; ++x) {
-            int hits = 0;
-            for (int j = 0; j < kSamples; ++j)
-                for (int i = 0; i < kSamples; ++i) {
-                    const float u = (static_cast<float>(x) + (i + 0.5f) / kSamples) / kWidth;
-                    const float v =
-                        1.0f - (static_cast<float>(row) + (j + 0.5f) / kSamples) / kHeight;
-                    hits += Covers(index, {u, v}) ? 1 : 0;
-                }
+            const std::size_t c = static_cast<std::size_t>(row) * (kWidth + 1) + x;
+            const int corners =
+                corner[c] + corner[c + 1] + corner[c + kWidth + 1] + corner[c + kWidth + 2];
+            const float fx = static_cast<float>(x), fr = static_cast<float>(row);
+            const int centre = covers(fx + 0.5f, fr + 0.5f) ? 1 : 0;
+            int alpha = 0;
+            if (corners == 4 * centre) {
+                alpha = centre * 255;
+            } else {
+                int hits = 0;
+                for (int j = 0; j < kSamples; ++j)
+                    for (int i = 0; i < kSamples; ++i)
+                        hits += covers(fx + (i + 0.5f) / kSamples, fr + (j + 0.5f) / kSamples);
+                alpha = (hits * 255 + kSamples * kSamples / 2) / (kSamples * kSamples);
+            }
             const std::size_t at = (static_cast<std::size_t>(row) * kWidth + x) * 4;
             px[at] = px[at + 1] = px[at + 2] = 255;
-            px[at + 3] = static_cast<std::uint8_t>((hits * 255 + kSamples * kSamples / 2) /
-                                                   (kSamples * kSamples));
+            px[at + 3] = static_cast<std::uint8_t>(alpha);
         }
     t->mipmaps = true;
     t->filter = engine::TextureFilter::Linear;
