@@ -42,9 +42,11 @@ public:
     int rim = 0;
     int tyre = 0;
     float lift = 0;
-    /// The wheels' rest positions at lift 0, taken before the first lift.
+    /// The wheels' rest positions and suspension mounts at lift 0, taken before the first
+    /// lift.
     bool haveRest = false;
     std::array<glm::vec3, 4> rest{};
+    std::array<glm::vec3, 4> mount{};
 };
 
 CarStyleState& State(engine::Node& root) {
@@ -278,14 +280,16 @@ void CarStyling::SetLift(engine::Node& carRoot, float metres) {
         // A driveable car: the wheels hang lower on unchanged springs and the physics holds
         // the body that much higher.
         if (!s.haveRest) {
-            for (std::size_t i = 0; i < car->wheels.size() && i < 4; ++i)
-                s.rest[i] = car->wheels[i].restPosition + glm::vec3(0, s.lift, 0);
+            for (std::size_t i = 0; i < car->wheels.size() && i < 4; ++i) {
+                s.rest[i] = car->wheels[i].restPosition;
+                s.mount[i] = car->wheels[i].mount;
+            }
             s.haveRest = true;
         }
+        const glm::vec3 down(0, lift, 0);
         for (std::size_t i = 0; i < car->wheels.size() && i < 4; ++i) {
-            RaycastWheel& w = car->wheels[i];
-            const float compression = w.travel - (w.mount.y - w.restPosition.y);
-            w.SetRest(s.rest[i] - glm::vec3(0, lift, 0), compression);
+            car->wheels[i].restPosition = s.rest[i] - down;
+            car->wheels[i].mount = s.mount[i] - down;
         }
     } else if (engine::Node* chassis = Chassis(carRoot)) {
         chassis->transform().SetLocalPosition({0, lift, 0});

@@ -28,7 +28,7 @@ public:
     static const std::vector<std::string>& RimIds();
     static const std::vector<std::string>& TyreIds();
     static const std::vector<std::string>& DecalIds();
-    /// Player-facing names, same order ("Five spoke", "Racing stripe", ...).
+    /// Player-facing names, same order ("Five spoke", "Racing stripes", ...).
     static const std::vector<std::string>& RimNames();
     static const std::vector<std::string>& TyreNames();
     static const std::vector<std::string>& DecalNames();
@@ -63,14 +63,16 @@ public:
 
     /// Replaces the rim (child 0 of each wheel node, with its brake disc as its child 0) and the
     /// tyre (child 1) of the four wheels with the models of these styles, sized to the car's
-    /// wheels and keeping their materials. An index out of range takes style 0.
+    /// wheels and keeping their materials (a tyre with a sidewall band adds a second one for
+    /// the band). An index out of range takes style 0.
     static void SetWheels(engine::Node& carRoot, int rim, int tyre);
     /// The rim and tyre styles the car's wheels wear now.
     static std::pair<int, int> Wheels(const engine::Node& carRoot);
 
     /// Raises the body `metres` above its stock ride height (0 stock; clamped to 0..0.1). A
     /// driveable car's wheels hang that much lower on their suspension, so the physics holds
-    /// the body up; a display car's body nodes move up over its standing wheels.
+    /// the body up; a display car's body nodes move up over its standing wheels. A car is
+    /// driveable when the builder made it so (it has CarDamage).
     static void SetLift(engine::Node& carRoot, float metres);
     /// The lift set last (0 when never set).
     static float Lift(const engine::Node& carRoot);
