@@ -1,8 +1,15 @@
 #include "game/garage/customization/CarVisualKeeper.h"
 
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Bounds.h"
 #include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "vehicle/core/CarController.h"
 #include "vehicle/look/CarStyling.h"
 
 namespace game {
@@ -27,6 +34,30 @@ CarVisualKeeper* CarVisualKeeper::Attach(engine::Node& carRoot) {
     for (int i = 0; i < 4; ++i) keeper->wheelPositions[i] = carRoot.Find(kWheels[i]);
     keeper->meshColliders.clear();
     CollectColliders(carRoot, keeper->meshColliders);
+    // Each wheel says what it is made of and how big it is (the car's own wheel, or else its
+    // tyre model).
+    for (int i = 0; i < 4; ++i) {
+        engine::Node* position = keeper->wheelPositions[i].get();
+        if (!position) continue;
+        WheelVisual* visual = position->GetComponent<WheelVisual>();
+        if (!visual) visual = position->AddComponent<WheelVisual>();
+        engine::MeshRenderer *rim = nullptr, *tyre = nullptr, *disc = nullptr;
+        keeper->GetWheelRenderer(i, rim, tyre, disc);
+        visual->wheel = tyre;
+        visual->brake = disc;
+        const auto* car = carRoot.GetComponent<vehicle::CarController>();
+        if (car && i < static_cast<int>(car->wheels.size())) {
+            visual->radius = car->wheels[static_cast<std::size_t>(i)].radius;
+            visual->width = car->wheels[static_cast<std::size_t>(i)].width;
+        } else if (tyre && tyre->mesh) {
+            // The model as it sits in the wheel, its axle across.
+            const engine::Transform& t = tyre->transform();
+            const engine::Bounds b = tyre->mesh->bounds().Transformed(
+                glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1), t.localScale()));
+            visual->radius = std::max(b.extents.y, b.extents.z);
+            visual->width = 2 * b.extents.x;
+        }
+    }
     keeper->mainRenderers.clear();
     for (const auto& [renderer, slot] : vehicle::CarStyling::PaintSlots(carRoot)) {
         (void)slot;

@@ -27,8 +27,9 @@ public:
     std::vector<engine::Ref<engine::MeshRenderer>> mainRenderers;
     std::array<engine::Ref<engine::Node>, 4> wheelPositions;
 
-    /// Finds the wheels ("WheelFL", "WheelFR", "WheelRL", "WheelRR"), the colliders and the
-    /// paint's renderers under `carRoot` and adds the keeper there (a second call refreshes it).
+    /// Finds the wheels ("WheelFL", "WheelFR", "WheelRL", "WheelRR", each given a WheelVisual),
+    /// the colliders and the paint's renderers under `carRoot` and adds the keeper there (a
+    /// second call refreshes it, as after new wheel models).
     static CarVisualKeeper* Attach(engine::Node& carRoot);
 
     /// The rim, tyre and disc renderers of wheel position `idx`; null where one is missing.

@@ -101,8 +101,9 @@ void CustomizeRimUIController::ChangeWheel(int rim, int tyre) {
     ShowNames();
     engine::Node* car = carObject.get();
     if (!car) return;
-    // The styling takes the old models off (child 0 and 1 of each position) and builds these.
+    // The styling swaps the models of child 0 and 1 of each position for these styles.
     vehicle::CarStyling::SetWheels(*car, rim, tyre);
+    CarVisualKeeper::Attach(*car);
     TurnFrontWheels(kFrontWheelTurn);
     CollectWheels();
 }

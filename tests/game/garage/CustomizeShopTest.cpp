@@ -5,6 +5,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTree.h"
@@ -185,6 +186,23 @@ TEST_F(CustomizeShopTest, ClosingTheWheelEditorUndoesWheelsTurnAndHeight) {
     ASSERT_NE(keeper, nullptr);
     engine::Node* frontLeft = keeper->wheelPositions[0].get();
     ASSERT_NE(frontLeft, nullptr);
+    // The keeper knows each wheel's parts: rim (child 0), its disc, and tyre (child 1).
+    for (int i = 0; i < 4; ++i) {
+        engine::MeshRenderer *rim = nullptr, *tyre = nullptr, *disc = nullptr;
+        keeper->GetWheelRenderer(i, rim, tyre, disc);
+        ASSERT_NE(keeper->wheelPositions[i].get(), nullptr) << i;
+        EXPECT_EQ(rim,
+                  keeper->wheelPositions[i]->GetChild(0)->GetComponent<engine::MeshRenderer>());
+        EXPECT_EQ(tyre,
+                  keeper->wheelPositions[i]->GetChild(1)->GetComponent<engine::MeshRenderer>());
+        EXPECT_NE(disc, nullptr) << i;
+        auto* visual = keeper->wheelPositions[i]->GetComponent<game::WheelVisual>();
+        ASSERT_NE(visual, nullptr) << i;
+        EXPECT_EQ(visual->wheel.get(), tyre);
+        EXPECT_GT(visual->radius, 0.15f) << i;
+        EXPECT_GT(visual->width, 0.05f) << i;
+    }
+    EXPECT_FALSE(keeper->mainRenderers.empty());
 
     OpenEditor("ButtonWheels");
     Click(kShop + "CustomizeWheels/Panel/RimPanel/ButtonNext");
