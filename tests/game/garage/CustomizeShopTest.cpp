@@ -377,6 +377,19 @@ TEST_F(CustomizeShopTest, LeavingTheGarageWithTheShopOpenEndsThePreviewAndTheSes
     }
 }
 
+TEST_F(CustomizeShopTest, WhileAPanelComesOrGoesASecondPressIsSwallowed) {
+    OpenShop(1000);
+    Click(kMenu + "ButtonPaint");
+    std::string error;
+    EXPECT_FALSE(engine::UiTree::CanClickPath(kMenu + "ButtonDecal", error));
+    EXPECT_FALSE(engine::UiTree::CanClickPath(kShop + "CustomizePaint/ButtonBack", error));
+    Run(0.5);
+    EXPECT_TRUE(garage()->customizeColor->IsActive());
+    EXPECT_FALSE(garage()->customizeDecal->IsActive());
+    EXPECT_FALSE(garage()->customizeMenu->IsActive());
+    EXPECT_TRUE(engine::UiTree::CanClickPath(kShop + "CustomizePaint/ButtonBack", error)) << error;
+}
+
 TEST_F(CustomizeShopTest, ADiamondSwatchWithoutDiamondsOpensTheShopAndChargesNothing) {
     const auto& offers = game::CustomizeCatalogue::Swatches();
     ASSERT_EQ(offers[19].currency, game::SwatchOffer::Currency::Diamond);
