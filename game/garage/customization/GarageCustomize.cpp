@@ -43,13 +43,35 @@ bool Flag(const std::vector<bool>& flags, int i) {
     return i >= 0 && i < static_cast<int>(flags.size()) && flags[i];
 }
 
-// The record of `carId`, marked as the player's own look; the caller changes it and then
-// calls Stored.
-CarLooks::Entry& LookOf(const std::string& carId) {
+// The record of the car on display, marked as the player's own look; the caller changes it and
+// then calls Stored. A car customized for the first time starts from what it wears now (its
+// paint, decal and wheels as shown), not from the record's blank defaults, so buying one thing
+// keeps the rest of its look.
+CarLooks::Entry& LookOf(const std::string& carId, engine::Node* car,
+                        const engine::Material* paint) {
     CarLooks::Entry& entry = CarLooks::Current().For(carId);
     if (entry.look.carId.empty()) entry.look.carId = carId;
     if (entry.colorUnlocked.size() < static_cast<std::size_t>(Constants::TOTAL_ITEM_COLOR))
         entry.colorUnlocked.resize(Constants::TOTAL_ITEM_COLOR, false);
+    if (!entry.customized) {
+        if (paint) {
+            entry.look.mainColor = paint->GetColor(CarStyling::kMainColor);
+            entry.look.decorColor = paint->GetColor(CarStyling::kDecalColor);
+            entry.look.decalTextureId.clear();
+            const auto mask = paint->GetTexture(CarStyling::kMainTex);
+            const auto& decals = CarStyling::DecalIds();
+            for (int k = 0; mask && k < static_cast<int>(decals.size()); ++k)
+                if (CarStyling::DecalTexture(k) == mask) entry.look.decalTextureId = decals[k];
+        }
+        if (car) {
+            const auto [rim, tyre] = CarStyling::Wheels(*car);
+            const auto& rims = CarStyling::RimIds();
+            const auto& tyres = CarStyling::TyreIds();
+            if (rim >= 0 && rim < static_cast<int>(rims.size())) entry.look.rimId = rims[rim];
+            if (tyre >= 0 && tyre < static_cast<int>(tyres.size())) entry.look.tireId = tyres[tyre];
+        }
+        entry.look.suspension = 0;
+    }
     entry.customized = true;
     return entry;
 }
@@ -119,7 +141,8 @@ void GarageController::InitItemCustomize() {
         paint->OnHide = back;
         paint->OnColorApplied = [self](glm::vec4 colour) {
             if (!self) return;
-            CarLooks::Entry& entry = LookOf(self->CurrentCarId());
+            CarLooks::Entry& entry =
+                LookOf(self->CurrentCarId(), self->CurrentCarModel(), self->currentCarMat.get());
             entry.look.mainColor = colour;
             // A colour of the picker is no swatch.
             entry.colorEquipped = -1;
@@ -131,7 +154,8 @@ void GarageController::InitItemCustomize() {
         decal->OnHide = back;
         decal->OnApply = [self](glm::vec4 colour, int index) {
             if (!self) return;
-            CarLooks::Entry& entry = LookOf(self->CurrentCarId());
+            CarLooks::Entry& entry =
+                LookOf(self->CurrentCarId(), self->CurrentCarModel(), self->currentCarMat.get());
             entry.look.decorColor = colour;
             entry.look.decalTextureId = CustomizeDecalUIController::DecalIdAt(index);
             Stored();
@@ -141,7 +165,8 @@ void GarageController::InitItemCustomize() {
         rim->OnHide = back;
         rim->OnApply = [self](int rimIndex, int tyreIndex, float suspension) {
             if (!self) return;
-            CarLooks::Entry& entry = LookOf(self->CurrentCarId());
+            CarLooks::Entry& entry =
+                LookOf(self->CurrentCarId(), self->CurrentCarModel(), self->currentCarMat.get());
             const auto& rims = CarStyling::RimIds();
             const auto& tyres = CarStyling::TyreIds();
             if (rimIndex >= 0 && rimIndex < static_cast<int>(rims.size()))
@@ -259,7 +284,7 @@ void GarageController::OnClickPurchaseItem() {
         return;
     }
     purse -= offer.price;
-    CarLooks::Entry& entry = LookOf(carId);
+    CarLooks::Entry& entry = LookOf(carId, CurrentCarModel(), currentCarMat.get());
     entry.colorUnlocked[selectedSwatch_] = true;
     Purse::Changed().Raise(kind);
     OnClickEquipItem();
@@ -272,7 +297,7 @@ void GarageController::OnClickEquipItem() {
     const CarLooks::Entry* known = CarLooks::Current().Find(carId);
     if (!known || !Flag(known->colorUnlocked, selectedSwatch_)) return;
     const glm::vec4 colour = CustomizeCatalogue::Swatches()[selectedSwatch_].color;
-    CarLooks::Entry& entry = LookOf(carId);
+    CarLooks::Entry& entry = LookOf(carId, CurrentCarModel(), currentCarMat.get());
     entry.colorEquipped = selectedSwatch_;
     entry.look.mainColor = colour;
     ownColor_ = colour;

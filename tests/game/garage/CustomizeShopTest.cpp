@@ -377,6 +377,23 @@ TEST_F(CustomizeShopTest, LeavingTheGarageWithTheShopOpenEndsThePreviewAndTheSes
     }
 }
 
+TEST_F(CustomizeShopTest, TheFirstApplyKeepsWhatTheCarWoreForEverythingElse) {
+    OpenShop(1000);
+    engine::Node* car = garage()->CurrentCarModel();
+    const glm::vec4 own = Paint();
+    const auto wheels = CarStyling::Wheels(*car);
+    ASSERT_NE(own, (game::CarCustomizeProperty{}).mainColor) << "a car not painted red";
+    OpenEditor("ButtonDecal");
+    Click(kShop + "CustomizeDecal/Panel/DecalChooser/ButtonNext");
+    Click(kShop + "CustomizeDecal/Panel/ButtonApply");
+    ASSERT_NE(Look(), nullptr);
+    EXPECT_EQ(Look()->look.mainColor, own) << "a decal does not repaint the car";
+    EXPECT_EQ(Look()->look.rimId, CarStyling::RimIds()[wheels.first]);
+    EXPECT_EQ(Look()->look.tireId, CarStyling::TyreIds()[wheels.second]);
+    EXPECT_EQ(Look()->look.suspension, 0);
+    EXPECT_EQ(Look()->look.decalTextureId, CarStyling::DecalIds()[0]);
+}
+
 TEST_F(CustomizeShopTest, WhileAPanelComesOrGoesASecondPressIsSwallowed) {
     OpenShop(1000);
     Click(kMenu + "ButtonPaint");
