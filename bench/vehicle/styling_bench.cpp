@@ -2,7 +2,8 @@
 // the paint and decal overrides on every paint slot, other rims and tyres, and the lift. The
 // decal masks and wheel models are made once and shared, so they are made before the timing.
 // Goal: a whole look at most 0.2 ms. Making one decal's mask, once per run on first use: at
-// most 8 ms, half a frame, so opening the decal editor does not stall.
+// most 8 ms, half a frame, so opening the decal editor does not stall. Making a rim and tyre
+// style's models, once per wheel size on first wear: at most 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,11 +16,13 @@
 #include "vehicle/core/VehicleManager.h"
 #include "vehicle/look/CarStyling.h"
 #include "vehicle/look/DecalPatterns.h"
+#include "vehicle/look/WheelStyles.h"
 
 namespace {
 
 constexpr double kGoalMs = 0.2;
 constexpr double kMaskGoalMs = 8;
+constexpr double kWheelGoalMs = 2;
 using Clock = std::chrono::steady_clock;
 
 struct Look {
@@ -82,6 +85,28 @@ void BM_MakeADecalMask(benchmark::State& state) {
 BENCHMARK(BM_MakeADecalMask)
     ->DenseRange(0, vehicle::DecalPatterns::kCount - 1)
     ->ArgName("decal")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MakeAWheelStyle(benchmark::State& state) {
+    const int style = static_cast<int>(state.range(0));
+    int made = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            vehicle::WheelStyles::Rim(style % vehicle::WheelStyles::kRimCount, 0.2f, 0.24f));
+        benchmark::DoNotOptimize(
+            vehicle::WheelStyles::Tyre(style % vehicle::WheelStyles::kTyreCount, 0.33f, 0.24f));
+        ++made;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count() / std::max(made, 1);
+    state.counters["goal_ms"] = kWheelGoalMs;
+    state.counters["wheel_ms"] = ms;
+    state.SetLabel(ms <= kWheelGoalMs ? "within goal" : "over goal");
+}
+BENCHMARK(BM_MakeAWheelStyle)
+    ->DenseRange(0, vehicle::WheelStyles::kRimCount - 1)
+    ->ArgName("style")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,9 +41,10 @@ public:
     static constexpr const char* kMainColor = "_MainColor";
     static constexpr const char* kDecalColor = "_DecalColor";
     static constexpr const char* kMainTex = "_MainTex";
-    /// The paint's shader, and the node under a car's root that holds its body parts.
+    /// The paint's shader, and the child of a car's root that carries its body: the hull with
+    /// the driver, and the hood, bumpers and spoiler under it.
     static constexpr const char* kPaintShader = "CarPaint";
-    static constexpr const char* kChassis = "Chassis";
+    static constexpr const char* kChassis = "Body";
 
     /// The decal's coverage mask (alpha 0: paint, 1: decal colour), in the paint's decal UVs;
     /// one shared texture per decal, made on first use. Index -1 (no decal) gives the empty

@@ -415,7 +415,11 @@ TEST_F(CarStylingTest, LiftRaisesADisplayCarsChassisAndZeroPutsItBack) {
         Node* root = Car(styled, false);
         Node* chassis = CarStyling::Chassis(*root);
         ASSERT_TRUE(chassis);
-        EXPECT_TRUE(root->FindDeep("Body")->IsChildOf(chassis));
+        EXPECT_EQ(chassis, root->Find("Body"));
+        for (const char* part : {"Driver", "Hood", "FrontBumper", "BumperFront"})
+            if (Node* n = root->FindDeep(part)) {
+                EXPECT_TRUE(n->IsChildOf(chassis)) << part;
+            }
         const glm::vec3 wheel = root->Find("WheelFL")->transform().localPosition();
         struct Case {
             float set, expect;
