@@ -154,9 +154,14 @@ ColorPicker* BuildPicker(Node* parent, glm::vec2 pos, float fieldHeight) {
 
 ItemCustomize* Swatch(Node* grid, int id, glm::vec2 pos) {
     constexpr float kSize = 62;
-    auto* face = Img(grid, "Item" + std::to_string(id + 1), {0.5f, 1}, pos, {kSize, kSize},
-                     UiSprites::RoundedRect(16), kWhite, true);
-    Node* n = face->node();
+    Node* n = Group(grid, "Item" + std::to_string(id + 1), {0.5f, 1}, pos, {kSize, kSize});
+    // The picked swatch stands out with a white ring round it.
+    Node* ring = Img(n, "Ring", {0.5f, 0.5f}, {0, 0}, {kSize + 10, kSize + 10},
+                     UiSprites::RoundedRect(20), kWhite)
+                     ->node();
+    ring->SetActive(false);
+    auto* face = Img(n, "Face", {0.5f, 0.5f}, {0, 0}, {kSize, kSize}, UiSprites::RoundedRect(16),
+                     kWhite, true);
     auto* button = n->AddComponent<engine::Button>();
     button->targetGraphic = face;
     AddClickSound(button);
@@ -164,17 +169,18 @@ ItemCustomize* Swatch(Node* grid, int id, glm::vec2 pos) {
     item->itemID = id;
     item->button = button;
     item->imgColor = face;
+    item->goSelected = ring;
     Node* cost = Group(n, "Cost", {0.5f, 0}, {0, 11}, {kSize - 6, 19});
     Img(cost, "Back", {0.5f, 0.5f}, {0, 0}, {kSize - 6, 19}, UiSprites::RoundedRect(8),
         {0, 0, 0, 0.55f});
     Img(cost, "Icon", {0, 0.5f}, {10, 0}, {15, 15}, UiSprites::Icon("coin"), kWhite);
     item->textCost =
         Label(cost, "TextCost", {0.5f, 0.5f}, {7, 0}, {kSize - 20, 19}, "", 14, kWhite);
-    Node* tick = Group(n, "Selected", {1, 1}, {-4, -4}, {24, 24});
+    Node* tick = Group(n, "Worn", {1, 1}, {-4, -4}, {24, 24});
     Img(tick, "Disc", {0.5f, 0.5f}, {0, 0}, {24, 24}, UiSprites::Circle(), kGreen);
     Img(tick, "Icon", {0.5f, 0.5f}, {0, 0}, {17, 17}, UiSprites::Icon("tick"), kWhite);
     tick->SetActive(false);
-    item->goSelected = tick;
+    item->goEquipped = tick;
     return item;
 }
 

@@ -236,7 +236,7 @@ void GarageController::RefreshSwatches() {
     const CarLooks::Entry* entry = CarLooks::Current().Find(CurrentCarId());
     for (const auto& item : listItemCustomize) {
         if (!item) continue;
-        item->transform().SetLocalScale(glm::vec3(1));
+        item->SetPicked(false);
         const bool unlocked = entry && Flag(entry->colorUnlocked, item->itemID);
         const bool equipped = entry && entry->colorEquipped == item->itemID;
         item->SetItemStatus(unlocked, equipped);
@@ -305,8 +305,7 @@ void GarageController::OnClickEquipItem() {
     Stored();
     RefreshSwatches();
     if (selectedSwatch_ >= 0 && selectedSwatch_ < static_cast<int>(listItemCustomize.size()))
-        if (ItemCustomize* item = listItemCustomize[selectedSwatch_].get())
-            item->transform().SetLocalScale(glm::vec3(ItemCustomize::kSelectedScale));
+        if (ItemCustomize* item = listItemCustomize[selectedSwatch_].get()) item->SetPicked(true);
     SetButtonEquipItem(true, true);
 }
 

@@ -21,8 +21,8 @@ void ItemCustomize::OnClickSelectItem() {
     GarageController* garage = GarageController::Instance();
     if (!garage) return;
     for (const auto& item : garage->listItemCustomize)
-        if (item) item->transform().SetLocalScale(glm::vec3(1));
-    transform().SetLocalScale(glm::vec3(kSelectedScale));
+        if (item) item->SetPicked(false);
+    SetPicked(true);
     garage->PreviewSwatch(imgColor ? imgColor->color : color);
     garage->SelectSwatch(itemID);
 }
@@ -34,11 +34,16 @@ void ItemCustomize::SetItemStatus(bool unlocked, bool equipped) {
         if (price->parent() && price->parent() != node()) price = price->parent();
         price->SetActive(!unlocked);
     }
-    if (goSelected) goSelected->SetActive(equipped);
+    if (goEquipped) goEquipped->SetActive(equipped);
+}
+
+void ItemCustomize::SetPicked(bool picked) {
+    transform().SetLocalScale(glm::vec3(picked ? kSelectedScale : 1));
+    if (goSelected) goSelected->SetActive(picked);
 }
 
 void ItemCustomize::DeclareRefs(engine::RefList& refs) {
-    refs(button, goSelected, textCost, imgColor);
+    refs(button, goSelected, goEquipped, textCost, imgColor);
 }
 
 }  // namespace game

@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::Button> button;
     /// Shown on the swatch the player picked.
     engine::Ref<engine::Node> goSelected;
+    /// Shown on the swatch the car on display wears.
+    engine::Ref<engine::Node> goEquipped;
     /// The price, shown while the swatch is not bought for the car on display.
     engine::Ref<engine::Text> textCost;
     glm::vec4 color{1};
@@ -37,6 +39,8 @@ public:
     void OnClickSelectItem();
     /// The marks of this swatch for the car on display: bought (no price shown), worn.
     void SetItemStatus(bool unlocked, bool equipped);
+    /// Enlarged and ringed while it is the picked one.
+    void SetPicked(bool picked);
 
     void Awake() override;
     void DeclareRefs(engine::RefList& refs) override;

@@ -311,6 +311,10 @@ TEST_F(CustomizeShopTest, SwatchesShowBuyEquipOrEquippedAndBuyingUnlocksForThisC
     Click(swatch(3));
     EXPECT_FLOAT_EQ(g->listItemCustomize[3]->transform().localScale().x, 1.1f);
     EXPECT_FLOAT_EQ(g->listItemCustomize[4]->transform().localScale().x, 1.0f);
+    EXPECT_TRUE(g->listItemCustomize[3]->goSelected->activeSelf());
+    EXPECT_FALSE(g->listItemCustomize[4]->goSelected->activeSelf());
+    EXPECT_TRUE(g->listItemCustomize[4]->goEquipped->activeSelf()) << "the worn one is marked";
+    EXPECT_FALSE(g->listItemCustomize[3]->goEquipped->activeSelf());
     EXPECT_TRUE(Showing(g->buttonEquip));
     Click(kMenu + "ButtonEquip");
     EXPECT_EQ(Look()->colorEquipped, 3);
