@@ -141,6 +141,9 @@ public:
     /// The customize panel went away: its preview ends, and when the garage closed under it the
     /// garage comes back to its car list at the next opening.
     void OnCustomizeSessionLost();
+    /// The back key in the shop: an open editor goes back to the menu, the menu back to the car
+    /// list. False when the shop is not open (or a panel is still coming or going).
+    bool BackFromCustomize();
     /// Open the editors for the car on display.
     void ShowCustomizeColor();
     void ShowCustomizeDecal();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
+#include "game/garage/GarageController.h"
 #include "game/home/CarOfferPopup.h"
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/MainMenuManager.h"
@@ -46,6 +47,10 @@ bool HomeBackKey::Back() {
         return true;
     }
     if (Showing(m->popupGarage)) {
+        // In the garage's customization shop the key steps back through the shop first.
+        if (GarageController* garage = GarageController::Instance();
+            garage && garage->BackFromCustomize())
+            return true;
         m->OnClickShowHome();
         return true;
     }

@@ -207,6 +207,20 @@ void GarageController::EndCustomize() {
         if (panel) panel->SetActive(false);
 }
 
+bool GarageController::BackFromCustomize() {
+    if (!goCustomizeCar || !goCustomizeCar->activeInHierarchy()) return false;
+    for (BaseUIController* editor : {static_cast<BaseUIController*>(customizeColor.get()),
+                                     static_cast<BaseUIController*>(customizeDecal.get()),
+                                     static_cast<BaseUIController*>(customizeRim.get())}) {
+        if (editor && editor->IsActive()) {
+            editor->Hide();
+            return true;
+        }
+    }
+    OnClickCustomizeBack();
+    return true;
+}
+
 void GarageController::OnCustomizeSessionLost() {
     RestoreCarColor();
     if (!goCustomizeCar || !goCustomizeCar->activeSelf()) return;  // its back button: done

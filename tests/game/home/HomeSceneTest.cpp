@@ -22,6 +22,8 @@
 #include "game/cameras/GarageCameraController.h"
 #include "game/garage/CarUIFrame.h"
 #include "game/garage/GarageController.h"
+#include "game/garage/customization/CustomizeRimUIController.h"
+#include "game/garage/customization/CustomizeUIController.h"
 #include "game/home/DailyRewardPopup.h"
 #include "game/home/MainMenuManager.h"
 #include "game/home/ModeUIFrame.h"
@@ -420,6 +422,40 @@ TEST_F(HomeSceneTest, EscapeStepsBackFromPopupsGarageAndLists) {
     // The garage opened from home goes home.
     menu()->OnClickGarage();
     escape();
+    EXPECT_TRUE(Active(menu()->popupHome));
+    EXPECT_FALSE(Active(menu()->popupGarage));
+}
+
+TEST_F(HomeSceneTest, EscapeStepsBackThroughTheCustomizationShopBeforeLeavingTheGarage) {
+    RemoteConfigControl::interstitialAds_Interval = 1000;
+    StartHome();
+    Settle();
+    auto escape = [this] {
+        engine::Input::BeginFrame();
+        engine::Input::InjectKey(engine::KeyCode::Escape, true);
+        Step();
+        engine::Input::BeginFrame();
+        engine::Input::InjectKey(engine::KeyCode::Escape, false);
+        Run(1.2);
+    };
+    menu()->OnClickGarage();
+    Run(0.6);
+    game::GarageController* garage = game::GarageController::Instance();
+    ASSERT_NE(garage, nullptr);
+    garage->OnClickCustomize();
+    Run(0.6);
+    garage->ShowCustomizeRim();
+    Run(0.6);
+    ASSERT_TRUE(Active(garage->customizeRim->node()));
+    escape();  // the editor closes to the menu
+    EXPECT_FALSE(Active(garage->customizeRim->node()));
+    EXPECT_TRUE(Active(garage->customizeMenu->node()));
+    EXPECT_TRUE(Active(menu()->popupGarage));
+    escape();  // the menu closes to the car list
+    EXPECT_FALSE(Active(garage->goCustomizeCar));
+    EXPECT_TRUE(Active(garage->goScrollCar));
+    EXPECT_TRUE(Active(menu()->popupGarage));
+    escape();  // and the garage goes home
     EXPECT_TRUE(Active(menu()->popupHome));
     EXPECT_FALSE(Active(menu()->popupGarage));
 }
