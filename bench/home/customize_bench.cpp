@@ -1,6 +1,7 @@
 // The garage's customization shop. Goal: pressing PAINT, DECAL or WHEELS in the customize menu
 // shows the editor in the next frame within 16 ms (the press and that frame, drawn in a window
-// when there is a display: Xvfb with Mesa's software renderer here, else headless).
+// when there is a display: Xvfb with Mesa's software renderer here, else headless), beside a
+// frame of the menu alone in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,12 +120,18 @@ void BM_OpenEditor(benchmark::State& state) {
     }
     const std::string menu = kShop + "CustomizeMenu/Panel/";
     const std::string back = kShop + editor.panel + "/ButtonBack";
-    std::vector<double> ms;
+    std::vector<double> ms, plain;
     for (auto _ : state) {
         // The menu takes presses again once the editor's way back has faded.
         std::string error;
         for (int i = 0; i < 600 && !engine::UiTree::CanClickPath(menu + editor.button, error); ++i)
             shop.Steps(1);
+        // A frame of the menu alone, for comparison: what the opening adds is the difference.
+        const auto before = std::chrono::steady_clock::now();
+        shop.Steps(1);
+        plain.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+                .count());
         const auto start = std::chrono::steady_clock::now();
         if (!shop.Click(menu + editor.button)) {
             state.SkipWithError("the editor's button did not take a press");
@@ -142,6 +149,7 @@ void BM_OpenEditor(benchmark::State& state) {
         }
     }
     state.counters["median_ms"] = Median(ms);
+    state.counters["menu_frame_ms"] = Median(plain);
     state.counters["worst_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
     state.counters["goal_ms"] = kGoalMs;
     state.SetLabel(std::string(editor.name) + ", " + shop.where);
