@@ -13,7 +13,10 @@ void CustomizePanel::Awake() {
     for (const auto& animation : showAnimations)
         if (animation) animation->Initialize();
     if (costText) costText->text = std::to_string(cashPerPaint);
-    if (applyLabel) applyText_ = applyLabel->text;
+    if (applyLabel) {
+        applyText_ = applyLabel->text;
+        applyFontSize_ = applyLabel->fontSize;
+    }
 }
 
 void CustomizePanel::Show() {
@@ -30,11 +33,16 @@ bool CustomizePanel::Charge() {
     if (profile->cash < cashPerPaint) {
         if (engine::Text* label = applyLabel.get()) {
             label->text = kShortMessage;
+            // Smaller, so the message fits the button on two lines.
+            label->fontSize = applyFontSize_ * kShortMessageScale;
             messageTimer_.Kill();
             engine::Ref<engine::Text> ref(label);
             std::string text = applyText_;
-            messageTimer_ = engine::Tweens::DelayedCall(kShortMessageSeconds, [ref, text] {
-                if (ref) ref->text = text;
+            const float size = applyFontSize_;
+            messageTimer_ = engine::Tweens::DelayedCall(kShortMessageSeconds, [ref, text, size] {
+                if (!ref) return;
+                ref->text = text;
+                ref->fontSize = size;
             });
         }
         Purse::ShortOf().Raise(Purse::Kind::Cash);

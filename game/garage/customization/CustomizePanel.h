@@ -25,6 +25,7 @@ public:
     /// How long the apply button says the cash is short.
     static constexpr float kShortMessageSeconds = 2;
     static constexpr const char* kShortMessage = "NOT ENOUGH CASH";
+    static constexpr float kShortMessageScale = 0.75f;
 
     std::vector<engine::Ref<UIAnimationBase>> showAnimations;
     engine::Ref<UIAnimationAlphaGroup> fadeOutAnimation;
@@ -47,6 +48,7 @@ protected:
 
 private:
     std::string applyText_;
+    float applyFontSize_ = 0;
     engine::Tween messageTimer_;
 };
 

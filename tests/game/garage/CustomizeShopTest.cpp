@@ -109,6 +109,7 @@ TEST_P(PaintPriceTest, PaintChargesOneHundredOrTellsThePlayerAndChangesNothing) 
     EXPECT_EQ(Paint(), chosen) << "previewed on the car";
     EXPECT_NE(chosen, before);
 
+    const float labelSize = paint->applyLabel->fontSize;
     Click(kShop + "CustomizePaint/Panel/ButtonApply");
     if (c.paid) {
         EXPECT_EQ(profile().cash, c.cash - 100);
@@ -131,6 +132,7 @@ TEST_P(PaintPriceTest, PaintChargesOneHundredOrTellsThePlayerAndChangesNothing) 
         EXPECT_TRUE(paint->IsActive()) << "the editor stays";
         Run(2.1);
         EXPECT_EQ(paint->applyLabel->text, "APPLY");
+        EXPECT_EQ(paint->applyLabel->fontSize, labelSize) << "the message's smaller size goes too";
         Click(kShop + "CustomizePaint/ButtonBack");
         Run(0.5);
         EXPECT_EQ(Paint(), before) << "closing puts the colour back";
