@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
+#include "engine/core/JsonFields.h"
 #include "engine/core/Node.h"
+#include "engine/platform/ContentPaths.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -472,6 +475,23 @@ TEST(CustomizeCatalogueTest, AnUnknownKeyIsNamedAndAWholeListHasNoProblem) {
     swatches = game::CustomizeCatalogue::Parse(list + R"(], "swatchez": 1})", "test", &problems);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("swatchez"), std::string::npos);
+}
+
+// The shipped file is read whole: not one problem, and it sells something at each place.
+TEST(CustomizeCatalogueTest, TheShippedFileIsReadWithoutAProblem) {
+    std::string text, error;
+    ASSERT_TRUE(engine::ReadRegularFile(engine::ContentPaths::File(game::CustomizeCatalogue::kFile),
+                                        engine::FileCaps::kSettings, text, error))
+        << error;
+    std::vector<std::string> problems;
+    const auto swatches = game::CustomizeCatalogue::Parse(text, "shipped", &problems);
+    EXPECT_TRUE(problems.empty()) << engine::JsonFields::Joined(problems);
+    for (std::size_t i = 1; i < swatches.size(); ++i)
+        EXPECT_NE(swatches[i].color, swatches[i - 1].color) << "swatch " << i << " repeats";
+    // The file's swatches are the ones the garage sells.
+    EXPECT_EQ(game::CustomizeCatalogue::Swatches().size(), swatches.size());
+    for (std::size_t i = 0; i < swatches.size(); ++i)
+        EXPECT_EQ(game::CustomizeCatalogue::Swatches()[i].color, swatches[i].color) << i;
 }
 
 }  // namespace
