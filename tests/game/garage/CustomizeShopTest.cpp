@@ -216,6 +216,8 @@ TEST_F(CustomizeShopTest, ClosingTheWheelEditorUndoesWheelsTurnAndHeight) {
     Touch(slider->sliderRect.get(), {slider->slideDistance - 1, 0});
     const float value = slider->NormalizedValue();
     EXPECT_GT(value, 0.99f);
+    // The spring's anchor goes straight to the height of that setting.
+    EXPECT_NEAR(garage()->suspensionSpring->transform().position().y, body.y + 0.1f * value, 1e-5);
     // The spring carries the body up and it bobs about suspension 1 until it comes to rest
     // there (its anchor), exactly.
     Run(0.2);
