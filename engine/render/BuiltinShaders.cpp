@@ -21,6 +21,7 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+EXTRA_VARYINGS
 #ifdef SHADOWS
 uniform mat4 kv_shadowMatrix;
 out vec4 v_shadowPos;
@@ -40,6 +41,7 @@ void main() {
 #else
     v_color = _Color;
 #endif
+EXTRA_OUTPUTS
 #ifdef SHADOWS
     v_shadowPos = kv_shadowMatrix * world;
 #endif
@@ -102,9 +104,21 @@ constexpr const char* kLitAlbedo = R"(
 
 // The car's paint lit as "Lit": the paint colour, or the decal's colour where the decal's mask
 // (its alpha) covers it, times the tint.
-constexpr const char* kCarPaintUniforms = R"(
+// Both colours are tinted in the vertex stage and interpolated, as "Lit" interpolates its one
+// colour: an undecorated car rounds to the very same pixels.
+constexpr const char* kCarPaintVaryings = R"(
 uniform vec4 _MainColor;
 uniform vec4 _DecalColor;
+out vec4 v_main;
+out vec4 v_decal;
+)";
+constexpr const char* kCarPaintOutputs = R"(
+    v_main = _MainColor * v_color;
+    v_decal = _DecalColor * v_color;
+)";
+constexpr const char* kCarPaintUniforms = R"(
+in vec4 v_main;
+in vec4 v_decal;
 #ifdef MAIN_TEXTURE
 uniform sampler2D _MainTex;
 #endif
@@ -114,7 +128,7 @@ constexpr const char* kCarPaintAlbedo = R"(
 #ifdef MAIN_TEXTURE
     decal = texture(_MainTex, v_uv).a;
 #endif
-    vec4 albedo = mix(_MainColor, _DecalColor, decal) * v_color;
+    vec4 albedo = mix(v_main, v_decal, decal);
 )";
 
 constexpr const char* kUnlitFragment = R"(
@@ -311,6 +325,14 @@ void Replace(std::string& s, const std::string& key, const char* with) {
     if (at != std::string::npos) s.replace(at, key.size(), with);
 }
 
+// The mesh vertex stage with extra outputs declared by `varyings` and set by `outputs`.
+std::string MeshVertex(const char* varyings, const char* outputs) {
+    std::string s(kMeshVertex);
+    Replace(s, "EXTRA_VARYINGS", varyings);
+    Replace(s, "EXTRA_OUTPUTS", outputs);
+    return s;
+}
+
 // The lit fragment with its surface colour made by `albedo`, declaring `uniforms`.
 std::string LitFragment(const char* uniforms, const char* albedo) {
     std::string s = WithFog(kLitFragment);
@@ -334,18 +356,21 @@ std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definiti
     std::vector<std::pair<std::string, Shader::Definition>> out;
 
     Shader::Definition lit;
-    lit.vertex = kMeshVertex;
+    lit.vertex = MeshVertex("", "");
     lit.fragment = LitFragment(kLitAlbedoUniforms, kLitAlbedo);
     lit.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "SHADOWS"};
     lit.instanced = {"_Color", "_MainTex_ST"};
     lit.defaults = {{"_Color", {1, 1, 1, 1}}};
-    out.emplace_back("Lit", lit);
 
+    // Registered before "Lit", so a car's paint is drawn before its other parts as it was when
+    // it was a "Lit" material made first: surfaces that meet at equal depth keep their pixels.
     Shader::Definition paint = lit;
+    paint.vertex = MeshVertex(kCarPaintVaryings, kCarPaintOutputs);
     paint.fragment = LitFragment(kCarPaintUniforms, kCarPaintAlbedo);
     paint.defaults = {
         {"_Color", {1, 1, 1, 1}}, {"_MainColor", {1, 1, 1, 1}}, {"_DecalColor", {1, 1, 1, 1}}};
     out.emplace_back("CarPaint", paint);
+    out.emplace_back("Lit", lit);
 
     Shader::Definition unlit = lit;
     unlit.fragment = WithFog(kUnlitFragment);

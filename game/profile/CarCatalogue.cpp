@@ -78,7 +78,7 @@ CarInfoData* CarCatalogue::Attach(engine::Node& carRoot, int index) {
     if (!info) info = carRoot.AddComponent<CarInfoData>();
     Apply(cars[static_cast<std::size_t>(index)], *info);
     // The body's first material is its paint, whichever look built it.
-    if (engine::Node* body = carRoot.FindDeep("Body"))
+    if (engine::Node* body = carRoot.Find("Body"))
         if (auto* r = body->GetComponent<engine::MeshRenderer>())
             info->mainMaterial = r->sharedMaterial();
     return info;

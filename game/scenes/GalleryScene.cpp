@@ -1,5 +1,6 @@
 #include "game/scenes/GalleryScene.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -34,6 +35,8 @@
 #include "game/audio/AudioUtility.h"
 #include "game/profile/Utility.h"
 #include "game/ui/BaseUIController.h"
+#include "vehicle/look/CarLookBuilder.h"
+#include "vehicle/look/CarStyling.h"
 
 namespace game {
 namespace {
@@ -312,6 +315,155 @@ void BuildPopup(Node* canvas) {
     });
 }
 
+// ---------------------------------------------------------------- car styles
+
+struct StyledCar {
+    vehicle::CarStyle style;
+    glm::vec4 paint;
+    const char* decal;
+    glm::vec4 decalColour;
+    const char* rim;
+    const char* tyre;
+    float lift;
+    glm::vec3 position;
+    float yaw;
+};
+
+/// Where the camera looks from: the gallery itself, then the first row of cars, a wheel close
+/// up, that row from behind and the second row; the "Car styles" button steps through them.
+struct View {
+    glm::vec3 position, angles;
+    bool cars;
+};
+const View kViews[] = {{{-1.8f, 5.5f, -11}, {20, 0, 0}, false},
+                       {{0, 3.2f, -32.5f}, {11, 0, 0}, true},
+                       {{-4.2f, 0.75f, -24.6f}, {8, 28, 0}, true},
+                       {{0, 3.2f, -10.5f}, {12, 180, 0}, true},
+                       {{0, 3.0f, -55.5f}, {11, 0, 0}, true}};
+
+/// Two rows of cars behind the camera, each wearing other decals, rims, tyres and colours.
+void BuildCarStyles(Node* canvas) {
+    using vehicle::CarStyle;
+    const glm::vec4 white(0.95f, 0.95f, 0.95f, 1);
+    const StyledCar cars[] = {
+        // The first row, behind the gallery's camera.
+        {CarStyle::Sedan,
+         {0.8f, 0.08f, 0.07f, 1},
+         "Decal_01",
+         white,
+         "Rim_020",
+         "Tire_020",
+         0,
+         {-8.4f, 0, -21.5f},
+         125},
+        {CarStyle::Muscle,
+         {0.08f, 0.1f, 0.16f, 1},
+         "Decal_03",
+         {1.0f, 0.45f, 0.05f, 1},
+         "Rim_060",
+         "Tire_050",
+         0,
+         {-4.2f, 0, -20.4f},
+         235},
+        {CarStyle::Sport,
+         {0.95f, 0.72f, 0.05f, 1},
+         "Decal_04",
+         white,
+         "Rim_050",
+         "Tire_040",
+         0,
+         {0, 0, -20},
+         120},
+        {CarStyle::Hatch,
+         {0.45f, 0.15f, 0.7f, 1},
+         "Decal_06",
+         {1.0f, 0.85f, 0.1f, 1},
+         "Rim_030",
+         "Tire_010",
+         0.03f,
+         {4.2f, 0, -20.4f},
+         240},
+        {CarStyle::Rally,
+         {0.1f, 0.45f, 0.85f, 1},
+         "Decal_05",
+         white,
+         "Rim_070",
+         "Tire_030",
+         0.08f,
+         {8.4f, 0, -21.5f},
+         125},
+        // The second row, on a ground of its own further back.
+        {CarStyle::Coupe,
+         {0.92f, 0.92f, 0.9f, 1},
+         "Decal_02",
+         {0.75f, 0.05f, 0.08f, 1},
+         "Rim_040",
+         "Tire_020",
+         0,
+         {-6.3f, 0, -44.5f},
+         235},
+        {CarStyle::Buggy,
+         {1.0f, 0.5f, 0.05f, 1},
+         "Decal_07",
+         {0.05f, 0.05f, 0.05f, 1},
+         "Rim_070",
+         "Tire_030",
+         0.1f,
+         {-2.1f, 0, -43.5f},
+         120},
+        {CarStyle::Suv,
+         {0.6f, 0.62f, 0.66f, 1},
+         "Decal_08",
+         {0.1f, 0.3f, 0.85f, 1},
+         "Rim_010",
+         "Tire_040",
+         0.05f,
+         {2.1f, 0, -43.5f},
+         240},
+        {CarStyle::Van,
+         {0.1f, 0.12f, 0.35f, 1},
+         "Decal_09",
+         {1.0f, 0.85f, 0.2f, 1},
+         "Rim_020",
+         "Tire_010",
+         0,
+         {6.3f, 0, -44.5f},
+         125},
+    };
+    AddShape("StylesGround", engine::MeshBuilder::Plane(60, 40), {0, 0, -50}, {0, 0, 0},
+             {0.36f, 0.62f, 0.32f, 1});
+    for (std::size_t i = 0; i < std::size(cars); ++i) {
+        const StyledCar& c = cars[i];
+        Node* root = Node::Create(std::string("StyledCar") + std::to_string(i + 1));
+        root->transform().SetPosition(c.position);
+        root->transform().SetEulerAngles({0, c.yaw, 0});
+        vehicle::CarLookSettings look;
+        look.style = c.style;
+        look.paint = c.paint;
+        look.spoiler = c.style == CarStyle::Sport || c.style == CarStyle::Hatch;
+        vehicle::BuildCarLook(*root, look);
+        vehicle::CarStyling::SetPaint(*root, c.paint, vehicle::CarStyling::DecalIndex(c.decal),
+                                      c.decalColour);
+        vehicle::CarStyling::SetWheels(*root, vehicle::CarStyling::RimIndex(c.rim),
+                                       vehicle::CarStyling::TyreIndex(c.tyre));
+        vehicle::CarStyling::SetLift(*root, c.lift);
+    }
+
+    auto* next =
+        AddButton(canvas, "ButtonCars", {1, 0}, {-150, 70}, {240, 70}, "Car styles", kBlue);
+    auto view = std::make_shared<std::size_t>(0);
+    next->onClick.Add([canvas, view] {
+        engine::Camera* camera = engine::Camera::main();
+        if (!camera) return;
+        *view = (*view + 1) % std::size(kViews);
+        const View& v = kViews[*view];
+        camera->transform().SetPosition(v.position);
+        camera->transform().SetEulerAngles(v.angles);
+        for (const char* name : {"WidgetsPanel", "LevelList", "ButtonShow"})
+            if (Node* n = canvas->Find(name)) n->SetActive(!v.cars);
+    });
+}
+
 void BuildMusic() {
     Node* music = Node::Create("Music");
     auto* source = music->AddComponent<engine::AudioSource>();
@@ -335,6 +487,7 @@ void BuildGallery(engine::Scene&) {
     BuildWidgets(canvasNode);
     BuildList(canvasNode);
     BuildPopup(canvasNode);
+    BuildCarStyles(canvasNode);
     BuildMusic();
 }
 

@@ -127,9 +127,8 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
     parts.mainMaterial = paint;
 
     const float floor = std::min(radius * 0.6f, height * 0.4f);
-    // The body's parts hang under one node, as the styled look's do.
-    engine::Node* chassis = engine::Node::Create(CarStyling::kChassis, &root);
-    engine::Node* body = engine::Node::Create("Body", chassis);
+    // The body carries the bumpers, as the styled look's does.
+    engine::Node* body = engine::Node::Create(CarStyling::kChassis, &root);
     glm::vec3 bodySize(width, height - floor, length);
     glm::vec3 bodyCentre(0, floor + bodySize.y * 0.5f, 0);
     parts.body = body;
@@ -164,8 +163,7 @@ CarBodyParts PlaceholderCarLook::Build(engine::Node& root, const nlohmann::json&
     const float bumperHeight = std::min(0.3f, bodySize.y * 0.35f);
     for (int end = 0; end < 2; ++end) {
         float z = (end == 0 ? 1 : -1) * (length * 0.5f + 0.06f);
-        engine::Node* bumper =
-            engine::Node::Create(end == 0 ? "BumperFront" : "BumperRear", chassis);
+        engine::Node* bumper = engine::Node::Create(end == 0 ? "BumperFront" : "BumperRear", body);
         bumper->transform().SetLocalPosition({0, floor + bumperHeight * 0.5f, z});
         AddRenderer(bumper, engine::MeshBuilder::Box({width * 0.96f, bumperHeight, 0.14f}), trim);
         parts.detachables.push_back(bumper);

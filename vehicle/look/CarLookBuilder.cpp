@@ -102,9 +102,6 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
 
     parts.mainMaterial = CarStyling::MakePaint(look.paint);
     const DecalMapping decals = DecalMapping::ForHull(hull);
-    // The body's parts hang under one node, so a display car's body can rise and sway on its
-    // wheels; it stays where the root is.
-    Node* chassis = Node::Create(CarStyling::kChassis, &carRoot);
     parts.stripeMaterial = MakeMaterial("Stripe", look.stripe.value_or(look.paint));
     parts.trimMaterial = MakeMaterial("Trim", look.trim);
     parts.glassMaterial = MakeMaterial("Glass", {0.05f, 0.07f, 0.1f, 0.8f});
@@ -120,7 +117,9 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     auto dark = MakeMaterial("Underbody", {0.12f, 0.12f, 0.13f, 1});
 
     // Body and driver.
-    parts.body = Node::Create("Body", chassis);
+    // The body carries the parts that come off too, so a display car's body can rise and sway
+    // on its wheels as one; it stays where the root is.
+    parts.body = Node::Create(CarStyling::kChassis, &carRoot);
     parts.bodyMesh = hull.BuildBody();
     decals.Apply(*parts.bodyMesh, CarHull::kPaint);
     parts.bodyRenderer =
@@ -190,7 +189,7 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
                      end.z + sign * (reach - depth * 0.5f));
         auto bumperMesh = CarPartMeshes::Bumper(size, front, bend);
         if (shape.paintedBumpers) decals.Apply(*bumperMesh, 0, at);
-        Node* bumper = AddPart(*chassis, front ? "FrontBumper" : "RearBumper", at,
+        Node* bumper = AddPart(*parts.body, front ? "FrontBumper" : "RearBumper", at,
                                std::move(bumperMesh), {bumperMaterial, parts.trimMaterial});
         (front ? parts.frontBumper : parts.rearBumper) = bumper;
         parts.detachables.push_back(bumper);
@@ -200,12 +199,12 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
         glm::vec3 centre;
         auto hood = hull.BuildHood(centre);
         decals.Apply(*hood, 0, centre);
-        parts.hood = AddPart(*chassis, "Hood", centre, hood,
+        parts.hood = AddPart(*parts.body, "Hood", centre, hood,
                              {parts.mainMaterial, parts.stripeMaterial, parts.trimMaterial});
         parts.detachables.push_back(parts.hood);
     }
     if (look.spoiler) {
-        parts.spoiler = AddSpoiler(*chassis, hull, parts, decals);
+        parts.spoiler = AddSpoiler(*parts.body, hull, parts, decals);
         parts.detachables.push_back(parts.spoiler);
     }
     parts.bodyBounds = bounds;

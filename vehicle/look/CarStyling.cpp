@@ -12,6 +12,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -41,9 +42,11 @@ public:
     int rim = 0;
     int tyre = 0;
     float lift = 0;
-    /// The wheels' rest positions at lift 0, taken before the first lift.
+    /// The wheels' rest positions and suspension mounts at lift 0, taken before the first
+    /// lift.
     bool haveRest = false;
     std::array<glm::vec3, 4> rest{};
+    std::array<glm::vec3, 4> mount{};
 };
 
 CarStyleState& State(engine::Node& root) {
@@ -63,9 +66,15 @@ std::shared_ptr<engine::Mesh> CachedMesh(Part part, int style, float radius, flo
     const float rimRadius = CarPartMeshes::RimRadius(radius);
     std::shared_ptr<engine::Mesh> mesh;
     switch (part) {
-        case Part::Rim: mesh = WheelStyles::Rim(style, rimRadius, width); break;
-        case Part::Disc: mesh = CarPartMeshes::BrakeDisc(rimRadius, width); break;
-        case Part::Tyre: mesh = WheelStyles::Tyre(style, radius, width); break;
+        case Part::Rim:
+            mesh = WheelStyles::Rim(style, rimRadius, width);
+            break;
+        case Part::Disc:
+            mesh = CarPartMeshes::BrakeDisc(rimRadius, width);
+            break;
+        case Part::Tyre:
+            mesh = WheelStyles::Tyre(style, radius, width);
+            break;
     }
     cache.emplace(key, mesh);
     return mesh;
@@ -131,9 +140,8 @@ const std::vector<std::string>& CarStyling::DecalIds() {
 }
 
 const std::vector<std::string>& CarStyling::RimNames() {
-    static const std::vector<std::string> names = {"Five spoke", "Multi spoke", "Cross spoke",
-                                                   "Solid dish", "Split six",   "Turbine",
-                                                   "Steel"};
+    static const std::vector<std::string> names = {
+        "Five spoke", "Multi spoke", "Cross spoke", "Solid dish", "Split six", "Turbine", "Steel"};
     return names;
 }
 
@@ -145,7 +153,7 @@ const std::vector<std::string>& CarStyling::TyreNames() {
 
 const std::vector<std::string>& CarStyling::DecalNames() {
     static const std::vector<std::string> names = {
-        "Racing stripes", "Pin stripes",    "Flames", "Race number", "Checkered band",
+        "Racing stripes", "Pin stripes",   "Flames", "Race number", "Checkered band",
         "Lightning bolt", "Tiger stripes", "Swoosh", "Stars"};
     return names;
 }
@@ -193,6 +201,23 @@ std::vector<std::pair<engine::MeshRenderer*, int>> CarStyling::PaintSlots(engine
         }
     }
     return out;
+}
+
+void CarStyling::SetPaint(engine::Node& carRoot, const glm::vec4& paint, int decal,
+                          const glm::vec4& decalColour) {
+    static const int kMain = engine::Shader::PropertyToID(kMainColor);
+    static const int kDecal = engine::Shader::PropertyToID(kDecalColor);
+    static const int kMask = engine::Shader::PropertyToID(kMainTex);
+    std::shared_ptr<engine::Texture2D> mask = DecalTexture(decal);
+    if (!mask) mask = DecalTexture(-1);
+    engine::MaterialPropertyBlock block;
+    for (auto [renderer, slot] : PaintSlots(carRoot)) {
+        renderer->GetPropertyBlock(block, slot);
+        block.SetColor(kMain, paint);
+        block.SetColor(kDecal, decalColour);
+        block.SetTexture(kMask, mask);
+        renderer->SetPropertyBlock(block, slot);
+    }
 }
 
 void CarStyling::SetWheels(engine::Node& carRoot, int rim, int tyre) {
@@ -255,14 +280,16 @@ void CarStyling::SetLift(engine::Node& carRoot, float metres) {
         // A driveable car: the wheels hang lower on unchanged springs and the physics holds
         // the body that much higher.
         if (!s.haveRest) {
-            for (std::size_t i = 0; i < car->wheels.size() && i < 4; ++i)
-                s.rest[i] = car->wheels[i].restPosition + glm::vec3(0, s.lift, 0);
+            for (std::size_t i = 0; i < car->wheels.size() && i < 4; ++i) {
+                s.rest[i] = car->wheels[i].restPosition;
+                s.mount[i] = car->wheels[i].mount;
+            }
             s.haveRest = true;
         }
+        const glm::vec3 down(0, lift, 0);
         for (std::size_t i = 0; i < car->wheels.size() && i < 4; ++i) {
-            RaycastWheel& w = car->wheels[i];
-            const float compression = w.travel - (w.mount.y - w.restPosition.y);
-            w.SetRest(s.rest[i] - glm::vec3(0, lift, 0), compression);
+            car->wheels[i].restPosition = s.rest[i] - down;
+            car->wheels[i].mount = s.mount[i] - down;
         }
     } else if (engine::Node* chassis = Chassis(carRoot)) {
         chassis->transform().SetLocalPosition({0, lift, 0});

@@ -28,7 +28,7 @@ public:
     static const std::vector<std::string>& RimIds();
     static const std::vector<std::string>& TyreIds();
     static const std::vector<std::string>& DecalIds();
-    /// Player-facing names, same order ("Five spoke", "Racing stripe", ...).
+    /// Player-facing names, same order ("Five spoke", "Racing stripes", ...).
     static const std::vector<std::string>& RimNames();
     static const std::vector<std::string>& TyreNames();
     static const std::vector<std::string>& DecalNames();
@@ -41,9 +41,10 @@ public:
     static constexpr const char* kMainColor = "_MainColor";
     static constexpr const char* kDecalColor = "_DecalColor";
     static constexpr const char* kMainTex = "_MainTex";
-    /// The paint's shader, and the node under a car's root that holds its body parts.
+    /// The paint's shader, and the child of a car's root that carries its body: the hull with
+    /// the driver, and the hood, bumpers and spoiler under it.
     static constexpr const char* kPaintShader = "CarPaint";
-    static constexpr const char* kChassis = "Chassis";
+    static constexpr const char* kChassis = "Body";
 
     /// The decal's coverage mask (alpha 0: paint, 1: decal colour), in the paint's decal UVs;
     /// one shared texture per decal, made on first use. Index -1 (no decal) gives the empty
@@ -56,16 +57,23 @@ public:
     /// as (renderer, material slot); the colour overrides of the customization go there.
     static std::vector<std::pair<engine::MeshRenderer*, int>> PaintSlots(engine::Node& carRoot);
 
+    /// Writes the paint colour, the decal's colour and its mask (index as DecalTexture; out of
+    /// range: no decal) as overrides on every paint slot, leaving the shared material alone.
+    static void SetPaint(engine::Node& carRoot, const glm::vec4& paint, int decal,
+                         const glm::vec4& decalColour);
+
     /// Replaces the rim (child 0 of each wheel node, with its brake disc as its child 0) and the
     /// tyre (child 1) of the four wheels with the models of these styles, sized to the car's
-    /// wheels and keeping their materials. An index out of range takes style 0.
+    /// wheels and keeping their materials (a tyre with a sidewall band adds a second one for
+    /// the band). An index out of range takes style 0.
     static void SetWheels(engine::Node& carRoot, int rim, int tyre);
     /// The rim and tyre styles the car's wheels wear now.
     static std::pair<int, int> Wheels(const engine::Node& carRoot);
 
     /// Raises the body `metres` above its stock ride height (0 stock; clamped to 0..0.1). A
     /// driveable car's wheels hang that much lower on their suspension, so the physics holds
-    /// the body up; a display car's body nodes move up over its standing wheels.
+    /// the body up; a display car's body nodes move up over its standing wheels. A car is
+    /// driveable when the builder made it so (it has CarDamage).
     static void SetLift(engine::Node& carRoot, float metres);
     /// The lift set last (0 when never set).
     static float Lift(const engine::Node& carRoot);

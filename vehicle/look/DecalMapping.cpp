@@ -66,8 +66,8 @@ DecalMapping DecalMapping::ForHull(const CarHull& hull) {
 
 DecalMapping DecalMapping::ForBox(const glm::vec3& size, const glm::vec3& centre) {
     const glm::vec3 h = size * 0.5f;
-    std::vector<glm::vec2> outline = {{h.x, centre.y - h.y}, {h.x, centre.y + h.y},
-                                      {0.0f, centre.y + h.y}};
+    std::vector<glm::vec2> outline = {
+        {h.x, centre.y - h.y}, {h.x, centre.y + h.y}, {0.0f, centre.y + h.y}};
     return DecalMapping({{centre.z - h.z, outline}, {centre.z + h.z, outline}});
 }
 
@@ -107,8 +107,8 @@ glm::vec2 DecalMapping::UV(const glm::vec3& c) const {
 void DecalMapping::Apply(engine::Mesh& mesh, int subMesh, const glm::vec3& offset) const {
     if (mesh.uvs.size() != mesh.positions.size()) mesh.uvs.assign(mesh.positions.size(), {0, 0});
     const engine::SubMesh sub = mesh.GetSubMesh(subMesh);
-    const std::size_t end = std::min<std::size_t>(sub.firstIndex + sub.indexCount,
-                                                  mesh.indices.size());
+    const std::size_t end =
+        std::min<std::size_t>(sub.firstIndex + sub.indexCount, mesh.indices.size());
     for (std::size_t i = sub.firstIndex; i < end; ++i) {
         const std::uint32_t v = mesh.indices[i];
         if (v < mesh.positions.size()) mesh.uvs[v] = UV(mesh.positions[v] + offset);

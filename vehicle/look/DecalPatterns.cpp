@@ -21,9 +21,9 @@ constexpr float kGirth = 3.4f;
 constexpr int kSamples = 4;
 
 struct Skin {
-    float x;      // metres from the rear end
-    float s;      // metres from the roof's centre line, either side
-    bool right;   // on the car's right half
+    float x;     // metres from the rear end
+    float s;     // metres from the roof's centre line, either side
+    bool right;  // on the car's right half
 };
 
 Skin ToSkin(glm::vec2 uv) {
@@ -75,8 +75,9 @@ bool Flames(const Skin& k) {
         // A rounded root at the arch, then a wavy body that tapers to a point.
         const float taper = 1.0f - std::max(d, 0.0f) / t.reach;
         const float centre = t.s + t.wave * std::sin(d * 5.5f + t.s * 9.0f) * (1.0f - taper * 0.5f);
-        const float half = t.width * std::sqrt(std::max(taper, 0.0f)) *
-                           (d < 0 ? std::sqrt(std::max(0.0f, 1.0f - (d / 0.1f) * (d / 0.1f))) : 1.0f);
+        const float half =
+            t.width * std::sqrt(std::max(taper, 0.0f)) *
+            (d < 0 ? std::sqrt(std::max(0.0f, 1.0f - (d / 0.1f) * (d / 0.1f))) : 1.0f);
         if (std::abs(k.s - centre) < half) return true;
     }
     return false;
@@ -115,7 +116,8 @@ bool RaceNumber(const Skin& k, glm::vec2 uv) {
     for (int i = 0; i < 2; ++i) {
         const float left = (i == 0 ? -gap * 0.5f - w : gap * 0.5f);
         glm::vec2 q((p.x - left) / w, (p.y + w) / w);
-        if (q.x > -0.3f && q.x < 1.3f && q.y > -0.3f && q.y < 2.3f && Digit(i == 0 ? 2 : 7, q, 0.17f))
+        if (q.x > -0.3f && q.x < 1.3f && q.y > -0.3f && q.y < 2.3f &&
+            Digit(i == 0 ? 2 : 7, q, 0.17f))
             return false;  // the digits show the paint through the white disc
     }
     return true;
@@ -134,9 +136,8 @@ bool CheckeredBand(const Skin& k) {
 // A lightning bolt along each flank, from tail to nose.
 bool LightningBolt(const Skin& k) {
     static const std::vector<glm::vec2> bolt = {
-        {0.35f, 1.12f}, {1.7f, 1.2f},  {1.55f, 1.32f}, {2.9f, 1.3f}, {2.75f, 1.44f},
-        {4.0f, 1.46f},  {2.55f, 1.52f}, {2.7f, 1.4f},  {1.3f, 1.42f}, {1.45f, 1.3f},
-        {0.3f, 1.2f}};
+        {0.35f, 1.12f}, {1.7f, 1.2f}, {1.55f, 1.32f}, {2.9f, 1.3f},  {2.75f, 1.44f}, {4.0f, 1.46f},
+        {2.55f, 1.52f}, {2.7f, 1.4f}, {1.3f, 1.42f},  {1.45f, 1.3f}, {0.3f, 1.2f}};
     return InPolygon(bolt, {k.x, k.s});
 }
 
@@ -202,37 +203,64 @@ bool Stars(const Skin& k) {
 bool DecalPatterns::Covers(int index, glm::vec2 uv) {
     const Skin k = ToSkin(uv);
     switch (index) {
-        case 0: return RacingStripes(k);
-        case 1: return PinStripes(k);
-        case 2: return Flames(k);
-        case 3: return RaceNumber(k, uv);
-        case 4: return CheckeredBand(k);
-        case 5: return LightningBolt(k);
-        case 6: return TigerStripes(k);
-        case 7: return Swoosh(k);
-        case 8: return Stars(k);
-        default: return false;
+        case 0:
+            return RacingStripes(k);
+        case 1:
+            return PinStripes(k);
+        case 2:
+            return Flames(k);
+        case 3:
+            return RaceNumber(k, uv);
+        case 4:
+            return CheckeredBand(k);
+        case 5:
+            return LightningBolt(k);
+        case 6:
+            return TigerStripes(k);
+        case 7:
+            return Swoosh(k);
+        case 8:
+            return Stars(k);
+        default:
+            return false;
     }
 }
 
 std::shared_ptr<engine::Texture2D> DecalPatterns::Make(int index) {
     if (index < 0 || index >= kCount) return nullptr;
-    auto t = std::make_shared<engine::Texture2D>(kWidth, kHeight, "Decal_" + std::to_string(index + 1));
+    auto t =
+        std::make_shared<engine::Texture2D>(kWidth, kHeight, "Decal_" + std::to_string(index + 1));
     std::vector<std::uint8_t>& px = t->pixels();
+    auto covers = [index](float x, float row) {
+        return Covers(index, {x / kWidth, 1.0f - row / kHeight});
+    };
+    // The texels' corners first: a texel whose corners and centre agree lies wholly inside or
+    // outside, and only those along an edge take the full set of samples.
+    std::vector<std::uint8_t> corner(static_cast<std::size_t>(kWidth + 1) * (kHeight + 1));
+    for (int row = 0; row <= kHeight; ++row)
+        for (int x = 0; x <= kWidth; ++x)
+            corner[static_cast<std::size_t>(row) * (kWidth + 1) + x] =
+                covers(static_cast<float>(x), static_cast<float>(row)) ? 1 : 0;
     for (int row = 0; row < kHeight; ++row)
         for (int x = 0; x < kWidth; ++x) {
-            int hits = 0;
-            for (int j = 0; j < kSamples; ++j)
-                for (int i = 0; i < kSamples; ++i) {
-                    const float u = (static_cast<float>(x) + (i + 0.5f) / kSamples) / kWidth;
-                    const float v =
-                        1.0f - (static_cast<float>(row) + (j + 0.5f) / kSamples) / kHeight;
-                    hits += Covers(index, {u, v}) ? 1 : 0;
-                }
+            const std::size_t c = static_cast<std::size_t>(row) * (kWidth + 1) + x;
+            const int corners =
+                corner[c] + corner[c + 1] + corner[c + kWidth + 1] + corner[c + kWidth + 2];
+            const float fx = static_cast<float>(x), fr = static_cast<float>(row);
+            const int centre = covers(fx + 0.5f, fr + 0.5f) ? 1 : 0;
+            int alpha = 0;
+            if (corners == 4 * centre) {
+                alpha = centre * 255;
+            } else {
+                int hits = 0;
+                for (int j = 0; j < kSamples; ++j)
+                    for (int i = 0; i < kSamples; ++i)
+                        hits += covers(fx + (i + 0.5f) / kSamples, fr + (j + 0.5f) / kSamples);
+                alpha = (hits * 255 + kSamples * kSamples / 2) / (kSamples * kSamples);
+            }
             const std::size_t at = (static_cast<std::size_t>(row) * kWidth + x) * 4;
             px[at] = px[at + 1] = px[at + 2] = 255;
-            px[at + 3] = static_cast<std::uint8_t>((hits * 255 + kSamples * kSamples / 2) /
-                                                   (kSamples * kSamples));
+            px[at + 3] = static_cast<std::uint8_t>(alpha);
         }
     t->mipmaps = true;
     t->filter = engine::TextureFilter::Linear;

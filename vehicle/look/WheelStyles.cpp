@@ -43,8 +43,8 @@ void Hub(MeshAssembler& m, const RimFrame& f, const glm::vec4& cap = kLight) {
 
 /// A straight spoke from radius r0 to r1 at `angle`, `across` wide, `thick` deep, its outer
 /// face at x = `face`, leaning `lean` radians round the axis over its length.
-void Spoke(MeshAssembler& m, float face, float r0, float r1, float angle, float across,
-           float thick, float lean = 0, const glm::vec4& color = kLight) {
+void Spoke(MeshAssembler& m, float face, float r0, float r1, float angle, float across, float thick,
+           float lean = 0, const glm::vec4& color = kLight) {
     const glm::vec3 a = Round(face - thick * 0.5f, r0, angle);
     const glm::vec3 b = Round(face - thick * 0.5f, r1, angle + lean);
     const glm::vec3 along = glm::normalize(b - a);
@@ -139,11 +139,11 @@ std::shared_ptr<engine::Mesh> Steel(float r, float width) {
         // Dark holes, standing a hair proud of the face so they win the depth test.
         const glm::vec3 c = Round(f.face - 0.008f, holeR, 2.0f * kPi * (i + 0.5f) / 8.0f);
         const float s = r * 0.065f;
-        m.OrientedBox(0, c, {0.002f, s, s}, {1, 0, 0},
-                      glm::normalize(glm::vec3(0, c.y, c.z)), kDark);
+        m.OrientedBox(0, c, {0.002f, s, s}, {1, 0, 0}, glm::normalize(glm::vec3(0, c.y, c.z)),
+                      kDark);
     }
-    m.Revolve(0, {{f.face - 0.04f, f.hub}, {f.face + 0.004f, f.hub * 0.8f},
-                  {f.face + 0.006f, 0.0f}},
+    m.Revolve(0,
+              {{f.face - 0.04f, f.hub}, {f.face + 0.004f, f.hub * 0.8f}, {f.face + 0.006f, 0.0f}},
               12, {kLight, kLight});
     return m.Finish("Rim_Steel");
 }
@@ -154,8 +154,7 @@ float Sidewalls(MeshAssembler& m, float radius, float width) {
     const float hw = width * 0.5f;
     const float shoulder = std::min(0.3f * width, 0.25f * (radius - rim));
     const float bead = rim + 0.35f * (radius - rim);
-    m.Revolve(0, {{-hw + 0.01f, rim}, {-hw, bead}, {-hw, radius - shoulder}}, 24,
-              {kShade, kShade});
+    m.Revolve(0, {{-hw + 0.01f, rim}, {-hw, bead}, {-hw, radius - shoulder}}, 24, {kShade, kShade});
     m.Revolve(0, {{hw, radius - shoulder}, {hw, bead}, {hw - 0.01f, rim}}, 24, {kShade, kShade});
     return shoulder;
 }
@@ -166,9 +165,12 @@ std::shared_ptr<engine::Mesh> Slick(float radius, float width) {
     const float shoulder = Sidewalls(m, radius, width);
     // One smooth band with rounded shoulders.
     m.Revolve(0,
-              {{-hw, radius - shoulder}, {-hw + shoulder * 0.4f, radius - shoulder * 0.25f},
-               {-hw + shoulder, radius}, {hw - shoulder, radius},
-               {hw - shoulder * 0.4f, radius - shoulder * 0.25f}, {hw, radius - shoulder}},
+              {{-hw, radius - shoulder},
+               {-hw + shoulder * 0.4f, radius - shoulder * 0.25f},
+               {-hw + shoulder, radius},
+               {hw - shoulder, radius},
+               {hw - shoulder * 0.4f, radius - shoulder * 0.25f},
+               {hw, radius - shoulder}},
               32, {kShade, kShade, kLight, kShade, kShade});
     return m.Finish("Tyre_Slick");
 }
@@ -180,8 +182,11 @@ std::shared_ptr<engine::Mesh> OffRoad(float radius, float width) {
     const float depth = std::min(0.035f, 0.14f * (radius - CarPartMeshes::RimRadius(radius)));
     const float base = radius - depth;
     // The carcass under the knobs, dark, then staggered blocks standing up to the full radius.
-    m.Revolve(0, {{-hw, radius - shoulder}, {-hw + shoulder, base}, {hw - shoulder, base},
-                  {hw, radius - shoulder}},
+    m.Revolve(0,
+              {{-hw, radius - shoulder},
+               {-hw + shoulder, base},
+               {hw - shoulder, base},
+               {hw, radius - shoulder}},
               24, {kDark, kDark, kDark});
     constexpr int kRows = 16;
     const float step = 2.0f * kPi / kRows;
@@ -206,8 +211,11 @@ std::shared_ptr<engine::Mesh> Banded(float radius, float width, float from, floa
     const float hw = width * 0.5f;
     const float shoulder = Sidewalls(m, radius, width);
     const float rim = CarPartMeshes::RimRadius(radius);
-    m.Revolve(0, {{-hw, radius - shoulder}, {-hw + shoulder, radius}, {hw - shoulder, radius},
-                  {hw, radius - shoulder}},
+    m.Revolve(0,
+              {{-hw, radius - shoulder},
+               {-hw + shoulder, radius},
+               {hw - shoulder, radius},
+               {hw, radius - shoulder}},
               28, {kShade, kLight, kShade});
     // Grooves round the tread.
     for (float x : {-0.2f * width, 0.2f * width})
@@ -221,23 +229,35 @@ std::shared_ptr<engine::Mesh> Banded(float radius, float width, float from, floa
 
 std::shared_ptr<engine::Mesh> WheelStyles::Rim(int style, float rimRadius, float width) {
     switch (style) {
-        case 1: return MultiSpoke(rimRadius, width);
-        case 2: return CrossSpoke(rimRadius, width);
-        case 3: return SolidDish(rimRadius, width);
-        case 4: return SplitSix(rimRadius, width);
-        case 5: return Turbine(rimRadius, width);
-        case 6: return Steel(rimRadius, width);
-        default: return CarPartMeshes::Rim(rimRadius, width);
+        case 1:
+            return MultiSpoke(rimRadius, width);
+        case 2:
+            return CrossSpoke(rimRadius, width);
+        case 3:
+            return SolidDish(rimRadius, width);
+        case 4:
+            return SplitSix(rimRadius, width);
+        case 5:
+            return Turbine(rimRadius, width);
+        case 6:
+            return Steel(rimRadius, width);
+        default:
+            return CarPartMeshes::Rim(rimRadius, width);
     }
 }
 
 std::shared_ptr<engine::Mesh> WheelStyles::Tyre(int style, float radius, float width) {
     switch (style) {
-        case 1: return Slick(radius, width);
-        case 2: return OffRoad(radius, width);
-        case 3: return Banded(radius, width, 0.3f, 0.62f, "Tyre_Whitewall");
-        case 4: return Banded(radius, width, 0.52f, 0.6f, "Tyre_RacingStripe");
-        default: return CarPartMeshes::Tyre(radius, width);
+        case 1:
+            return Slick(radius, width);
+        case 2:
+            return OffRoad(radius, width);
+        case 3:
+            return Banded(radius, width, 0.3f, 0.62f, "Tyre_Whitewall");
+        case 4:
+            return Banded(radius, width, 0.52f, 0.6f, "Tyre_RacingStripe");
+        default:
+            return CarPartMeshes::Tyre(radius, width);
     }
 }
 

@@ -117,7 +117,8 @@ TEST_F(CarPaintGpuTest, MaterialPropertiesPaintAndTheTintMultiplies) {
 }
 
 TEST_F(CarPaintGpuTest, PaintWithAnEmptyMaskLooksExactlyLikeLit) {
-    // A sunlit, shaded box: the paint shader must light it to the very same bytes.
+    // Sunlit, shaded shapes of many triangles: the paint shader must light every pixel of them
+    // to the very same bytes as "Lit" with the paint as its colour.
     RenderSettings::Instance().ambientLight = {0.3f, 0.32f, 0.35f, 1};
     Light* sun = MakeSun({40, 30, 0});
     sun->shadows = false;
@@ -128,21 +129,25 @@ TEST_F(CarPaintGpuTest, PaintWithAnEmptyMaskLooksExactlyLikeLit) {
     auto paint = std::make_shared<Material>("CarPaint");
     paint->SetColor("_MainColor", colour);
     paint->SetTexture("_MainTex", Mask(0));
-    auto box = MeshBuilder::Box({1.2f, 1.2f, 1.2f});
-    MeshRenderer* a = MakeRenderer(box, lit, {-1.2f, 0, 0});
-    MeshRenderer* b = MakeRenderer(box, paint, {1.2f, 0, 0});
-    for (MeshRenderer* r : {a, b}) r->transform().SetRotation(math::Euler(20, 35, 0));
-    auto frame = Frame();
-    ASSERT_TRUE(frame);
-    int compared = 0;
-    for (float dx = -0.4f; dx <= 0.41f; dx += 0.2f)
-        for (float dy = -0.4f; dy <= 0.41f; dy += 0.2f) {
-            glm::ivec4 pa = At(*frame, cam->WorldToScreenPoint({-1.2f + dx, dy, 0}));
-            glm::ivec4 pb = At(*frame, cam->WorldToScreenPoint({1.2f + dx, dy, 0}));
-            EXPECT_EQ(pa, pb) << "offset " << dx << "," << dy;
-            compared += Brightness(pa) > 0 ? 1 : 0;
+    MeshRenderer* box = MakeRenderer(MeshBuilder::Box({1.6f, 1.6f, 1.6f}), lit, {-1.3f, 0, 0});
+    box->transform().SetRotation(math::Euler(20, 35, 0));
+    MeshRenderer* ball = MakeRenderer(MeshBuilder::Sphere(1.1f, 32, 24), lit, {1.3f, 0, 0});
+
+    auto before = Frame();
+    ASSERT_TRUE(before);
+    box->SetSharedMaterial(paint);
+    ball->SetSharedMaterial(paint);
+    auto after = Frame();
+    ASSERT_TRUE(after);
+    int shown = 0, differ = 0;
+    for (int y = 0; y < before->height(); ++y)
+        for (int x = 0; x < before->width(); ++x) {
+            const glm::ivec4 a(before->GetPixel(x, y)), b(after->GetPixel(x, y));
+            shown += Brightness(a) > 0 ? 1 : 0;
+            differ += a != b ? 1 : 0;
         }
-    EXPECT_GT(compared, 10) << "the boxes are in view";
+    EXPECT_GT(shown, kSize * kSize / 20) << "the shapes are in view";
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(CarCatalogueTest, ABuiltCarGetsItsRecordAndItsPaintAsMainMaterial) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->name, "car_3");
     EXPECT_EQ(info->priceCash, CarCatalogue::Cars()[3].priceCash);
-    engine::Node* body = car->node()->Find("Chassis/Body");
+    engine::Node* body = car->node()->Find("Body");
     ASSERT_NE(body, nullptr);
     ASSERT_NE(info->mainMaterial, nullptr);
     EXPECT_EQ(info->mainMaterial, body->GetComponent<engine::MeshRenderer>()->sharedMaterial());

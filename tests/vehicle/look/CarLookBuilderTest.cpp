@@ -52,12 +52,10 @@ TEST_F(CarLookTest, EveryStyleMakesTheDocumentedNodes) {
             SCOPED_TRACE(Name(look));
 
             ASSERT_TRUE(parts.body);
-            // The body's parts hang under the chassis, which stays where the root is.
-            Node* chassis = root->Find("Chassis");
-            ASSERT_TRUE(chassis);
-            EXPECT_EQ(chassis->transform().localPosition(), glm::vec3(0));
-            EXPECT_EQ(chassis->transform().localRotation(), glm::quat(1, 0, 0, 0));
-            EXPECT_EQ(parts.body->parent(), chassis);
+            // The body carries the parts that come off, and stays where the root is.
+            EXPECT_EQ(parts.body->parent(), root);
+            EXPECT_EQ(parts.body->transform().localPosition(), glm::vec3(0));
+            EXPECT_EQ(parts.body->transform().localRotation(), glm::quat(1, 0, 0, 0));
             EXPECT_EQ(parts.body->name(), "Body");
             ASSERT_TRUE(parts.bodyRenderer);
             EXPECT_EQ(parts.bodyRenderer->node(), parts.body);
@@ -90,7 +88,7 @@ TEST_F(CarLookTest, EveryStyleMakesTheDocumentedNodes) {
             EXPECT_EQ(parts.spoiler != nullptr, extras);
             for (Node* part : parts.detachables) {
                 ASSERT_TRUE(part);
-                EXPECT_EQ(part->parent(), chassis) << part->name();
+                EXPECT_EQ(part->parent(), parts.body) << part->name();
                 auto* r = part->GetComponent<engine::MeshRenderer>();
                 ASSERT_TRUE(r) << part->name();
                 ASSERT_TRUE(r->mesh);

@@ -14,6 +14,9 @@
 #include "vehicle/look/CarHull.h"
 #include "vehicle/look/CarLookBuilder.h"
 #include "vehicle/look/CarPreview.h"
+#include "vehicle/look/CarStyling.h"
+#include "vehicle/look/DecalMapping.h"
+#include "vehicle/look/DecalPatterns.h"
 
 namespace vehicle {
 namespace {
@@ -151,6 +154,62 @@ TEST_F(CarLookGpuTest, EveryStyleShowsPaintDarkGlassAndDarkTyresWhereTheyAre) {
     const char* dir = std::getenv("TMPDIR");
     std::string path = std::string(dir && *dir ? dir : "/tmp") + "/korvane_car_looks.png";
     EXPECT_TRUE(engine::ImageFile::WritePng(atlas, path)) << path;
+}
+
+TEST_F(CarLookGpuTest, ADecalShowsInItsOwnColourOnBothDoors) {
+    CarLookSettings look;
+    const glm::vec4 red(0.85f, 0.1f, 0.1f, 1), green(0.1f, 0.8f, 0.2f, 1);
+    look.paint = red;
+    Node* root = Node::Create("Car");
+    CarBodyParts parts = BuildCarLook(*root, look);
+    const int number = CarStyling::DecalIndex("Decal_04");
+
+    // Points on the left door's skin, found through the wrap space: one in the roundel's ring
+    // on its middle, one in the paint ahead of the roundel.
+    const CarHull hull(Sanitized(look));
+    const DecalMapping map = DecalMapping::ForHull(hull);
+    const float middle = hull.ZAt(2.05f / 4.3f);
+    auto skin = [&](float t, float z) {
+        const CarHull::Station s = hull.SectionAt(hull.UAt(z));
+        const glm::vec2 belt = s.p[CarHull::kBelt], bulge = s.p[CarHull::kBulge];
+        const glm::vec2 p = belt + (bulge - belt) * t;
+        return glm::vec3(-p.x, p.y, z);
+    };
+    auto covered = [&](float t, float z) {
+        return DecalPatterns::Covers(number, map.UV(skin(t, z)));
+    };
+    float inRing = -1;
+    for (float t = 0.05f; t < 0.95f && inRing < 0; t += 0.01f)
+        if (covered(t - 0.02f, middle) && covered(t, middle) && covered(t + 0.02f, middle))
+            inRing = t;
+    ASSERT_GE(inRing, 0) << "the roundel crosses the door's middle";
+    const glm::vec3 ring = skin(inRing, middle), paint = skin(0.6f, middle + 0.5f);
+    ASSERT_FALSE(DecalPatterns::Covers(number, map.UV(paint)));
+
+    struct Case {
+        const char* what;
+        int decal;
+        bool decalShows;
+    };
+    const Case cases[] = {{"no decal", -1, false}, {"the race number", number, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarStyling::SetPaint(*root, red, c.decal, green);
+        for (float side : {1.0f, -1.0f}) {
+            const char* door = side > 0 ? "left door" : "right door";
+            auto shot = Shot(parts, {side, -0.08f, 0});
+            ASSERT_TRUE(shot);
+            const glm::vec3 flip(side, 1, 1);
+            const glm::ivec4 inside = At(*shot, ring * flip), outside = At(*shot, paint * flip);
+            EXPECT_GT(outside.r, outside.g + 40) << door << ": paint";
+            if (c.decalShows) {
+                EXPECT_GT(inside.g, inside.r + 40) << door << ": the decal's colour";
+            } else {
+                EXPECT_GT(inside.r, inside.g + 40) << door << ": paint";
+            }
+        }
+    }
+    DestroyImmediate(root);
 }
 
 }  // namespace
