@@ -26,7 +26,8 @@ namespace vehicle {
 struct CarBodyParts {
     enum Wheel { kFrontLeft, kFrontRight, kRearLeft, kRearRight };
 
-    /// "Body": the hull with windows, lamps and trim, and the driver under it.
+    /// "Body": the hull with windows, lamps and trim, and under it the driver and the parts
+    /// that come off, so a display car's body moves as one (CarStyling::Chassis).
     engine::Node* body = nullptr;
     /// The body's mesh, the one damage deforms. Sub-meshes: paint, stripe (empty without
     /// one), glass, trim, headlights, tail lights, dark underbody and cabin lining.
