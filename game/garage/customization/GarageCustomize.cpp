@@ -43,6 +43,15 @@ bool Flag(const std::vector<bool>& flags, int i) {
     return i >= 0 && i < static_cast<int>(flags.size()) && flags[i];
 }
 
+// The id of the decal whose mask the paint shows; empty for none.
+std::string WornDecal(const engine::Material& paint) {
+    const auto mask = paint.GetTexture(CarStyling::kMainTex);
+    const auto& decals = CarStyling::DecalIds();
+    for (int k = 0; mask && k < static_cast<int>(decals.size()); ++k)
+        if (CarStyling::DecalTexture(k) == mask) return decals[k];
+    return {};
+}
+
 // The record of the car on display, marked as the player's own look; the caller changes it and
 // then calls Stored. A car customized for the first time starts from what it wears now (its
 // paint, decal and wheels as shown), not from the record's blank defaults, so buying one thing
@@ -57,11 +66,7 @@ CarLooks::Entry& LookOf(const std::string& carId, engine::Node* car,
         if (paint) {
             entry.look.mainColor = paint->GetColor(CarStyling::kMainColor);
             entry.look.decorColor = paint->GetColor(CarStyling::kDecalColor);
-            entry.look.decalTextureId.clear();
-            const auto mask = paint->GetTexture(CarStyling::kMainTex);
-            const auto& decals = CarStyling::DecalIds();
-            for (int k = 0; mask && k < static_cast<int>(decals.size()); ++k)
-                if (CarStyling::DecalTexture(k) == mask) entry.look.decalTextureId = decals[k];
+            entry.look.decalTextureId = WornDecal(*paint);
         }
         if (car) {
             const auto [rim, tyre] = CarStyling::Wheels(*car);
@@ -338,8 +343,13 @@ void GarageController::ShowCustomizeDecal() {
     if (!decal) return;
     decal->carId = CurrentCarId();
     decal->material = currentCarMat;
+    // The decal the car shows now: its record's, or for a car never customized its own.
     const CarLooks::Entry* entry = CarLooks::Current().Find(decal->carId);
-    const std::string decalId = entry ? entry->look.decalTextureId : std::string();
+    std::string decalId;
+    if (entry && entry->customized)
+        decalId = entry->look.decalTextureId;
+    else if (currentCarMat)
+        decalId = WornDecal(*currentCarMat);
     if (SelectOptionPanel* panel = decal->selectDecalPanel.get())
         panel->SetIndex(CustomizeDecalUIController::PanelIndexOf(decalId),
                         CustomizeDecalUIController::OptionCount());

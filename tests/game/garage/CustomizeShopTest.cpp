@@ -402,6 +402,16 @@ TEST_F(CustomizeShopTest, TheFirstApplyKeepsWhatTheCarWoreForEverythingElse) {
     EXPECT_EQ(Look()->look.decalTextureId, CarStyling::DecalIds()[0]);
 }
 
+TEST_F(CustomizeShopTest, TheDecalEditorStartsAtTheDecalTheCarShows) {
+    OpenShop(1000);
+    // A car that came with a decal of its own, never customized.
+    garage()->currentCarMat->SetTexture(CarStyling::kMainTex, CarStyling::DecalTexture(2));
+    OpenEditor("ButtonDecal");
+    EXPECT_EQ(garage()->customizeDecal->selectDecalPanel->index, 3);
+    EXPECT_EQ(garage()->customizeDecal->decalName->text, CarStyling::DecalNames()[2]);
+    EXPECT_EQ(DecalMask(), CarStyling::DecalTexture(2)) << "opening changes nothing";
+}
+
 TEST_F(CustomizeShopTest, WhileAPanelComesOrGoesASecondPressIsSwallowed) {
     OpenShop(1000);
     Click(kMenu + "ButtonPaint");
