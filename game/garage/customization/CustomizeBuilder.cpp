@@ -290,12 +290,14 @@ engine::RectTransform* WheelImage(Node* parent, float size) {
         {0.08f, 0.08f, 0.1f, 1});
     Img(wheel, "Rim", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f}, UiSprites::Circle(),
         {0.78f, 0.8f, 0.86f, 1});
-    for (int i = 0; i < 5; ++i) {
+    // Five spokes at first; the rim editor shows as many of the twelve as the style has.
+    for (int i = 0; i < 12; ++i) {
         Node* arm = Group(wheel, "Spoke" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {0, 0});
         arm->transform().SetLocalRotation(
             glm::angleAxis(glm::radians(72.0f * i), glm::vec3(0, 0, 1)));
         Img(arm, "Bar", {0.5f, 0.5f}, {0, size * 0.17f}, {size * 0.09f, size * 0.3f}, nullptr,
             {0.35f, 0.37f, 0.42f, 1});
+        arm->SetActive(i < 5);
     }
     Img(wheel, "Hub", {0.5f, 0.5f}, {0, 0}, {size * 0.2f, size * 0.2f}, UiSprites::Circle(),
         {0.25f, 0.26f, 0.3f, 1});
@@ -385,7 +387,9 @@ void BuildRim(Node* panel, Node* world, GarageController& g) {
     constexpr float kScale = 0.45f;
     Label(body, "RimCaption", {0.5f, 1}, {-95, -74}, {180, 28}, "RIM", 20, kSoft);
     Label(body, "TyreCaption", {0.5f, 1}, {95, -74}, {180, 28}, "TYRE", 20, kSoft);
-    rim->selectWheelPanel = RimColumn(body, {-95, -226}, kScale);
+    auto* rims = RimColumn(body, {-95, -226}, kScale);
+    rim->selectWheelPanel = rims;
+    rim->rimPicture = rims->wheelRect->node();
     rim->selectTirePanel = TyreColumn(body, {95, -226}, kScale);
     rim->rimName = Label(body, "TextRim", {0.5f, 1}, {-95, -362}, {190, 30}, "", 20, kWhite);
     rim->tireName = Label(body, "TextTyre", {0.5f, 1}, {95, -362}, {190, 30}, "", 20, kWhite);

@@ -1,5 +1,7 @@
 #include "game/garage/customization/CustomizeRimUIController.h"
 
+#include <iterator>
+
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
@@ -53,6 +55,26 @@ void CustomizeRimUIController::ShowNames() {
     };
     if (rimName) rimName->text = name(vehicle::CarStyling::RimNames(), wheelIndex);
     if (tireName) tireName->text = name(vehicle::CarStyling::TyreNames(), tireIndex);
+    if (engine::Node* picture = rimPicture.get()) {
+        // The picture's spokes, spread evenly, as many as the style's.
+        const int spokes = SpokesOf(wheelIndex);
+        for (int k = 0;; ++k) {
+            engine::Node* arm = picture->Find("Spoke" + std::to_string(k));
+            if (!arm) break;
+            arm->SetActive(k < spokes);
+            if (k < spokes)
+                arm->transform().SetLocalRotation(
+                    engine::math::Euler({0, 0, 360.0f * static_cast<float>(k) / spokes}));
+        }
+    }
+}
+
+int CustomizeRimUIController::SpokesOf(int rim) {
+    // In the styles' order: five spoke, multi spoke, cross spoke, solid dish, split six,
+    // turbine, steel.
+    static constexpr int kSpokes[] = {5, 10, 4, 0, 6, 12, 8};
+    if (rim < 0 || rim >= static_cast<int>(std::size(kSpokes))) return 5;
+    return kSpokes[rim];
 }
 
 void CustomizeRimUIController::CollectWheels() {
@@ -140,7 +162,7 @@ void CustomizeRimUIController::Apply() {
 void CustomizeRimUIController::DeclareRefs(engine::RefList& refs) {
     CustomizePanel::DeclareRefs(refs);
     refs(selectWheelPanel, selectTirePanel, distanceSlider, oscilation, rimName, tireName,
-         carObject, chassis, wheels[0], wheels[1], wheels[2], wheels[3]);
+         rimPicture, carObject, chassis, wheels[0], wheels[1], wheels[2], wheels[3]);
 }
 
 }  // namespace game

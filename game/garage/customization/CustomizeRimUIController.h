@@ -38,6 +38,11 @@ public:
     /// Show the chosen styles' names.
     engine::Ref<engine::Text> rimName;
     engine::Ref<engine::Text> tireName;
+    /// The rim panel's wheel picture; its children "Spoke0".. are shown as the style has them.
+    engine::Ref<engine::Node> rimPicture;
+
+    /// Spokes the picture draws for rim style `rim` (0: a solid dish).
+    static int SpokesOf(int rim);
     /// Rim index, tyre index and suspension after an apply.
     std::function<void(int, int, float)> OnApply;
 

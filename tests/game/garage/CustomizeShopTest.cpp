@@ -211,6 +211,13 @@ TEST_F(CustomizeShopTest, ClosingTheWheelEditorUndoesWheelsTurnAndHeight) {
     Click(kShop + "CustomizeWheels/Panel/TyrePanel/ButtonNext");
     EXPECT_EQ(CarStyling::Wheels(*car), std::make_pair(wheels.first + 1, wheels.second + 1));
     EXPECT_NEAR(frontLeft->transform().localEulerAngles().y, 25, 1e-3) << "turned to show the rim";
+    // The rim panel's picture has the new style's spokes.
+    auto* rimEditor = garage()->customizeRim.get();
+    int spokes = 0;
+    for (const auto& child : rimEditor->rimPicture->children())
+        spokes += child->name().rfind("Spoke", 0) == 0 && child->activeSelf();
+    EXPECT_EQ(spokes, game::CustomizeRimUIController::SpokesOf(wheels.first + 1));
+    EXPECT_EQ(rimEditor->rimName->text, CarStyling::RimNames()[wheels.first + 1]);
     game::SimpleSlider* slider = garage()->customizeRim->distanceSlider.get();
     // Just inside the track's right end.
     Touch(slider->sliderRect.get(), {slider->slideDistance - 1, 0});
