@@ -240,6 +240,9 @@ void GarageController::SetCarInfo(const CarInfoData& carData) {
 
 void GarageController::UpdateCarFrameState(CarUIFrame* carUIFrame) {
     if (!carUIFrame) return;
+    // A car is styled once it is the player's: paint bought for a car not owned would be
+    // money spent on nothing the player can drive.
+    SetActive(buttonCustomize, !carUIFrame->isLock);
     if (carUIFrame->isLock) {
         SetButtonUnlockCar(carUIFrame->costCash, carUIFrame->costDiamond, carUIFrame->costAds);
         return;
@@ -382,6 +385,7 @@ void GarageController::UnlockAllCar() {
 }
 
 void GarageController::OnClickCustomize() {
+    if (const CarUIFrame* current = currentCarSelected.get(); current && current->isLock) return;
     SetActive(goCarInfo, false);
     SetActive(goScrollCar, false);
     SetActive(goCustomizeCar, true);

@@ -363,6 +363,22 @@ TEST_F(GarageTest, CustomizeSwapsThePanelsAndEquipButtonsFollowTheItem) {
     }
 }
 
+TEST_F(GarageTest, OnlyAnOwnedCarCanBeStyled) {
+    Open();
+    GarageController* g = garage();
+    ASSERT_GE(g->listCarUIFrames.size(), 2u);
+    g->ShowSelectedCar(0);  // the car a new profile owns
+    EXPECT_TRUE(Shown(g->buttonCustomize));
+    g->ShowSelectedCar(1);
+    ASSERT_TRUE(g->currentCarSelected->isLock);
+    EXPECT_FALSE(Shown(g->buttonCustomize));
+    g->OnClickCustomize();  // a press that raced the button going away
+    EXPECT_FALSE(Shown(g->goCustomizeCar));
+    EXPECT_TRUE(Shown(g->goCarInfo));
+    g->UnlockCarExternal(1);
+    EXPECT_TRUE(Shown(g->buttonCustomize));
+}
+
 /// A loose part as a richer car would carry it: the vehicle package's part component with a
 /// joint and a body of its own, and a particle effect beside it.
 engine::Node* AddLoosePart(engine::Node* car) {
