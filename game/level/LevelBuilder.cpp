@@ -1,6 +1,7 @@
 #include "game/level/LevelBuilder.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/level/CarVolumeSlowdown.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/CourseBuilder.h"
+#include "game/level/WorldDressing.h"
 #include "game/level/CourseEdge.h"
 #include "game/level/TrackController.h"
 #include "game/profile/FallBreakLevelController.h"
@@ -171,7 +173,11 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
     CourseBuilder::AddGround(level.spawn, 4000, level.groundHeight, level.sky.ground, root);
 
     Node* course = Node::Create("Course", root);
-    for (const CoursePiece& piece : level.pieces) CourseBuilder::AddPiece(piece, course);
+    for (const CoursePiece& piece : level.pieces)
+        CourseBuilder::AddPiece(piece, course,
+                                WorldDressing::DropsWalls(level, piece)
+                                    ? level.groundHeight
+                                    : std::numeric_limits<float>::quiet_NaN());
     for (const BlockPiece& block : level.blocks) CourseBuilder::AddBlock(block, course);
 
     AddSpeedArrows(level, course);
@@ -194,6 +200,7 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
 
     Node* scenery = Node::Create("Scenery", root);
     for (const SceneryItem& item : level.scenery) CourseBuilder::AddScenery(item, scenery);
+    WorldDressing::AddWorld(level, root);
 
     // The checkpoints are built inactive under their list, so the list wakes first and decides
     // which of them to show.

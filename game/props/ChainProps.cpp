@@ -113,7 +113,8 @@ void ChainGenerator::Build() {
         int i = static_cast<int>(chains.size());
         engine::Node* original = linkTemplates[i % templates].get();
         engine::Node* link = engine::Instantiate(*original, node());
-        link->SetActive(true);
+        // Placed and wired while inactive: its body and joint are made once, where it hangs.
+        link->SetActive(false);
         link->transform().SetLocalPosition({0, -offset * static_cast<float>(i), 0});
         if (rotateMidChains)
             link->transform().SetLocalEulerAngles(i % 2 == 1 ? glm::vec3(0, 90, 90)
@@ -123,6 +124,9 @@ void ChainGenerator::Build() {
         link->SetName(LinkName(i, n, endIsKinematic));
         chains.emplace_back(link);
         UpdateJoint(link, i);
+        if (i == 0 || i == n - 1)
+            SetKinematic(link, i == 0 ? startIsKinematic : endIsKinematic);
+        link->SetActive(true);
     }
     builtCount_ = n;
     if (!chains.empty()) {

@@ -80,8 +80,7 @@ void WaterFoamCapture::Awake() {
         camera->backgroundColor = {0, 0, 0, 0};
         camera->depth = -10;  // before the view that samples it
     }
-    // The foam is only ever seen through the ocean.
-    if (replicateCamera) replicateCamera->cullingMask &= ~foamBit;
+    if (replicateCamera) Replicate(replicateCamera.get());
     if (oceanMaterial) oceanMaterial->SetTexture("_FoamMap", renderTexture->colorTexture());
 }
 
@@ -97,9 +96,21 @@ void WaterFoamCapture::MarkDisabled() {
     node()->SetActive(false);
 }
 
+void WaterFoamCapture::Replicate(engine::Camera* camera) {
+    replicateCamera = camera;
+    // The foam is only ever seen through the ocean.
+    if (camera) camera->cullingMask &= ~(1u << FoamLayer());
+}
+
 void WaterFoamCapture::LateUpdate() {
     engine::Camera* c = replicateCamera.get();
-    if (!c) return;
+    if (!c) {
+        // Built before the level's camera: follow the main one once there is one.
+        engine::Camera* main = engine::Camera::main();
+        if (!main || main == GetComponent<engine::Camera>()) return;
+        Replicate(main);
+        c = main;
+    }
     transform().SetLocalPosition(c->transform().position());
     transform().SetLocalRotation(c->transform().rotation());
     if (auto* own = GetComponent<engine::Camera>()) {

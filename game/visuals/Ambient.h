@@ -7,6 +7,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 class Camera;
@@ -59,6 +62,9 @@ public:
 
     void MarkEnabled();
     void MarkDisabled();
+    /// Follows `camera`, which stops drawing the foam layer. Without one the capture follows
+    /// the main camera once there is one.
+    void Replicate(engine::Camera* camera);
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;

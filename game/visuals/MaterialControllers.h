@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Sequence.h"
 
 namespace engine {
