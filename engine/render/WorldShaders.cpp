@@ -99,18 +99,35 @@ float ShadowLight() {
 #endif
 out vec4 o_color;
 FOG_FUNCTION
+#ifdef WORLD_UV
+// Detail and bumps laid on the world's axes (metres / 3) rather than the mesh's UVs, for
+// meshes whose UVs a modifier has given another use.
+vec2 WorldUv(vec3 n) {
+    vec3 a = abs(n);
+    vec3 p = v_worldPos / 3.0;
+    if (a.y >= a.x && a.y >= a.z) return p.xz;
+    return a.x > a.z ? p.zy : p.xy;
+}
+#endif
 void main() {
     float m = texture(_MaskTex, v_uv0 * _MaskTex_ST.xy + _MaskTex_ST.zw).r;
+#ifdef WORLD_UV
+    vec2 detailUv = WorldUv(normalize(v_normal));
+    vec2 mainUv = detailUv;
+#else
+    vec2 detailUv = v_uv0;
+    vec2 mainUv = v_uv;
+#endif
     vec4 albedo = v_color * mix(_ColorA, _ColorB, m);
 #ifdef MAIN_TEXTURE
     // The detail texture is centred on mid-grey: it shades the colour up and down.
-    albedo.rgb *= 1.0 + (texture(_MainTex, v_uv).rgb - 0.5) * 2.0 * _AlbedoStrength;
+    albedo.rgb *= 1.0 + (texture(_MainTex, mainUv).rgb - 0.5) * 2.0 * _AlbedoStrength;
 #endif
     vec3 n = normalize(v_normal);
 #ifdef NORMAL_MAP
-    vec2 bumpUv = v_uv0 * _BumpMap_ST.xy + _BumpMap_ST.zw;
+    vec2 bumpUv = detailUv * _BumpMap_ST.xy + _BumpMap_ST.zw;
     vec2 slope = (texture(_BumpMap, bumpUv).rg * 2.0 - 1.0) * _NormalStrength +
-                 (texture(_NormalMap, v_uv).rg * 2.0 - 1.0) * _NormalStrenth;
+                 (texture(_NormalMap, mainUv).rg * 2.0 - 1.0) * _NormalStrenth;
     n = Perturb(n, bumpUv, slope);
 #endif
     float diffuse = max(dot(n, kv_sunDir), 0.0);
@@ -218,7 +235,7 @@ std::vector<std::pair<std::string, Shader::Definition>> WorldShaders::Definition
     Shader::Definition track;
     track.vertex = kTrackVertex;
     track.fragment = WithFog(kTrackFragment);
-    track.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "SHADOWS", "NORMAL_MAP"};
+    track.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "SHADOWS", "NORMAL_MAP", "WORLD_UV"};
     track.instanced = {"_Color", "_MainTex_ST"};
     track.defaults = {{"_Color", {1, 1, 1, 1}},         {"_ColorA", {1, 1, 1, 1}},
                       {"_ColorB", {1, 1, 1, 1}},        {"_SpecColor", {1, 1, 1, 1}},

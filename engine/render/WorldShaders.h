@@ -14,7 +14,8 @@ namespace engine {
 /// black, "_ColorB" where white; white without a mask), with "_MaskTex_ST"; a detail texture
 /// "_MainTex" ("_MainTex_ST") mixed in by "_AlbedoStrength"; with NORMAL_MAP, the normals of
 /// "_BumpMap" ("_BumpMap_ST") scaled by "_NormalStrength" plus those of "_NormalMap" (on the
-/// main UVs) scaled by "_NormalStrenth"; a highlight of "_SpecColor" × "_Shininess".
+/// main UVs) scaled by "_NormalStrenth"; a highlight of "_SpecColor" × "_Shininess". WORLD_UV
+/// lays the detail and the bumps on the world's axes instead of the UVs.
 ///
 /// "Ocean": the sea; its colour "_Color" deepening to "_DeepColor", the sun's glint from
 /// "_LightDirection" (towards the light), the sky's colour "_SkyColor" at grazing angles, and a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider.h"
@@ -89,6 +90,9 @@ void WorldDressing::DressTrack(Node& piece, CoursePiece::Kind kind, const glm::v
                 c.fillFirstColor = c.fillLastColor = {0.70f, 0.72f, 0.76f, 1};
             });
             if (!std::isfinite(wallDepth)) break;
+            // The wall's modifier gives U to the height: the grain goes by the world instead.
+            m->EnableKeyword("WORLD_UV");
+            m->SetVector("_BumpMap_ST", {1, 1, 0, 0});
             auto* modifier = piece.AddComponent<TrackAsphaltWallMeshModifier>();
             modifier->height = wallDepth;
             modifier->generator = generator;
@@ -256,6 +260,24 @@ engine::Node* WorldDressing::AddTurbine(const TurbinePlace& place, Node* parent,
     return t;
 }
 
+engine::Node* WorldDressing::AddGantry(const glm::vec3& from, const glm::vec3& to, Node* parent) {
+    static const auto paint = Lit("Gantry", {0.85f, 0.62f, 0.16f, 1});
+    Node* g = Node::Create("Gantry", parent);
+    const glm::vec3 mid = (from + to) * 0.5f;
+    g->transform().SetPosition(mid);
+    const float span = glm::length(to - from);
+    const float yaw = glm::degrees(std::atan2(to.x - from.x, to.z - from.z));
+    g->transform().SetEulerAngles({0, yaw, 0});
+    Part(g, "Beam", engine::MeshBuilder::Box({0.5f, 0.6f, span + 0.5f}), paint, {0, 0.3f, 0});
+    for (float end : {-0.5f, 0.5f}) {
+        Node* post = Part(g, "Post", engine::MeshBuilder::Box({0.5f, 9, 0.5f}), paint,
+                          {0, -4.2f, end * span});
+        post->AddComponentWith<engine::BoxCollider>(
+            [](engine::BoxCollider& c) { c.size = {0.5f, 9, 0.5f}; });
+    }
+    return g;
+}
+
 int WorldDressing::ChainLayer() {
     static const int layer = [] {
         int found = engine::Layers::NameToLayer("Chain");
@@ -334,6 +356,10 @@ void WorldDressing::AddWorld(const LevelTemplate& level, Node* root) {
     if (level.water.enabled) {
         Node* sea = AddWater(level.water, level.spawn, 4000, root);
         if (auto* q = sea->GetComponent<WaterQuality>()) foam = q->foam.get();
+        // The sea covers the ground plane: the ground keeps its collider, not its drawing.
+        if (level.water.height >= level.groundHeight)
+            if (Node* ground = root->Find("Ground"))
+                if (auto* r = ground->GetComponent<engine::MeshRenderer>()) r->SetEnabled(false);
     }
     if (!level.turbines.empty()) {
         Node* farm = Node::Create("WindFarm", root);
@@ -345,6 +371,26 @@ void WorldDressing::AddWorld(const LevelTemplate& level, Node* root) {
     if (!level.chains.empty()) {
         Node* chains = Node::Create("Chains", root);
         for (const ChainPlace& c : level.chains) AddChain(c, chains);
+        // One gantry over each row of chains hung at the same place along the road.
+        std::vector<const ChainPlace*> done;
+        for (const ChainPlace& c : level.chains) {
+            bool seen = false;
+            for (const ChainPlace* d : done)
+                seen = seen || (std::abs(d->anchor.x - c.anchor.x) < 0.5f &&
+                                std::abs(d->anchor.y - c.anchor.y) < 0.5f);
+            if (seen) continue;
+            done.push_back(&c);
+            float lo = c.anchor.z, hi = c.anchor.z;
+            for (const ChainPlace& o : level.chains) {
+                if (std::abs(o.anchor.x - c.anchor.x) >= 0.5f ||
+                    std::abs(o.anchor.y - c.anchor.y) >= 0.5f)
+                    continue;
+                lo = std::min(lo, o.anchor.z);
+                hi = std::max(hi, o.anchor.z);
+            }
+            AddGantry({c.anchor.x, c.anchor.y, lo - 6.5f}, {c.anchor.x, c.anchor.y, hi + 6.5f},
+                      chains);
+        }
     }
 }
 

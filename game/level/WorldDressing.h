@@ -42,6 +42,9 @@ public:
     /// A chain hanging from a gantry at `place.anchor`, holding its weight; the links are on
     /// ChainLayer() for the pointer tool.
     static engine::Node* AddChain(const ChainPlace& place, engine::Node* parent);
+    /// A beam from `from` to `to` (world, level with each other) on two posts 9 m tall.
+    static engine::Node* AddGantry(const glm::vec3& from, const glm::vec3& to,
+                                   engine::Node* parent);
     /// The physics layer of chain links.
     static int ChainLayer();
     /// The water, turbines and chains of `level` under `root`.
