@@ -237,8 +237,10 @@ std::vector<std::pair<std::string, Shader::Definition>> WorldShaders::Definition
     track.fragment = WithFog(kTrackFragment);
     track.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "SHADOWS", "NORMAL_MAP", "WORLD_UV"};
     track.instanced = {"_Color", "_MainTex_ST"};
-    track.defaults = {{"_Color", {1, 1, 1, 1}},         {"_ColorA", {1, 1, 1, 1}},
-                      {"_ColorB", {1, 1, 1, 1}},        {"_SpecColor", {1, 1, 1, 1}},
+    track.defaults = {{"_Color", {1, 1, 1, 1}},
+                      {"_ColorA", {1, 1, 1, 1}},
+                      {"_ColorB", {1, 1, 1, 1}},
+                      {"_SpecColor", {1, 1, 1, 1}},
                       {"_AlbedoStrength", {0.125f, 0, 0, 0}}};
     out.emplace_back("Track", track);
 

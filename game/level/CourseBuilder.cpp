@@ -94,10 +94,9 @@ Node* CourseBuilder::AddPiece(const CoursePiece& piece, Node* parent, float wall
             sample = engine::TrackSamples::NarrowBridge();
             break;
     }
-    return AddTrack(piece.name, LayPath(piece), std::move(sample), piece.slicesPerMetre, piece.tint,
-                    parent, [&](Node& n) {
-                        WorldDressing::DressTrack(n, piece.kind, piece.tint, wallDepth);
-                    });
+    return AddTrack(
+        piece.name, LayPath(piece), std::move(sample), piece.slicesPerMetre, piece.tint, parent,
+        [&](Node& n) { WorldDressing::DressTrack(n, piece.kind, piece.tint, wallDepth); });
 }
 
 Node* CourseBuilder::AddBlock(const std::string& name, const glm::vec3& size,

@@ -1,8 +1,8 @@
 #include "game/level/LevelBuilder.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,9 +22,9 @@
 #include "game/level/CarVolumeSlowdown.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/CourseBuilder.h"
-#include "game/level/WorldDressing.h"
 #include "game/level/CourseEdge.h"
 #include "game/level/TrackController.h"
+#include "game/level/WorldDressing.h"
 #include "game/profile/FallBreakLevelController.h"
 
 #include "game/level/fallbreak/FallBreakPropBuilder.h"

@@ -557,10 +557,10 @@ void ReadWorld(Reader& r, const json& j, LevelTemplate& level) {
 /// Top-level keys a level file may have; any other is reported (and ignored).
 const std::vector<std::string>& KnownKeys() {
     static const std::vector<std::string> keys = {
-        "name",      "spawn",  "pieces",     "blocks",   "checkpoints", "finish",
-        "outZone",   "finishArea", "slowdowns", "intro",  "sky",         "groundHeight",
-        "scenery",   "par",    "edge",       "scoreRequire", "props",   "authorTime",
-        "water",     "turbines", "chains",   "wallDrop"};
+        "name",    "spawn",      "pieces",    "blocks",       "checkpoints", "finish",
+        "outZone", "finishArea", "slowdowns", "intro",        "sky",         "groundHeight",
+        "scenery", "par",        "edge",      "scoreRequire", "props",       "authorTime",
+        "water",   "turbines",   "chains",    "wallDrop"};
     return keys;
 }
 

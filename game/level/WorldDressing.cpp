@@ -144,8 +144,10 @@ void WorldDressing::DressTrack(Node& piece, CoursePiece::Kind kind, const glm::v
                 [&](TrackMetalRainbowMeshModifier& c) {
                     c.surfaceRenderer = r;
                     c.meshGenerator = generator;
-                    c.colors = {{0.95f, 0.45f, 0.40f, 1}, {0.98f, 0.78f, 0.35f, 1},
-                                {0.55f, 0.85f, 0.45f, 1}, {0.40f, 0.70f, 0.95f, 1},
+                    c.colors = {{0.95f, 0.45f, 0.40f, 1},
+                                {0.98f, 0.78f, 0.35f, 1},
+                                {0.55f, 0.85f, 0.45f, 1},
+                                {0.40f, 0.70f, 0.95f, 1},
                                 {0.70f, 0.50f, 0.90f, 1}};
                     c.normalMap = TrackTextures::GrainNormals();
                     c.normalStrength = 0.4f;
@@ -234,8 +236,9 @@ engine::Node* WorldDressing::AddTurbine(const TurbinePlace& place, Node* parent,
         arm->transform().SetLocalEulerAngles({0, 0, 120.0f * static_cast<float>(k)});
         Node* blade = Part(arm, "Blade", engine::MeshBuilder::Box({1.6f * s, 24 * s, 0.35f * s}),
                            white, {0, 13 * s, 0});
-        blade->AddComponentWith<engine::BoxCollider>(
-            [&](engine::BoxCollider& c) { c.size = {1.6f * s, 24 * s, 0.35f * s}; });
+        blade->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) {
+            c.size = {1.6f * s, 24 * s, 0.35f * s};
+        });
     }
     auto* body = rotor->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) {
         b.isKinematic = true;
@@ -272,8 +275,9 @@ engine::Node* WorldDressing::AddGantry(const glm::vec3& from, const glm::vec3& t
     for (float end : {-0.5f, 0.5f}) {
         Node* post = Part(g, "Post", engine::MeshBuilder::Box({0.5f, 9, 0.5f}), paint,
                           {0, -4.2f, end * span});
-        post->AddComponentWith<engine::BoxCollider>(
-            [](engine::BoxCollider& c) { c.size = {0.5f, 9, 0.5f}; });
+        post->AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& c) {
+            c.size = {0.5f, 9, 0.5f};
+        });
     }
     return g;
 }
@@ -306,8 +310,9 @@ engine::Node* WorldDressing::AddChain(const ChainPlace& place, Node* parent) {
     auto* r = link->AddComponent<engine::MeshRenderer>();
     r->mesh = engine::MeshBuilder::Box({d * 0.95f, 0.14f, 0.32f});
     r->SetSharedMaterial(steel);
-    link->AddComponentWith<engine::BoxCollider>(
-        [&](engine::BoxCollider& c) { c.size = {d * 0.95f, 0.14f, 0.32f}; });
+    link->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) {
+        c.size = {d * 0.95f, 0.14f, 0.32f};
+    });
     link->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) {
         b.mass = 4;
         b.angularDrag = 0.4f;
@@ -336,8 +341,9 @@ engine::Node* WorldDressing::AddChain(const ChainPlace& place, Node* parent) {
         auto* wr = w->AddComponent<engine::MeshRenderer>();
         wr->mesh = engine::MeshBuilder::Box({1.2f, 1.2f, 1.2f});
         wr->SetSharedMaterial(weight);
-        w->AddComponentWith<engine::BoxCollider>(
-            [](engine::BoxCollider& c) { c.size = {1.2f, 1.2f, 1.2f}; });
+        w->AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& c) {
+            c.size = {1.2f, 1.2f, 1.2f};
+        });
         w->AddComponentWith<engine::RigidBody>(
             [&](engine::RigidBody& b) { b.mass = place.weight; });
         w->AddComponentWith<engine::ConfigurableJoint>([&](engine::ConfigurableJoint& j) {

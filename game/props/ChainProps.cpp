@@ -124,8 +124,7 @@ void ChainGenerator::Build() {
         link->SetName(LinkName(i, n, endIsKinematic));
         chains.emplace_back(link);
         UpdateJoint(link, i);
-        if (i == 0 || i == n - 1)
-            SetKinematic(link, i == 0 ? startIsKinematic : endIsKinematic);
+        if (i == 0 || i == n - 1) SetKinematic(link, i == 0 ? startIsKinematic : endIsKinematic);
         link->SetActive(true);
     }
     builtCount_ = n;
@@ -149,10 +148,12 @@ void JointBreaker::Break(engine::Joint& joint) {
 
 void JointBreaker::Highlight(engine::MeshRenderer* renderer) {
     if (renderer == highlighted_.get()) return;
-    if (auto* old = highlighted_.get()) old->material()->SetColor("_EmissionColor", {0, 0, 0, 1});
+    if (auto* old = highlighted_.get())
+        if (auto m = old->material()) m->SetColor("_EmissionColor", {0, 0, 0, 1});
     highlighted_ = renderer;
     if (!renderer) return;
     auto m = renderer->material();
+    if (!m) return;  // nothing drawn to light up
     m->EnableKeyword("_EMISSION");
     m->SetColor("_EmissionColor", {1, 235.0f / 255, 4.0f / 255, 1});
 }
@@ -209,7 +210,9 @@ void DestroyMultiObjectDelayed::Start() {
 
 // ---- wandering body ----
 
-void RandomPos::Start() { initPos = transform().position(); }
+void RandomPos::Start() {
+    initPos = transform().position();
+}
 
 void RandomPos::FixedUpdate() {
     engine::RigidBody* body = targetBody.get();
@@ -237,11 +240,15 @@ void StretchTest::Pose(double t) {
     if (Joint_B) Joint_B->transform().SetPosition(b->transform().position());
 }
 
-void StretchTest::Update() { Pose(engine::Time::time()); }
+void StretchTest::Update() {
+    Pose(engine::Time::time());
+}
 
 // ---- fixed step ----
 
-void FixedDeltaTime::Start() { engine::Time::SetFixedDeltaTime(fixedDeltaTimeValue); }
+void FixedDeltaTime::Start() {
+    engine::Time::SetFixedDeltaTime(fixedDeltaTimeValue);
+}
 
 // ---- pool ----
 
@@ -285,6 +292,8 @@ void ObjectPool::DeactivateAll() {
     }
 }
 
-void ObjectPool::Flush() { Entries().clear(); }
+void ObjectPool::Flush() {
+    Entries().clear();
+}
 
 }  // namespace game

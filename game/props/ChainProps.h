@@ -9,9 +9,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/physics/LayerMask.h"
 
 namespace engine {
 class Joint;
@@ -171,7 +171,9 @@ public:
     void AnimationEvent_OnExitCarDone() {
         if (OnExitCarDone) OnExitCarDone();
     }
-    void OnCloned() override { OnOpenDoor = {}, OnCloseDoor = {}, OnEnterCarDone = {}, OnExitCarDone = {}; }
+    void OnCloned() override {
+        OnOpenDoor = {}, OnCloseDoor = {}, OnEnterCarDone = {}, OnExitCarDone = {};
+    }
 };
 
 /// One pooled template and its instances.

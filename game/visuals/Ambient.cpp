@@ -170,7 +170,9 @@ void AutoRound::Update() {
 
 // ---- emitter ----
 
-void ParticleDistanceEmitter::Start() { previousPosition = transform().localPosition(); }
+void ParticleDistanceEmitter::Start() {
+    previousPosition = transform().localPosition();
+}
 
 int ParticleDistanceEmitter::SetPosition(const glm::vec3& pos, bool emit) {
     transform().SetLocalPosition(pos);

@@ -16,7 +16,9 @@ using engine::MeshRenderer;
 
 namespace {
 
-glm::vec4 St(glm::vec2 tiling) { return {tiling.x, tiling.y, 0, 0}; }
+glm::vec4 St(glm::vec2 tiling) {
+    return {tiling.x, tiling.y, 0, 0};
+}
 
 // Read, change, write back: the properties a controller does not name keep their overrides.
 template <class F>
@@ -56,7 +58,8 @@ void ClearOverrides(MeshRenderer* renderer) {
 
 void MaterialColorControl::UpdateMaterialProperty() {
     for (auto& r : renderers)
-        EditSlot(r.get(), materialIndex, [&](MaterialPropertyBlock& b) { b.SetColor(property, color); });
+        EditSlot(r.get(), materialIndex,
+                 [&](MaterialPropertyBlock& b) { b.SetColor(property, color); });
 }
 
 void MaterialColorControl::Clear() {
@@ -74,7 +77,9 @@ void MPCArrow::UpdateMaterialProperty() {
     });
 }
 
-void MPCArrow::Clear() { ClearOverrides(renderer.get()); }
+void MPCArrow::Clear() {
+    ClearOverrides(renderer.get());
+}
 
 // ---- MPCDotTrack ----
 
@@ -123,7 +128,9 @@ void MPCGutterTrack::UpdateMaterialProperty() {
     if (auto* g = GeneratorOf(surfaceRenderer.get())) g->channel(0).SetVTiling({1, bumpTiling.y});
 }
 
-void MPCGutterTrack::Clear() { ClearOverrides(surfaceRenderer.get()); }
+void MPCGutterTrack::Clear() {
+    ClearOverrides(surfaceRenderer.get());
+}
 
 // ---- MPCMetalPlatform ----
 
@@ -143,7 +150,9 @@ void MPCMetalPlatform::UpdateMaterialProperty() {
     });
 }
 
-void MPCMetalPlatform::Clear() { ClearOverrides(renderer.get()); }
+void MPCMetalPlatform::Clear() {
+    ClearOverrides(renderer.get());
+}
 
 // ---- MPCTargetPlatform ----
 
@@ -183,7 +192,9 @@ void MPCTrackAsphaltSurface::UpdateMaterialProperty() {
          [&](MaterialPropertyBlock& b) { b.SetVector("_MainTex_ST", St(surfNormalTiling)); });
 }
 
-void MPCTrackAsphaltSurface::Clear() { ClearOverrides(sideRenderer.get()); }
+void MPCTrackAsphaltSurface::Clear() {
+    ClearOverrides(sideRenderer.get());
+}
 
 void MPCTrackAsphaltSurface::OnValidate() {
     UpdateMaterialProperty();
@@ -221,7 +232,9 @@ void MPCTrackAsphaltWall::UpdateFillMaterialProperty() {
          [&](MaterialPropertyBlock& b) { b.SetColor("_ColorB", fillLastColor); });
 }
 
-void MPCTrackAsphaltWall::Clear() { ClearOverrides(wallRenderer.get()); }
+void MPCTrackAsphaltWall::Clear() {
+    ClearOverrides(wallRenderer.get());
+}
 
 void MPCTrackAsphaltWall::Start() {
     UpdateSurfaceMaterialProperty();
@@ -283,9 +296,8 @@ void MPCAnimateColor::OnEnable() {
     sequence_ = engine::Tweens::Sequence();
     const float step = std::max(duration, 1e-3f);
     for (int k = 1; k <= count_; ++k) {
-        engine::Tween t = engine::Tweens::To<float>([this] { return time; },
-                                                    [this](float v) { time = v; },
-                                                    static_cast<float>(k), step);
+        engine::Tween t = engine::Tweens::To<float>(
+            [this] { return time; }, [this](float v) { time = v; }, static_cast<float>(k), step);
         t.OnUpdate([this] { UpdateColor(); });
         sequence_.Append(t);
     }

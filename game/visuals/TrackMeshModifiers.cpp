@@ -105,7 +105,9 @@ void TrackAsphaltWallMeshModifier::DeclareRefs(engine::RefList& refs) {
     refs(generator);
 }
 
-void TrackAsphaltWallMeshModifier::OnDestroy() { TakeOff(generator.get(), this); }
+void TrackAsphaltWallMeshModifier::OnDestroy() {
+    TakeOff(generator.get(), this);
+}
 
 // ---- rainbow ----
 
@@ -151,9 +153,13 @@ void TrackMetalRainbowMeshModifier::OnValidate() {
     ModifyMesh(*g);
 }
 
-void TrackMetalRainbowMeshModifier::Clear() { ClearOverrides(surfaceRenderer.get()); }
+void TrackMetalRainbowMeshModifier::Clear() {
+    ClearOverrides(surfaceRenderer.get());
+}
 
-void TrackMetalRainbowMeshModifier::Start() { UpdateMaterialProperty(); }
+void TrackMetalRainbowMeshModifier::Start() {
+    UpdateMaterialProperty();
+}
 
 void TrackMetalRainbowMeshModifier::DeclareRefs(engine::RefList& refs) {
     refs(meshGenerator);
@@ -194,7 +200,7 @@ std::vector<UVDirection> TrackTubeRingMeshModifier::SliceDirections(int slices) 
                     d = UVDirection::A;
             } else if (m == 0) {
                 d = (d == UVDirection::AB || d == UVDirection::B) ? UVDirection::BA
-                                                                   : UVDirection::AB;
+                                                                  : UVDirection::AB;
             }
         }
         out.push_back(d);
@@ -245,7 +251,9 @@ void TrackTubeRingMeshModifier::OnValidate() {
         if (auto* g = generatorOf(k)) g->Rebuild();
 }
 
-void TrackTubeRingMeshModifier::Start() { UpdateMaterialProperty(); }
+void TrackTubeRingMeshModifier::Start() {
+    UpdateMaterialProperty();
+}
 
 // ---- aligner ----
 

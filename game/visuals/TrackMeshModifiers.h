@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/spline/SplineMeshGenerator.h"
 #include "engine/spline/MeshGeneratorOverrider.h"
+#include "engine/spline/SplineMeshGenerator.h"
 
 namespace engine {
 class Mesh;

@@ -46,7 +46,9 @@ float Hash(int x, int y, unsigned seed) {
 // Normals of a height field `h` (0..1 over the texture, tileable), slope scaled by `depth`.
 Texture NormalsOf(const char* name, int size, float depth,
                   const std::function<float(int, int)>& h) {
-    auto at = [&](int x, int y) { return h(((x % size) + size) % size, ((y % size) + size) % size); };
+    auto at = [&](int x, int y) {
+        return h(((x % size) + size) % size, ((y % size) + size) % size);
+    };
     auto t = std::make_shared<engine::Texture2D>(size, size, name);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -146,14 +148,17 @@ const Texture& TrackTextures::Ripples() {
         auto h = [](int x, int y) {
             return 0.65f * Noise(x, y, size, 3) + 0.35f * Noise(x * 2, y * 2, size, 5);
         };
-        auto at = [&](int x, int y) { return h(((x % size) + size) % size, ((y % size) + size) % size); };
+        auto at = [&](int x, int y) {
+            return h(((x % size) + size) % size, ((y % size) + size) % size);
+        };
         auto tex = std::make_shared<engine::Texture2D>(size, size, "Ripples");
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 float dx = (at(x + 1, y) - at(x - 1, y)) * 4.0f;
                 float dy = (at(x, y - 1) - at(x, y + 1)) * 4.0f;
                 float foam = Noise(x * 2, y * 2, size, 9);
-                tex->SetPixel(x, y, {Byte(0.5f - 0.5f * dx), Byte(0.5f - 0.5f * dy), Byte(foam), 255});
+                tex->SetPixel(x, y,
+                              {Byte(0.5f - 0.5f * dx), Byte(0.5f - 0.5f * dy), Byte(foam), 255});
             }
         }
         tex->wrap = engine::TextureWrap::Repeat;

@@ -35,7 +35,9 @@ void WaterQuality::Apply(int level) {
     }
 }
 
-void WaterQuality::Start() { Apply(engine::QualitySettings::GetQualityLevel()); }
+void WaterQuality::Start() {
+    Apply(engine::QualitySettings::GetQualityLevel());
+}
 
 void WaterQuality::Update() {
     int level = engine::QualitySettings::GetQualityLevel();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/spline/TrackPath.h"
 #include "game/level/CourseBuilder.h"
 #include "game/level/LevelLoader.h"
+#include "game/level/WorldDressing.h"
 
 namespace game {
 namespace {
@@ -25,9 +25,10 @@ std::vector<glm::vec3> CoursePoints(const LevelTemplate& level) {
     return out;
 }
 
-[[maybe_unused]] float HorizontalDistance(const std::vector<glm::vec3>& course, glm::vec3 at) {
+float HorizontalDistance(const std::vector<glm::vec3>& course, glm::vec3 at) {
     float best = std::numeric_limits<float>::infinity();
-    for (const glm::vec3& p : course) best = std::min(best, glm::length(glm::vec2(p.x - at.x, p.z - at.z)));
+    for (const glm::vec3& p : course)
+        best = std::min(best, glm::length(glm::vec2(p.x - at.x, p.z - at.z)));
     return best;
 }
 
@@ -39,15 +40,60 @@ std::vector<std::shared_ptr<const LevelTemplate>> AllLevels() {
     return all;
 }
 
-TEST(WorldLevels, PrintBounds) {
+// Turbines stand clear of the course (rotor 25 m across each way, at 61 m), chains hang only
+// over the crash roads, the sea lies below every course it is under, and a third of the
+// levels have one.
+TEST(WorldLevels, SceneryStandsClearOfTheCourses) {
+    int withWater = 0, all = 0;
     for (const auto& l : AllLevels()) {
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (const glm::vec3& p : CoursePoints(*l)) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
+        SCOPED_TRACE(l->name);
+        ++all;
+        const std::vector<glm::vec3> course = CoursePoints(*l);
+        ASSERT_FALSE(course.empty());
+        for (const TurbinePlace& t : l->turbines)
+            EXPECT_GT(HorizontalDistance(course, t.position), 30 * t.scale + 10)
+                << "turbine at " << t.position.x << ", " << t.position.z;
+        for (const ChainPlace& c : l->chains) {
+            const float off = HorizontalDistance(course, c.anchor);
+            if (l->mode == GameMode::Track)
+                EXPECT_GT(off, 12) << "a chain on a track course would block it";
+            else
+                EXPECT_LT(off, 5) << "crash chains hang over the road";
         }
-        std::printf("%d %d x %.0f..%.0f y %.0f..%.0f z %.0f..%.0f\n", static_cast<int>(l->mode),
-                    l->index + 1, lo.x, hi.x, lo.y, hi.y, lo.z, hi.z);
+        if (!l->water.enabled) continue;
+        ++withWater;
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const glm::vec3& p : course) lowest = std::min(lowest, p.y);
+        EXPECT_LT(l->water.height, lowest - 5);
+        EXPECT_GE(l->water.height, l->groundHeight);
+    }
+    EXPECT_GE(withWater * 3, all) << withWater << " of " << all;
+}
+
+// The wall drop applies to road pieces without loops, or the named ones.
+TEST(WorldLevels, WallsDropOnRoadsTheLevelNames) {
+    LevelTemplate level;
+    CoursePiece road, looped, tube;
+    road.name = "Road";
+    looped.name = "Loop";
+    looped.steps.push_back({TrackStep::Kind::Loop});
+    tube.name = "Tube";
+    tube.kind = CoursePiece::Kind::Tube;
+    struct Case {
+        bool all;
+        std::vector<std::string> named;
+        bool road, looped, tube;
+    } cases[] = {
+        {false, {}, false, false, false},
+        {true, {}, true, false, false},
+        {false, {"Loop", "Tube"}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        level.wallDropAll = c.all;
+        level.wallDrop = c.named;
+        EXPECT_EQ(WorldDressing::DropsWalls(level, road), c.road);
+        EXPECT_EQ(WorldDressing::DropsWalls(level, looped), c.looped);
+        EXPECT_EQ(WorldDressing::DropsWalls(level, tube), c.tube);
     }
 }
 
