@@ -162,7 +162,8 @@ TEST_F(PropsTest, BreakerHighlightsTheJointUnderThePointerAndBreaksTheLastOneOnA
     engine::MeshRenderer* lit = breaker->highlighted();
     ASSERT_EQ(lit, found->node()->GetComponent<engine::MeshRenderer>());
     EXPECT_TRUE(lit->material()->IsKeywordEnabled("_EMISSION"));
-    EXPECT_EQ(lit->material()->GetColor("_EmissionColor"), glm::vec4(1, 235.0f / 255, 4.0f / 255, 1));
+    EXPECT_EQ(lit->material()->GetColor("_EmissionColor"),
+              glm::vec4(1, 235.0f / 255, 4.0f / 255, 1));
 
     // Off the chain: no highlight, but a click still breaks the joint found last.
     breaker->Step({1, 1}, false);
@@ -230,7 +231,8 @@ TEST_F(PropsTest, StretchRigSwingsItsEndsInOppositePhase) {
     struct Case {
         double t;
         float a, b;
-    } cases[] = {{0, 0.5f, -0.5f}, {std::acos(-1.0) / 4, 1.0f, -1.0f}, {std::acos(-1.0) * 3 / 4, 0, 0}};
+    } cases[] = {
+        {0, 0.5f, -0.5f}, {std::acos(-1.0) / 4, 1.0f, -1.0f}, {std::acos(-1.0) * 3 / 4, 0, 0}};
     for (const Case& c : cases) {
         s->Pose(c.t);
         EXPECT_NEAR(a->transform().localPosition().z, c.a, 1e-5f) << c.t;

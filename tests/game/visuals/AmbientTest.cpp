@@ -184,7 +184,9 @@ TEST_F(AmbientTest, AutoRoundSpinsOnItsOwnAxesOrOnItsWorldAngles) {
     struct Case {
         bool round, rotate;
         glm::vec3 forward;  // where +Z points after one second
-    } cases[] = {{true, false, {-1, 0, 0}}, {false, true, {-1, 0, 0}}, {true, true, {0, 0, -1}},
+    } cases[] = {{true, false, {-1, 0, 0}},
+                 {false, true, {-1, 0, 0}},
+                 {true, true, {0, 0, -1}},
                  {false, false, {0, 0, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.round) + std::to_string(c.rotate));
@@ -214,10 +216,9 @@ TEST_F(AmbientTest, DistanceEmitterEmitsByTheWholeParticlesItsMoveIsWorth) {
         bool emit;
         int want;
     } cases[] = {
-        {{0.4f, 0, 0}, true, 0},   // less than half a metre: nothing
-        {{0.4f, 0, 1.9f}, true, 3},
-        {{5, 0, 1.9f}, false, 0},  // moved without emitting
-        {{5, 0, 1.9f}, true, 0},   // not moved
+        {{0.4f, 0, 0}, true, 0},                               // less than half a metre: nothing
+        {{0.4f, 0, 1.9f}, true, 3}, {{5, 0, 1.9f}, false, 0},  // moved without emitting
+        {{5, 0, 1.9f}, true, 0},                               // not moved
         {{5, 3, 1.9f}, true, 6},
     };
     int total = 0;

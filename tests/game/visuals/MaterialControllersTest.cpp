@@ -209,8 +209,7 @@ TEST_F(ControllersTest, AnimateColorCyclesThroughItsColours) {
         float time;
     } cases[] = {
         {0.5, 0.75f},  // out quad: three quarters of the way at half the time
-        {1.0, 1.0f},   {1.5, 1.75f}, {2.5, 2.75f},
-        {3.5, 0.75f},  // looped
+        {1.0, 1.0f},  {1.5, 1.75f}, {2.5, 2.75f}, {3.5, 0.75f},  // looped
     };
     double now = 0;
     const double dt = 1.0 / 100;
@@ -229,8 +228,11 @@ TEST_F(ControllersTest, AnimateColorCyclesThroughItsColours) {
     struct At {
         float time;
         glm::vec4 colour;
-    } ats[] = {{0, c0}, {0.5f, (c0 + c1) * 0.5f}, {1, c1}, {2.5f, (c2 + c0) * 0.5f},
-                 {2.75f, c2 * 0.25f + c0 * 0.75f}};
+    } ats[] = {{0, c0},
+               {0.5f, (c0 + c1) * 0.5f},
+               {1, c1},
+               {2.5f, (c2 + c0) * 0.5f},
+               {2.75f, c2 * 0.25f + c0 * 0.75f}};
     for (const At& at : ats) EXPECT_EQ(a->ColorAt(at.time), at.colour) << at.time;
     r->node()->SetActive(false);  // disabled: the cycle stops
     const float stopped = a->time;

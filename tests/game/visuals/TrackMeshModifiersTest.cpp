@@ -134,7 +134,8 @@ TEST_F(AsphaltWallTest, ARoadOnItsGeneratorStandsOnAWallAndItsCapsCollide) {
     EXPECT_EQ(collider->mesh(), w->fillFirstMesh);
     // The start cap spans the block's whole width below the road.
     float lo = 1e9f, hi = -1e9f;
-    for (const glm::vec3& p : w->fillFirstMesh->positions) lo = std::min(lo, p.z), hi = std::max(hi, p.z);
+    for (const glm::vec3& p : w->fillFirstMesh->positions)
+        lo = std::min(lo, p.z), hi = std::max(hi, p.z);
     EXPECT_NEAR(hi - lo, 11, 1e-3f);
 
     // Gone, it takes itself off the generator's list.
@@ -190,7 +191,10 @@ TEST(TubeRingTest, SlicesWalkTheDirectionsByPad) {
     struct Map {
         D d;
         float v, want;
-    } maps[] = {{D::AB, 0.6f, 0.6f}, {D::A, 1, 0.49f}, {D::B, 0, 0.5f}, {D::B, 1, 0.99f},
+    } maps[] = {{D::AB, 0.6f, 0.6f},
+                {D::A, 1, 0.49f},
+                {D::B, 0, 0.5f},
+                {D::B, 1, 0.99f},
                 {D::BA, 0.25f, 0.75f}};
     for (const Map& m : maps) EXPECT_FLOAT_EQ(MapV(m.d, m.v), m.want);
 
@@ -209,7 +213,8 @@ TEST(ChildAlignerTest, ChildrenLineUpAlongTheObjectsOwnAxes) {
     n->transform().SetPosition({3, 1, 2});
     n->transform().SetEulerAngles({0, 90, 0});
     ASSERT_NEAR(n->transform().forward().x, 1, 1e-5f) << "yaw 90 faces +X";
-    for (int k = 0; k < 3; ++k) engine::Node::Create("Child", n)->transform().SetPosition({0, 50, 0});
+    for (int k = 0; k < 3; ++k)
+        engine::Node::Create("Child", n)->transform().SetPosition({0, 50, 0});
     auto* a = n->AddComponent<ChildAligner>();
     a->padding = {0, 0, 5};
     a->OnValidate();
@@ -220,8 +225,7 @@ TEST(ChildAlignerTest, ChildrenLineUpAlongTheObjectsOwnAxes) {
     a->apply = false;
     n->GetChild(1)->transform().SetPosition({0, 0, 0});
     a->OnValidate();
-    EXPECT_NEAR(glm::length(n->GetChild(1)->transform().position()), 0, 1e-5f)
-        << "off: left alone";
+    EXPECT_NEAR(glm::length(n->GetChild(1)->transform().position()), 0, 1e-5f) << "off: left alone";
 }
 
 }  // namespace
