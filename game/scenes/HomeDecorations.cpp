@@ -14,7 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/level/CourseBuilder.h"
 #include "game/level/LevelTemplate.h"
+#include "game/level/WorldDressing.h"
 #include "game/profile/UserData.h"
+#include "game/visuals/TrackMeshModifiers.h"
 #include "vehicle/core/VehicleManager.h"
 
 namespace game {
@@ -155,6 +157,22 @@ void BuildPark(Node* parent) {
         tower.scale = 1.4f;
         CourseBuilder::AddScenery(tower, parent);
     }
+    // A wind farm on the skyline beyond the park, across the home camera's view, lined up by
+    // its aligner.
+    Node* farm = Node::Create("WindFarm", parent);
+    farm->transform().SetPosition({-187, 0, 98});
+    farm->transform().SetEulerAngles({0, -43, 0});
+    for (int k = 0; k < 5; ++k) {
+        TurbinePlace place;
+        place.yaw = 137;  // the rotors face the home camera
+        place.scale = 0.3f;
+        place.speed = 24 + 5.0f * static_cast<float>(k % 3);
+        WorldDressing::AddTurbine(place, farm);
+    }
+    farm->AddComponentWith<ChildAligner>([](ChildAligner& a) {
+            a.padding = {35, 0, 0};
+        })
+        ->OnValidate();
 }
 
 }  // namespace

@@ -33,6 +33,8 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/cameras/ChaseCameraRig.h"
 #include "game/level/CourseBuilder.h"
+#include "game/level/WorldDressing.h"
+#include "game/props/ChainProps.h"
 #include "vehicle/audio/CarSounds.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarBuilder.h"
@@ -164,6 +166,25 @@ void BuildCourse() {
             box->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) { b.mass = 40; });
         }
     }
+
+    // Weights hanging on chains from a gantry: drive through them, or click a link to break it.
+    std::vector<ChainPlace> chains;
+    for (float x : {-9.0f, -4.5f, 4.5f, 9.0f}) {
+        ChainPlace place;
+        place.anchor = at(x, -6) + glm::vec3(0, 5.85f, 0);
+        place.links = 6;
+        place.weight = 50;
+        chains.push_back(place);
+    }
+    Node* hanging = Node::Create("Chains");
+    for (const ChainPlace& place : chains) WorldDressing::AddChain(place, hanging);
+    WorldDressing::AddGantry(at(-15, -6) + glm::vec3(0, 5.85f, 0),
+                             at(15, -6) + glm::vec3(0, 5.85f, 0), hanging);
+    hanging->AddComponentWith<JointBreaker>([](JointBreaker& b) {
+        b.layerMaskChain = engine::LayerMask(1u << WorldDressing::ChainLayer());
+        b.maxDistance = 250;
+        b.radius = 0.2f;
+    });
 
     // A wall at the end of the start straight's run-off, for head-on hits.
     CourseBuilder::AddBlock("CrashWall", {1.2f, 4, 12}, {-60, 2, 0}, 0, wallMat);
