@@ -204,11 +204,22 @@ void main() {
     vec3 view = toEye / max(dist, 1e-4);
     vec3 sun = normalize(_LightDirection.xyz);
     float facing = clamp(dot(n, view), 0.0, 1.0);
-    float fresnel = pow(1.0 - facing, 4.0);
+    float rim = 1.0 - facing;
+    rim *= rim;
+    float fresnel = rim * rim;
     vec3 body = mix(_Color.rgb, _DeepColor.rgb, clamp(facing * 1.2 - 0.1 * v_crest, 0.0, 1.0));
     vec3 rgb = body * (kv_ambient + kv_sunColor * max(sun.y, 0.0) * 0.6);
     rgb = mix(rgb, _SkyColor.rgb, fresnel * 0.8);
-    float glint = pow(max(dot(reflect(-sun, n), view), 0.0), 180.0);
+    // A tight glint: the cosine to the 256th by squaring, cheaper than pow on a CPU rasterizer.
+    float glint = max(dot(reflect(-sun, n), view), 0.0);
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
+    glint *= glint;
     rgb += kv_sunColor * glint * 1.6;
 #ifdef FOAM
     float foam = texture(_FoamMap, gl_FragCoord.xy / kv_screen).r;

@@ -221,6 +221,9 @@ engine::Node* WorldDressing::AddTurbine(const TurbinePlace& place, Node* parent,
     // The anemometer on the nacelle spins on its own.
     Node* vane = Part(t, "Anemometer", engine::MeshBuilder::Box({1.6f * s, 0.12f * s, 0.2f * s}),
                       grey, {0, 62.6f * s, -4 * s});
+    // Moving parts cast no shadow: a caster that moves makes the sun's map be drawn again
+    // every frame, and these stand far off the course.
+    vane->GetComponent<engine::MeshRenderer>()->castShadows = false;
     vane->AddComponentWith<AutoRound>([](AutoRound& a) {
         a.speed = 240;
         a.velocity = {0, 1, 0};
@@ -230,12 +233,15 @@ engine::Node* WorldDressing::AddTurbine(const TurbinePlace& place, Node* parent,
     // forward axis; blades have colliders, so a car that reaches one is knocked about.
     Node* rotor = Node::Create("Rotor", t);
     rotor->transform().SetLocalPosition({0, 61 * s, 2.4f * s});
-    Part(rotor, "Hub", engine::MeshBuilder::Sphere(1.5f * s, 10, 8), grey, {0, 0, 0});
+    Part(rotor, "Hub", engine::MeshBuilder::Sphere(1.5f * s, 10, 8), grey, {0, 0, 0})
+        ->GetComponent<engine::MeshRenderer>()
+        ->castShadows = false;
     for (int k = 0; k < 3; ++k) {
         Node* arm = Node::Create("BladeArm", rotor);
         arm->transform().SetLocalEulerAngles({0, 0, 120.0f * static_cast<float>(k)});
         Node* blade = Part(arm, "Blade", engine::MeshBuilder::Box({1.6f * s, 24 * s, 0.35f * s}),
                            white, {0, 13 * s, 0});
+        blade->GetComponent<engine::MeshRenderer>()->castShadows = false;
         blade->AddComponentWith<engine::BoxCollider>([&](engine::BoxCollider& c) {
             c.size = {1.6f * s, 24 * s, 0.35f * s};
         });
@@ -258,6 +264,7 @@ engine::Node* WorldDressing::AddTurbine(const TurbinePlace& place, Node* parent,
         Node* ring = Part(t, "FoamRing", engine::MeshBuilder::Cylinder(4.5f * s, 0.2f, 20), froth,
                           {0, waterHeight - place.position.y + 0.05f, 0});
         ring->SetLayer(WaterFoamCapture::FoamLayer());
+        ring->GetComponent<engine::MeshRenderer>()->castShadows = false;
         ring->AddComponentWith<FoamSource>([&](FoamSource& f) { f.capture = foam; });
     }
     return t;

@@ -79,6 +79,7 @@ void WaterFoamCapture::Awake() {
         camera->clearFlags = engine::CameraClear::SolidColor;
         camera->backgroundColor = {0, 0, 0, 0};
         camera->depth = -10;  // before the view that samples it
+        camera->drawShadows = false;
     }
     if (replicateCamera) Replicate(replicateCamera.get());
     if (oceanMaterial) oceanMaterial->SetTexture("_FoamMap", renderTexture->colorTexture());

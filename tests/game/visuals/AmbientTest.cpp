@@ -75,6 +75,8 @@ TEST_F(AmbientTest, FoamCaptureIsAnEighthOfTheScreenAndFollowsItsCamera) {
     const unsigned foamBit = 1u << WaterFoamCapture::FoamLayer();
     EXPECT_EQ(camera->cullingMask & foamBit, 0u) << "the view leaves the foam to the capture";
     EXPECT_EQ(n->GetComponent<engine::Camera>()->cullingMask, foamBit);
+    EXPECT_FALSE(n->GetComponent<engine::Camera>()->drawShadows)
+        << "the capture leaves the sun's map to the view";
     Steps(1);
     EXPECT_NEAR(glm::distance(n->transform().position(), glm::vec3(4, 5, 6)), 0, 1e-4f);
     EXPECT_LT(engine::math::Angle(n->transform().rotation(), view->transform().rotation()), 0.01f);
