@@ -302,9 +302,9 @@ int WorldDressing::ChainLayer() {
 }
 
 engine::Node* WorldDressing::AddChain(const ChainPlace& place, Node* parent) {
-    static const auto steel = Lit("ChainLink", {0.55f, 0.57f, 0.62f, 1});
+    static const auto steel = Lit("ChainLink", {0.78f, 0.80f, 0.86f, 1});
     static const auto beam = Lit("Gantry", {0.85f, 0.62f, 0.16f, 1});
-    static const auto weight = Lit("ChainWeight", {0.25f, 0.26f, 0.30f, 1});
+    static const auto weight = Lit("ChainWeight", {0.95f, 0.42f, 0.10f, 1});
     const float d = place.spacing;
     Node* chain = Node::Create("Chain", parent);
     chain->transform().SetPosition(place.anchor);
@@ -329,7 +329,7 @@ engine::Node* WorldDressing::AddChain(const ChainPlace& place, Node* parent) {
         j.xMotion = j.yMotion = j.zMotion = engine::ConfigurableJointMotion::Locked;
         j.autoConfigureConnectedAnchor = false;
         // A hit that tears at the chain hard enough breaks it.
-        j.breakForce = 9000;
+        j.breakForce = 3500;
     });
 
     auto* generator = chain->AddComponentWith<ChainGenerator>([&](ChainGenerator& g) {
@@ -356,7 +356,7 @@ engine::Node* WorldDressing::AddChain(const ChainPlace& place, Node* parent) {
         w->AddComponentWith<engine::ConfigurableJoint>([&](engine::ConfigurableJoint& j) {
             j.xMotion = j.yMotion = j.zMotion = engine::ConfigurableJointMotion::Locked;
             j.connectedBody = last->GetComponent<engine::RigidBody>();
-            j.breakForce = 12000;
+            j.breakForce = 4500;
         });
         // Still until something comes by: a hanging weight needs no simulation.
         w->AddComponentWith<ForceBodySleep>([](ForceBodySleep& f) { f.sleepFrame = 20; });

@@ -181,6 +181,13 @@ void JointBreaker::Step(const glm::vec2& screen, bool pressed) {
 }
 
 void JointBreaker::Update() {
+    // A finger that lands this frame is the pointer on a phone.
+    for (const engine::Touch& t : engine::Input::touches()) {
+        if (t.phase == engine::TouchPhase::Began) {
+            Step(t.position, true);
+            return;
+        }
+    }
     Step(engine::Input::mousePosition(), engine::Input::GetMouseButtonDown(0));
 }
 

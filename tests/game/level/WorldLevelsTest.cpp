@@ -6,6 +6,11 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/TrackPath.h"
 #include "game/level/CourseBuilder.h"
@@ -68,6 +73,40 @@ TEST(WorldLevels, SceneryStandsClearOfTheCourses) {
         EXPECT_GE(l->water.height, l->groundHeight);
     }
     EXPECT_GE(withWater * 3, all) << withWater << " of " << all;
+}
+
+// A chain holds its weight while it hangs, and a car-sized hit tears it.
+TEST(WorldLevels, ChainsHoldTheirWeightUntilHitHard) {
+    engine::Engine engine;
+    ChainPlace place;
+    place.anchor = {0, 8, 0};
+    engine::Node* chain = WorldDressing::AddChain(place, nullptr);
+    engine::Node* weight = chain->FindDeep("Weight");
+    ASSERT_TRUE(weight);
+    auto joints = [&] {
+        int n = 0;
+        for (const auto& c : chain->children())
+            n += c->GetComponent<engine::Joint>() != nullptr && c->activeSelf();
+        return n;
+    };
+    const int whole = joints();
+    EXPECT_EQ(whole, place.links);  // the links but the first, and the weight
+    for (int i = 0; i < 300; ++i) engine.Step(0.02);
+    EXPECT_EQ(joints(), whole) << "six seconds hanging: nothing broke";
+    const float hung = weight->transform().position().y;
+    EXPECT_NEAR(hung, 8 - 0.7f * (place.links - 1) - 0.35f - 0.6f, 0.3f);
+
+    // A car's mass at 60 km/h.
+    engine::Node* car = engine::Node::Create("Car");
+    car->transform().SetPosition({-4, hung, 0});
+    car->AddComponent<engine::BoxCollider>()->size = {2, 1.4f, 2};
+    auto* body = car->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) {
+        b.mass = 1200;
+        b.useGravity = false;
+    });
+    body->SetVelocity({16.7f, 0, 0});
+    for (int i = 0; i < 100; ++i) engine.Step(0.02);
+    EXPECT_LT(joints(), whole) << "the chain broke";
 }
 
 // The wall drop applies to road pieces without loops, or the named ones.
