@@ -169,7 +169,7 @@ void BuildCourse() {
 
     // Weights hanging on chains from a gantry: drive through them, or click a link to break it.
     std::vector<ChainPlace> chains;
-    for (float x : {-9.0f, -4.5f, 4.5f, 9.0f}) {
+    for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) {
         ChainPlace place;
         place.anchor = at(x, -6) + glm::vec3(0, 5.85f, 0);
         place.links = 6;
