@@ -26,6 +26,7 @@
 #include "game/level/TrackController.h"
 #include "game/level/WorldDressing.h"
 #include "game/profile/FallBreakLevelController.h"
+#include "game/visuals/MaterialControllers.h"
 
 #include "game/level/fallbreak/FallBreakPropBuilder.h"
 
@@ -222,6 +223,13 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
         r->mesh = engine::MeshBuilder::Box({std::max(size.x, size.z), 1.2f, 0.4f});
         if (size.z > size.x) banner->transform().SetLocalEulerAngles({0, 90, 0});
         r->SetSharedMaterial(CourseBuilder::Lit("FinishBanner", {0.95f, 0.95f, 0.95f, 1}));
+        // The banner glows through white, gold and sky blue, to catch the eye from afar.
+        banner->AddComponentWith<MPCAnimateColor>([&](MPCAnimateColor& a) {
+            a.property = "_EmissionColor";
+            a.duration = 0.8f;
+            a.meshRenderer = r;
+            a.colors = {{0.05f, 0.05f, 0.05f, 1}, {0.45f, 0.32f, 0.0f, 1}, {0.0f, 0.25f, 0.45f, 1}};
+        });
     }
     Node* fxWin = Node::Create("FxFinish", finish);
     fxWin->SetActive(false);

@@ -89,6 +89,7 @@ public:
     /// Breaks `joint` now: no break force, its body awake.
     static void Break(engine::Joint& joint);
     void Update() override;
+    void DeclareRefs(engine::RefList& refs) override { refs(joint_, highlighted_); }
 
 private:
     void Highlight(engine::MeshRenderer* renderer);
@@ -103,6 +104,7 @@ public:
     int counter() const { return counter_; }
     void Start() override;
     void FixedUpdate() override;
+    void DeclareRefs(engine::RefList& refs) override { refs(body_); }
 
 private:
     engine::Ref<engine::RigidBody> body_;
