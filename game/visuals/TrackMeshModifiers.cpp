@@ -1,6 +1,7 @@
 #include "game/visuals/TrackMeshModifiers.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/core/Node.h"
 #include "engine/physics/MeshCollider.h"
@@ -40,21 +41,18 @@ bool TrackAsphaltWallMeshModifier::Apply(engine::Mesh& mesh) {
     if (modifyWallMeshVertex) {
         for (int i = 0; i < n; i += 2) {
             int r = i % s;
+            // r 4 … 14, 34 and any other: the odd partner drops below its even vertex.
             int target = i + 1, source = i;
             if (r == 0) {
                 target = i, source = i + 3;
             } else if (r == 2) {
                 target = i - 1, source = i;
-            } else if (r >= 4 && r <= 14) {
-                target = i + 1, source = i;
-            } else if (r == 16) {
+            } else if (r == 16 || (r >= 22 && r <= 32)) {
                 target = i, source = i + 1;
             } else if (r == 18) {
                 target = i + 3, source = i;
             } else if (r == 20) {
                 target = i, source = i - 1;
-            } else if (r >= 22 && r <= 32) {
-                target = i, source = i + 1;
             }
             // A partial last slice has no partner past the end: leave it as it is.
             if (target < 0 || target >= n || source < 0 || source >= n) continue;
@@ -124,7 +122,8 @@ void TrackMetalRainbowMeshModifier::Paint(engine::Mesh& mesh, int s) const {
     std::vector<glm::vec4> out(n, glm::vec4(0));
     for (int j = 0; j < slices; ++j) {
         const glm::vec4& c = colors[((startColorIndex + j) % count + count) % count];
-        std::fill(out.begin() + j * s, out.begin() + j * s + s, c);
+        const auto first = static_cast<std::ptrdiff_t>(j) * s;
+        std::fill(out.begin() + first, out.begin() + first + s, c);
     }
     mesh.colors = std::move(out);
     mesh.MarkDirty();

@@ -14,7 +14,7 @@ namespace {
 using Texture = std::shared_ptr<engine::Texture2D>;
 
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 // `value(u, v)` over the texel centres, u and v in 0..1.

@@ -34,15 +34,16 @@ TEST_F(WorldShadersGpuTest, EveryKeywordSetCompiles) {
     for (const auto& [name, def] : WorldShaders::Definitions()) {
         const std::size_t n = def.keywords.size();
         for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
-            std::string set;
+            std::string set = name + ":";
             auto mat = std::make_shared<Material>(name);
             for (std::size_t k = 0; k < n; ++k) {
                 if (!(mask & (1u << k))) continue;
                 mat->EnableKeyword(def.keywords[k]);
-                set += def.keywords[k] + " ";
+                set += " ";
+                set += def.keywords[k];
             }
             if (mask & 2u) mat->SetMainTexture(white);  // MAIN_TEXTURE follows the texture
-            SCOPED_TRACE(name + ": " + set);
+            SCOPED_TRACE(set);
             LogCapture log;
             MeshRenderer* r = MakeRenderer(MeshBuilder::Box({2, 2, 2}), mat, {0, 0, 0});
             ASSERT_TRUE(Frame());
@@ -71,8 +72,8 @@ TEST_F(WorldShadersGpuTest, TrackBlendsItsTwoColoursByTheMask) {
     glm::ivec4 left = At(*frame, {kSize * 0.35f, kSize * 0.5f});
     glm::ivec4 right = At(*frame, {kSize * 0.65f, kSize * 0.5f});
     // Which half is which depends on the quad's U direction: one is red, the other blue.
-    EXPECT_NE(left.r > left.b, right.r > right.b) << left.r << "," << left.b << " / " << right.r
-                                                  << "," << right.b;
+    EXPECT_NE(left.r > left.b, right.r > right.b)
+        << left.r << "," << left.b << " / " << right.r << "," << right.b;
     EXPECT_EQ(left.g, 0);
 }
 

@@ -164,8 +164,8 @@ TEST_F(ControllersTest, AsphaltWallSetsTheWidthsOfItsPiecesFromItsScale) {
     w->edgeTiling = 2;
     w->OnValidate(true);
     EXPECT_EQ(g[1]->offset, glm::vec3(0)) << "the game running: no tuning";
-    std::vector<std::uint64_t> builds;
-    for (auto* gen : g) builds.push_back(gen->buildCount());
+    std::vector<std::uint64_t> builds(g.size());
+    for (std::size_t k = 0; k < g.size(); ++k) builds[k] = g[k]->buildCount();
     w->OnValidate(false);
     EXPECT_FLOAT_EQ(g[0]->channel(0).minScale.x, 15);
     EXPECT_FLOAT_EQ(g[3]->channel(0).minScale.x, 15);
