@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/spline/SplineMeshGenerator.h"
@@ -289,6 +290,54 @@ engine::Node* WorldDressing::AddGantry(const glm::vec3& from, const glm::vec3& t
     return g;
 }
 
+engine::Node* WorldDressing::AddBoat(const TurbinePlace& around, const WaterLook& water,
+                                     Node* parent, WaterFoamCapture* foam) {
+    static const auto hull = Lit("BoatHull", {0.92f, 0.30f, 0.22f, 1});
+    static const auto deck = Lit("BoatDeck", {0.95f, 0.95f, 0.92f, 1});
+    Node* boat = Node::Create("Boat", parent);
+    Part(boat, "Hull", engine::MeshBuilder::Box({1.8f, 0.8f, 5}), hull, {0, 0.2f, 0});
+    Part(boat, "Cabin", engine::MeshBuilder::Box({1.4f, 1.0f, 1.8f}), deck, {0, 1.1f, -0.4f});
+    // The wake: spray thrown up by distance sailed, in the world where it was left.
+    Node* spray = Node::Create("Wake", parent);
+    auto* ps = spray->AddComponentWith<engine::ParticleSystem>([](engine::ParticleSystem& p) {
+        p.rateOverTime = 0;
+        p.startLifetime = {1.2f, 2.0f};
+        p.startSpeed = {0.5f, 1.5f};
+        p.startSize = {0.6f, 1.2f};
+        p.startColorA = {1, 1, 1, 0.8f};
+        p.startColorB = {0.85f, 0.92f, 1, 0.6f};
+        p.gravityModifier = 0.15f;
+        p.simulationSpace = engine::ParticleSystem::SimulationSpace::World;
+        p.maxParticles = 200;
+        p.shapeAngle = 60;
+        p.shapeRadius = 0.6f;
+    });
+    spray->transform().SetEulerAngles({-90, 0, 0});
+    auto* emitter =
+        spray->AddComponentWith<ParticleDistanceEmitter>([&](ParticleDistanceEmitter& e) {
+            e.ps = ps;
+            e.rateOverDistance = 1.5f;
+        });
+    if (foam) {
+        static const auto froth = [] {
+            auto m = std::make_shared<engine::Material>("Unlit", "Wake");
+            m->SetColor({1, 1, 1, 1});
+            return m;
+        }();
+        Node* trail = Part(boat, "WakeFoam", engine::MeshBuilder::Box({2.6f, 0.05f, 9}), froth,
+                           {0, -0.1f, -5});
+        trail->SetLayer(WaterFoamCapture::FoamLayer());
+        trail->GetComponent<engine::MeshRenderer>()->castShadows = false;
+        trail->AddComponentWith<FoamSource>([&](FoamSource& f) { f.capture = foam; });
+    }
+    boat->AddComponentWith<BoatCruise>([&](BoatCruise& b) {
+        b.centre = {around.position.x, water.height, around.position.z};
+        b.radius = 22 * std::max(around.scale, 0.5f);
+        b.wake = emitter;
+    });
+    return boat;
+}
+
 int WorldDressing::ChainLayer() {
     static const int layer = [] {
         int found = engine::Layers::NameToLayer("Chain");
@@ -374,6 +423,8 @@ void WorldDressing::AddWorld(const LevelTemplate& level, Node* root) {
             if (Node* ground = root->Find("Ground"))
                 if (auto* r = ground->GetComponent<engine::MeshRenderer>()) r->SetEnabled(false);
     }
+    if (level.water.enabled && !level.turbines.empty())
+        AddBoat(level.turbines.front(), level.water, root, foam);
     if (!level.turbines.empty()) {
         Node* farm = Node::Create("WindFarm", root);
         for (const TurbinePlace& t : level.turbines) {

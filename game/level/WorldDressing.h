@@ -39,6 +39,10 @@ public:
     /// the sea), a ring of foam round its foot at `waterHeight`.
     static engine::Node* AddTurbine(const TurbinePlace& place, engine::Node* parent,
                                     WaterFoamCapture* foam = nullptr, float waterHeight = 0);
+    /// A boat sailing round the foot of turbine `around` on the sea, throwing spray by the
+    /// distance it sails and, with `foam`, trailing foam.
+    static engine::Node* AddBoat(const TurbinePlace& around, const WaterLook& water,
+                                 engine::Node* parent, WaterFoamCapture* foam = nullptr);
     /// A chain hanging from a gantry at `place.anchor`, holding its weight; the links are on
     /// ChainLayer() for the pointer tool.
     static engine::Node* AddChain(const ChainPlace& place, engine::Node* parent);

@@ -187,4 +187,31 @@ int ParticleDistanceEmitter::SetPosition(const glm::vec3& pos, bool emit) {
     return emitted;
 }
 
+// ---- boat ----
+
+glm::vec3 BoatCruise::PositionAt(float a) const {
+    return centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius;
+}
+
+void BoatCruise::Update() {
+    if (radius <= 0) return;
+    angle += speed / radius * static_cast<float>(engine::Time::deltaTime());
+    angle = std::fmod(angle, 6.2831853f);
+    transform().SetPosition(PositionAt(angle));
+    // Heading along the circle: the tangent of (sin a, cos a) is (cos a, −sin a).
+    transform().SetEulerAngles({0, glm::degrees(angle) + 90, 0});
+    ParticleDistanceEmitter* e = wake.get();
+    if (!e) return;
+    const glm::vec3 stern = transform().position() - transform().forward() * 2.2f;
+    if (!placed_) {
+        e->SetPosition(stern, false);  // to the boat without a trail from where it stood
+        placed_ = true;
+        return;
+    }
+    // A frame's way is less than a particle's worth: the emitter is moved on only once the
+    // boat has sailed far enough for one, so the wake is laid evenly.
+    if (glm::distance(stern, e->previousPosition) * e->rateOverDistance >= 1)
+        e->SetPosition(stern, true);
+}
+
 }  // namespace game

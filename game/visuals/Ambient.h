@@ -123,4 +123,23 @@ public:
     void DeclareRefs(engine::RefList& refs) override { refs(ps); }
 };
 
+/// Sails its node round a circle on the water, moving its wake emitter along by distance.
+class BoatCruise : public engine::Component {
+public:
+    glm::vec3 centre{0};
+    float radius = 20;
+    /// Metres a second.
+    float speed = 6;
+    float angle = 0;
+    engine::Ref<ParticleDistanceEmitter> wake;
+    /// Where on the circle the boat is at `a` radians, and which way it heads (degrees).
+    glm::vec3 PositionAt(float a) const;
+    void Update() override;
+    void DeclareRefs(engine::RefList& refs) override { refs(wake); }
+    void OnCloned() override { placed_ = false; }
+
+private:
+    bool placed_ = false;
+};
+
 }  // namespace game

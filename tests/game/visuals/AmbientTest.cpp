@@ -234,5 +234,35 @@ TEST_F(AmbientTest, DistanceEmitterEmitsByTheWholeParticlesItsMoveIsWorth) {
     EXPECT_EQ(ps->particleCount(), total);
 }
 
+TEST_F(AmbientTest, BoatSailsItsCircleHeadingAlongItAndLeavesAWakeByDistance) {
+    Node* spray = Node::Create("Wake");
+    auto* ps = spray->AddComponent<engine::ParticleSystem>();
+    ps->Stop();
+    auto* wake = spray->AddComponentWith<ParticleDistanceEmitter>([&](ParticleDistanceEmitter& e) {
+        e.ps = ps;
+        e.rateOverDistance = 1;
+    });
+    Node* n = Node::Create("Boat");
+    auto* boat = n->AddComponentWith<BoatCruise>([&](BoatCruise& b) {
+        b.centre = {10, 1, 0};
+        b.radius = 20;
+        b.speed = 10;
+        b.wake = wake;
+    });
+    engine.Step(0.02);
+    int emitted = 0;
+    for (int i = 0; i < 100; ++i) {  // two seconds: 20 m of the circle
+        engine.Step(0.02);
+        EXPECT_NEAR(glm::distance(n->transform().position(), boat->centre), 20, 1e-3f);
+        glm::vec3 radial = glm::normalize(n->transform().position() - boat->centre);
+        EXPECT_NEAR(glm::dot(n->transform().forward(), radial), 0, 1e-3f) << "heads along it";
+    }
+    emitted = ps->particleCount();
+    EXPECT_NEAR(boat->angle, 2.02f * 10 / 20, 0.02f);
+    // One particle a metre of the 20 m sailed, and none for the first placing.
+    EXPECT_GE(emitted, 18);
+    EXPECT_LE(emitted, 21);
+}
+
 }  // namespace
 }  // namespace game
