@@ -110,8 +110,8 @@ void BM_WorldFill(benchmark::State& state) {
                 engine.Step(kFrame);  // the switch settles (the foam capture wakes)
                 const auto start = std::chrono::steady_clock::now();
                 for (int i = 0; i < frames; ++i) engine.Step(kFrame);
-                return std::chrono::duration<double, std::milli>(
-                           std::chrono::steady_clock::now() - start)
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 start)
                            .count() /
                        frames;
             };
@@ -134,10 +134,11 @@ void BM_WorldFill(benchmark::State& state) {
             state.counters["fps_share"] = fpsShare;
             state.counters["goal_share"] = 0.8;
             state.counters["quality"] = engine::QualitySettings::GetQualityLevel();
-            std::printf("world fill: with the world %.2f ms a frame, without %.2f ms: %.0f%% of "
-                        "the frame rate (goal: at least 80%%) %s\n",
-                        benchfill::Median(with), benchfill::Median(without), fpsShare * 100,
-                        fpsShare >= 0.8 ? "met" : "MISSED");
+            std::printf(
+                "world fill: with the world %.2f ms a frame, without %.2f ms: %.0f%% of "
+                "the frame rate (goal: at least 80%%) %s\n",
+                benchfill::Median(with), benchfill::Median(without), fpsShare * 100,
+                fpsShare >= 0.8 ? "met" : "MISSED");
             state.SetLabel("track level " + std::to_string(kLevel + 1) + " on the " + where);
         }
         engine.Shutdown();
