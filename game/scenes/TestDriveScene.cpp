@@ -1,6 +1,7 @@
 #include "game/scenes/TestDriveScene.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/cameras/ChaseCameraRig.h"
 #include "game/level/CourseBuilder.h"
+#include "game/level/LevelTemplate.h"
 #include "game/level/WorldDressing.h"
 #include "game/props/ChainProps.h"
 #include "vehicle/audio/CarSounds.h"
@@ -109,7 +111,14 @@ void BuildCourse() {
     // From here the run-up is long enough to clear the gap.
     AddSection(road);
     road.Straight(60).Ramp(35, 5);
-    CourseBuilder::AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1});
+    // Each piece dressed as the levels' pieces of its kind are.
+    auto dress = [](CoursePiece::Kind kind, glm::vec4 tint) {
+        return [kind, tint](Node& n) {
+            WorldDressing::DressTrack(n, kind, tint, std::numeric_limits<float>::quiet_NaN());
+        };
+    };
+    CourseBuilder::AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1},
+                            nullptr, dress(CoursePiece::Kind::Road, {1, 1, 1, 1}));
 
     // A gap, then a landing road that runs down, turns and climbs to the bridge.
     glm::vec3 landingStart = road.position() + road.forward() * 24.0f;
@@ -117,21 +126,23 @@ void BuildCourse() {
     engine::TrackPath landing(landingStart, road.heading(), 8);
     landing.Straight(30).Ramp(30, -3).Turn(-90, 35, -10).Straight(20).Ramp(30, 5);
     CourseBuilder::AddTrack("Landing", landing, engine::TrackSamples::RoadWithWalls(), 1,
-                            {1, 0.95f, 0.9f, 1});
+                            {1, 0.95f, 0.9f, 1}, nullptr,
+                            dress(CoursePiece::Kind::Road, {1, 0.95f, 0.9f, 1}));
 
     // The narrow bridge, 5 m above the grass.
     AddSection(landing);
     engine::TrackPath bridge(landing.position(), landing.heading(), 6);
     bridge.Straight(70);
-    CourseBuilder::AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1,
-                            {1, 1, 1, 1});
+    CourseBuilder::AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1, {1, 1, 1, 1},
+                            nullptr, dress(CoursePiece::Kind::Bridge, {1, 1, 1, 1}));
 
     // Down again into the arena.
     engine::TrackPath exit(bridge.position(), bridge.heading(), 8);
     exit.Ramp(40, -5).Straight(20);
     AddSection(exit);
     CourseBuilder::AddTrack("ArenaRamp", exit, engine::TrackSamples::RoadWithWalls(), 1,
-                            {0.95f, 1, 0.95f, 1});
+                            {0.95f, 1, 0.95f, 1}, nullptr,
+                            dress(CoursePiece::Kind::Road, {0.95f, 1, 0.95f, 1}));
 
     // The arena: walls to crash into and loose boxes to scatter.
     glm::vec3 c = exit.position() + exit.forward() * 40.0f;
