@@ -1,5 +1,7 @@
 #include "engine/render/BuiltinShaders.h"
 
+#include "engine/render/WorldShaders.h"
+
 namespace engine {
 namespace {
 
@@ -402,6 +404,7 @@ std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definiti
     shadow.vertex = kShadowVertex;
     shadow.fragment = kShadowFragment;
     out.emplace_back(kShadowDepth, shadow);
+    for (auto& d : WorldShaders::Definitions()) out.push_back(std::move(d));
     return out;
 }
 

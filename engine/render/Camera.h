@@ -40,6 +40,9 @@ public:
     glm::vec4 rect{0, 0, 1, 1};
     /// Drawn into this instead of the screen when set.
     std::shared_ptr<RenderTexture> targetTexture;
+    /// Off: this camera's draws receive no sun shadow and it never prepares the sun's map (a
+    /// capture of things that need none keeps the main view's map from being redrawn).
+    bool drawShadows = true;
 
     /// The enabled camera tagged "MainCamera" that was enabled first, else the first enabled
     /// camera; null when there is none.

@@ -298,7 +298,7 @@ void Renderer::DrawCamera(Camera& cam, Frame& f) {
         g.sunColor = glm::vec3(sun->color) * sun->intensity;
     }
 
-    if (sun && sun->shadows && QualitySettings::shadows()) {
+    if (sun && sun->shadows && QualitySettings::shadows() && cam.drawShadows) {
         SunShadow& shadow = w.sunShadow;
         SunShadow::Plan plan =
             shadow.Prepare(cam, sun->direction(), meshRenderers_, frameSerial_, kShadowMapSize,

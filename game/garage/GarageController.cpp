@@ -1,5 +1,4 @@
 #include "game/garage/GarageController.h"
-#include "game/profile/CarCustomizeKeeper.h"
 
 #include <algorithm>
 #include <string>
@@ -25,6 +24,7 @@
 #include "game/garage/customization/CustomizeUIController.h"
 #include "game/garage/customization/ItemCustomize.h"
 #include "game/profile/CarCatalogue.h"
+#include "game/profile/CarCustomizeKeeper.h"
 #include "game/profile/CarInfoData.h"
 #include "game/profile/Purse.h"
 #include "game/profile/UserData.h"

@@ -18,6 +18,7 @@
 #include "engine/spline/TrackPath.h"
 #include "engine/spline/TrackSamples.h"
 #include "game/level/LevelTemplate.h"
+#include "game/level/WorldDressing.h"
 
 namespace game {
 
@@ -32,7 +33,8 @@ std::shared_ptr<engine::Material> CourseBuilder::Lit(const std::string& name,
 
 Node* CourseBuilder::AddTrack(const std::string& name, const engine::TrackPath& path,
                               std::shared_ptr<engine::Mesh> sample, int slicesPerMetre,
-                              const glm::vec4& tint, Node* parent) {
+                              const glm::vec4& tint, Node* parent,
+                              const std::function<void(engine::Node&)>& dress) {
     Node* n = Node::Create(name, parent);
     auto* spline = n->AddComponent<engine::SplineComputer>();
     spline->spline = path.ToSpline();
@@ -44,6 +46,7 @@ Node* CourseBuilder::AddTrack(const std::string& name, const engine::TrackPath& 
     channel.repeatCount =
         std::max(2, static_cast<int>(spline->spline.length()) * std::max(1, slicesPerMetre));
     auto* collider = n->AddComponent<engine::MeshCollider>();
+    if (dress) dress(*n);
     generator->Rebuild();
     collider->SetMesh(generator->generatedMesh());
     return n;
@@ -72,7 +75,7 @@ engine::TrackPath CourseBuilder::LayPath(const CoursePiece& piece) {
     return path;
 }
 
-Node* CourseBuilder::AddPiece(const CoursePiece& piece, Node* parent) {
+Node* CourseBuilder::AddPiece(const CoursePiece& piece, Node* parent, float wallDepth) {
     std::shared_ptr<engine::Mesh> sample;
     switch (piece.kind) {
         case CoursePiece::Kind::Road:
@@ -91,8 +94,9 @@ Node* CourseBuilder::AddPiece(const CoursePiece& piece, Node* parent) {
             sample = engine::TrackSamples::NarrowBridge();
             break;
     }
-    return AddTrack(piece.name, LayPath(piece), std::move(sample), piece.slicesPerMetre, piece.tint,
-                    parent);
+    return AddTrack(
+        piece.name, LayPath(piece), std::move(sample), piece.slicesPerMetre, piece.tint, parent,
+        [&](Node& n) { WorldDressing::DressTrack(n, piece.kind, piece.tint, wallDepth); });
 }
 
 Node* CourseBuilder::AddBlock(const std::string& name, const glm::vec3& size,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -34,12 +36,16 @@ public:
     /// A lit material of one colour.
     static std::shared_ptr<engine::Material> Lit(const std::string& name, const glm::vec4& colour);
     /// A track piece laid from `sample` along `path`, with a static collider of the same mesh,
-    /// under `parent` (a scene root when null).
+    /// under `parent` (a scene root when null). `dress`, when set, gets the piece before its
+    /// mesh is first built (WorldDressing::DressTrack).
     static engine::Node* AddTrack(const std::string& name, const engine::TrackPath& path,
                                   std::shared_ptr<engine::Mesh> sample, int slicesPerMetre,
-                                  const glm::vec4& tint, engine::Node* parent = nullptr);
-    /// A course piece of a level: its path laid from its steps, its kind's sample mesh.
-    static engine::Node* AddPiece(const CoursePiece& piece, engine::Node* parent);
+                                  const glm::vec4& tint, engine::Node* parent = nullptr,
+                                  const std::function<void(engine::Node&)>& dress = {});
+    /// A course piece of a level: its path laid from its steps, its kind's sample mesh, its
+    /// kind's look; a road's outer walls reach down to `wallDepth` (world y) when finite.
+    static engine::Node* AddPiece(const CoursePiece& piece, engine::Node* parent,
+                                  float wallDepth = std::numeric_limits<float>::quiet_NaN());
     /// The piece's path, laid from its start through its steps.
     /// Moves `path` on by one step of a piece.
     static void Advance(engine::TrackPath& path, const TrackStep& step);

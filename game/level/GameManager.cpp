@@ -1,5 +1,4 @@
 #include "game/level/GameManager.h"
-#include "game/profile/CarCustomizeKeeper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "game/level/LoadingManager.h"
 #include "game/level/OutZoneController.h"
 #include "game/level/TrackController.h"
+#include "game/profile/CarCustomizeKeeper.h"
 #include "game/profile/FallBreakLevelController.h"
 #include "game/profile/UserData.h"
 #include "vehicle/audio/CarSounds.h"

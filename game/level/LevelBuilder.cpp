@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "game/level/CourseBuilder.h"
 #include "game/level/CourseEdge.h"
 #include "game/level/TrackController.h"
+#include "game/level/WorldDressing.h"
 #include "game/profile/FallBreakLevelController.h"
+#include "game/visuals/MaterialControllers.h"
 
 #include "game/level/fallbreak/FallBreakPropBuilder.h"
 
@@ -171,7 +174,11 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
     CourseBuilder::AddGround(level.spawn, 4000, level.groundHeight, level.sky.ground, root);
 
     Node* course = Node::Create("Course", root);
-    for (const CoursePiece& piece : level.pieces) CourseBuilder::AddPiece(piece, course);
+    for (const CoursePiece& piece : level.pieces)
+        CourseBuilder::AddPiece(piece, course,
+                                WorldDressing::DropsWalls(level, piece)
+                                    ? level.groundHeight
+                                    : std::numeric_limits<float>::quiet_NaN());
     for (const BlockPiece& block : level.blocks) CourseBuilder::AddBlock(block, course);
 
     AddSpeedArrows(level, course);
@@ -194,6 +201,7 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
 
     Node* scenery = Node::Create("Scenery", root);
     for (const SceneryItem& item : level.scenery) CourseBuilder::AddScenery(item, scenery);
+    WorldDressing::AddWorld(level, root);
 
     // The checkpoints are built inactive under their list, so the list wakes first and decides
     // which of them to show.
@@ -215,6 +223,13 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
         r->mesh = engine::MeshBuilder::Box({std::max(size.x, size.z), 1.2f, 0.4f});
         if (size.z > size.x) banner->transform().SetLocalEulerAngles({0, 90, 0});
         r->SetSharedMaterial(CourseBuilder::Lit("FinishBanner", {0.95f, 0.95f, 0.95f, 1}));
+        // The banner glows through white, gold and sky blue, to catch the eye from afar.
+        banner->AddComponentWith<MPCAnimateColor>([&](MPCAnimateColor& a) {
+            a.property = "_EmissionColor";
+            a.duration = 0.8f;
+            a.meshRenderer = r;
+            a.colors = {{0.05f, 0.05f, 0.05f, 1}, {0.45f, 0.32f, 0.0f, 1}, {0.0f, 0.25f, 0.45f, 1}};
+        });
     }
     Node* fxWin = Node::Create("FxFinish", finish);
     fxWin->SetActive(false);

@@ -117,7 +117,8 @@ void AddObjects(LevelCost& cost, const LevelTemplate& level) {
     cost.props = static_cast<std::int64_t>(level.props.size());
     cost.objects = static_cast<std::int64_t>(level.blocks.size() + level.scenery.size() +
                                              level.checkpoints.size() + level.slowdowns.size() +
-                                             level.introPoints.size());
+                                             level.introPoints.size() + level.turbines.size());
+    for (const ChainPlace& c : level.chains) cost.objects += 1 + c.links;
 }
 
 std::string Number(double v) {
@@ -502,6 +503,67 @@ void ReadScenery(Reader& r, const json& j, LevelTemplate& level) {
 }
 
 /// The props are kept as they are for their builders, which check their own fields.
+void ReadWorld(Reader& r, const json& j, LevelTemplate& level) {
+    if (auto it = j.find("water"); it != j.end()) {
+        if (it->is_object()) {
+            WaterLook& w = level.water;
+            w.enabled = true;
+            r.Float(*it, "height", w.height, -kMaxCoordinate, kMaxCoordinate, "water");
+            r.Colour(*it, "colour", w.colour, "water");
+            r.Colour(*it, "deep", w.deep, "water");
+            r.Float(*it, "waves", w.waves, 0, 5, "water");
+        } else {
+            r.Note(".water");
+        }
+    }
+    r.EachObject(j, "turbines", [&](const json& t, const std::string& path, std::size_t) {
+        TurbinePlace place;
+        if (!r.Position(t, "position", place.position, path)) {
+            r.Note(path + ".position");
+            return;
+        }
+        r.Float(t, "yaw", place.yaw, -3600, 3600, path);
+        r.Float(t, "speed", place.speed, -720, 720, path);
+        r.Float(t, "scale", place.scale, 0.1f, 5, path);
+        level.turbines.push_back(place);
+    });
+    r.EachObject(j, "chains", [&](const json& c, const std::string& path, std::size_t) {
+        ChainPlace place;
+        if (!r.Position(c, "anchor", place.anchor, path)) {
+            r.Note(path + ".anchor");
+            return;
+        }
+        r.Int(c, "links", place.links, 2, 40, path);
+        r.Float(c, "spacing", place.spacing, 0.2f, 3, path);
+        r.Float(c, "weight", place.weight, 0, 2000, path);
+        level.chains.push_back(place);
+    });
+    if (auto it = j.find("wallDrop"); it != j.end()) {
+        if (it->is_boolean()) {
+            level.wallDropAll = it->get<bool>();
+        } else if (it->is_array() && it->size() <= kMaxListLength) {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                if ((*it)[i].is_string())
+                    level.wallDrop.push_back((*it)[i].get<std::string>());
+                else
+                    r.Note("wallDrop[" + std::to_string(i) + "]");
+            }
+        } else {
+            r.Note(".wallDrop");
+        }
+    }
+}
+
+/// Top-level keys a level file may have; any other is reported (and ignored).
+const std::vector<std::string>& KnownKeys() {
+    static const std::vector<std::string> keys = {
+        "name",    "spawn",      "pieces",    "blocks",       "checkpoints", "finish",
+        "outZone", "finishArea", "slowdowns", "intro",        "sky",         "groundHeight",
+        "scenery", "par",        "edge",      "scoreRequire", "props",       "authorTime",
+        "water",   "turbines",   "chains",    "wallDrop"};
+    return keys;
+}
+
 void ReadProps(Reader& r, const json& j, LevelTemplate& level) {
     const json* list = r.Array(j, "props", "");
     if (!list) return;
@@ -582,10 +644,25 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     r.Float(j, "edge", level->edge, 0, kMaxCoordinate, "");
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
     ReadProps(r, j, *level);
+    ReadWorld(r, j, *level);
     AddObjects(r.cost, *level);
     r.over = LevelBudget::Over(r.cost);
     if (!r.over.empty()) return refuse();
 
+    std::string unknown;
+    int unknownCount = 0;
+    for (const auto& [key, value] : j.items()) {
+        const auto& known = KnownKeys();
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        // A file of nothing but strange keys names a few, not all.
+        if (++unknownCount <= 8)
+            unknown += (unknown.empty() ? "'" : ", '") + key.substr(0, 40) + "'";
+        else if (unknownCount == 9)
+            unknown += ", ...";
+    }
+    if (!unknown.empty())
+        engine::Log::WarningOnce("level keys " + source, "level ", source,
+                                 ": unknown keys ignored: ", unknown);
     engine::JsonFields::WarnOnce(
         "level " + source,
         "level " + source + ": bad values kept at their defaults: ", r.problems());

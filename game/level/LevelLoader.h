@@ -68,7 +68,15 @@ struct LevelBudget {
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
 ///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ],
-///     "edge": 25 }
+///     "edge": 25,
+///     "water": {"height": 60, "colour": [..], "deep": [..], "waves": 0.35},
+///     "turbines": [ {"position": [..], "yaw": 0, "speed": 30, "scale": 1} ],
+///     "chains": [ {"anchor": [..], "links": 8, "spacing": 0.7, "weight": 60} ],
+///     "wallDrop": true | ["PieceName", ...] }
+/// "water": a sea over the ground at that height. "turbines": wind turbines turning at
+/// "speed" degrees a second. "chains": chains hanging from "anchor" holding a weight, which
+/// the car breaks. "wallDrop": the road pieces (all without a loop, for true) whose outer
+/// walls reach down to the ground. A key not named here is reported once and ignored.
 /// "edge": metres off the course at which a car on the ground round it is put back at its
 /// last checkpoint (for courses low enough to drive off without falling).
 /// A level over LevelBudget gives no level (one log line), found while its pieces are read.

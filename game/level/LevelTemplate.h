@@ -129,6 +129,38 @@ struct SceneryItem {
     float scale = 1;
 };
 
+/// Sea below a course: a water surface over the ground at `height`.
+struct WaterLook {
+    bool enabled = false;
+    /// World metres.
+    float height = 0;
+    glm::vec4 colour{0.10f, 0.42f, 0.55f, 1};
+    /// The colour looking straight down.
+    glm::vec4 deep{0.02f, 0.16f, 0.30f, 1};
+    /// Wave height, metres (drawn with the high quality only).
+    float waves = 0.35f;
+};
+
+/// A wind turbine standing on the ground (or in the water) at `position`.
+struct TurbinePlace {
+    glm::vec3 position{0};
+    /// Which way the rotor faces, degrees.
+    float yaw = 0;
+    /// Degrees a second.
+    float speed = 30;
+    /// Uniform scale of the 60 m tower.
+    float scale = 1;
+};
+
+/// A chain hanging from `anchor` (world metres), `links` links `spacing` apart, holding a
+/// weight of `weight` kilograms at its end (0: none). The car can break it.
+struct ChainPlace {
+    glm::vec3 anchor{0};
+    int links = 8;
+    float spacing = 0.7f;
+    float weight = 60;
+};
+
 /// A level as data, read from content/levels/<mode>_<NN>.json by LevelLoader. Positions are
 /// world metres (Y up); the course starts along +X, where the car spawns facing yaw 90.
 struct LevelTemplate {
@@ -165,6 +197,13 @@ struct LevelTemplate {
     int scoreRequire = 0;
     /// Crash mode: the props, each a {"type": ..., ...} object for BuildFallBreakProp.
     nlohmann::json props = nlohmann::json::array();
+    WaterLook water;
+    std::vector<TurbinePlace> turbines;
+    std::vector<ChainPlace> chains;
+    /// Road pieces whose outer walls reach down to the ground (wallDropAll: every road piece
+    /// without a loop).
+    std::vector<std::string> wallDrop;
+    bool wallDropAll = false;
 };
 
 }  // namespace game

@@ -1,5 +1,4 @@
 #include "game/scenes/HomeDecorations.h"
-#include "game/profile/CarCustomizeKeeper.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +14,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/level/CourseBuilder.h"
 #include "game/level/LevelTemplate.h"
+#include "game/level/WorldDressing.h"
+#include "game/profile/CarCustomizeKeeper.h"
 #include "game/profile/UserData.h"
+#include "game/visuals/TrackMeshModifiers.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/VehicleManager.h"
 
@@ -157,6 +159,22 @@ void BuildPark(Node* parent) {
         tower.scale = 1.4f;
         CourseBuilder::AddScenery(tower, parent);
     }
+    // A wind farm on the skyline beyond the park, across the home camera's view, lined up by
+    // its aligner.
+    Node* farm = Node::Create("WindFarm", parent);
+    farm->transform().SetPosition({-187, 0, 98});
+    farm->transform().SetEulerAngles({0, -43, 0});
+    for (int k = 0; k < 5; ++k) {
+        TurbinePlace place;
+        place.yaw = 137;  // the rotors face the home camera
+        place.scale = 0.3f;
+        place.speed = 24 + 5.0f * static_cast<float>(k % 3);
+        WorldDressing::AddTurbine(place, farm);
+    }
+    farm->AddComponentWith<ChildAligner>([](ChildAligner& a) {
+            a.padding = {35, 0, 0};
+        })
+        ->OnValidate();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "game/scenes/TestDriveScene.h"
-#include "game/profile/CarCustomizeKeeper.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +34,10 @@
 #include "game/cameras/ChaseCameraController.h"
 #include "game/cameras/ChaseCameraRig.h"
 #include "game/level/CourseBuilder.h"
+#include "game/level/LevelTemplate.h"
+#include "game/level/WorldDressing.h"
+#include "game/profile/CarCustomizeKeeper.h"
+#include "game/props/ChainProps.h"
 #include "vehicle/audio/CarSounds.h"
 #include "vehicle/controls/DrivingControls.h"
 #include "vehicle/core/CarBuilder.h"
@@ -108,7 +112,14 @@ void BuildCourse() {
     // From here the run-up is long enough to clear the gap.
     AddSection(road);
     road.Straight(60).Ramp(35, 5);
-    CourseBuilder::AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1});
+    // Each piece dressed as the levels' pieces of its kind are.
+    auto dress = [](CoursePiece::Kind kind, glm::vec4 tint) {
+        return [kind, tint](Node& n) {
+            WorldDressing::DressTrack(n, kind, tint, std::numeric_limits<float>::quiet_NaN());
+        };
+    };
+    CourseBuilder::AddTrack("Road", road, engine::TrackSamples::RoadWithWalls(), 1, {1, 1, 1, 1},
+                            nullptr, dress(CoursePiece::Kind::Road, {1, 1, 1, 1}));
 
     // A gap, then a landing road that runs down, turns and climbs to the bridge.
     glm::vec3 landingStart = road.position() + road.forward() * 24.0f;
@@ -116,21 +127,23 @@ void BuildCourse() {
     engine::TrackPath landing(landingStart, road.heading(), 8);
     landing.Straight(30).Ramp(30, -3).Turn(-90, 35, -10).Straight(20).Ramp(30, 5);
     CourseBuilder::AddTrack("Landing", landing, engine::TrackSamples::RoadWithWalls(), 1,
-                            {1, 0.95f, 0.9f, 1});
+                            {1, 0.95f, 0.9f, 1}, nullptr,
+                            dress(CoursePiece::Kind::Road, {1, 0.95f, 0.9f, 1}));
 
     // The narrow bridge, 5 m above the grass.
     AddSection(landing);
     engine::TrackPath bridge(landing.position(), landing.heading(), 6);
     bridge.Straight(70);
-    CourseBuilder::AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1,
-                            {1, 1, 1, 1});
+    CourseBuilder::AddTrack("Bridge", bridge, engine::TrackSamples::NarrowBridge(), 1, {1, 1, 1, 1},
+                            nullptr, dress(CoursePiece::Kind::Bridge, {1, 1, 1, 1}));
 
     // Down again into the arena.
     engine::TrackPath exit(bridge.position(), bridge.heading(), 8);
     exit.Ramp(40, -5).Straight(20);
     AddSection(exit);
     CourseBuilder::AddTrack("ArenaRamp", exit, engine::TrackSamples::RoadWithWalls(), 1,
-                            {0.95f, 1, 0.95f, 1});
+                            {0.95f, 1, 0.95f, 1}, nullptr,
+                            dress(CoursePiece::Kind::Road, {0.95f, 1, 0.95f, 1}));
 
     // The arena: walls to crash into and loose boxes to scatter.
     glm::vec3 c = exit.position() + exit.forward() * 40.0f;
@@ -165,6 +178,25 @@ void BuildCourse() {
             box->AddComponentWith<engine::RigidBody>([](engine::RigidBody& b) { b.mass = 40; });
         }
     }
+
+    // Weights hanging on chains from a gantry: drive through them, or click a link to break it.
+    std::vector<ChainPlace> chains;
+    for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) {
+        ChainPlace place;
+        place.anchor = at(x, -6) + glm::vec3(0, 5.85f, 0);
+        place.links = 6;
+        place.weight = 50;
+        chains.push_back(place);
+    }
+    Node* hanging = Node::Create("Chains");
+    for (const ChainPlace& place : chains) WorldDressing::AddChain(place, hanging);
+    WorldDressing::AddGantry(at(-15, -6) + glm::vec3(0, 5.85f, 0),
+                             at(15, -6) + glm::vec3(0, 5.85f, 0), hanging);
+    hanging->AddComponentWith<JointBreaker>([](JointBreaker& b) {
+        b.layerMaskChain = engine::LayerMask(1u << WorldDressing::ChainLayer());
+        b.maxDistance = 250;
+        b.radius = 0.2f;
+    });
 
     // A wall at the end of the start straight's run-off, for head-on hits.
     CourseBuilder::AddBlock("CrashWall", {1.2f, 4, 12}, {-60, 2, 0}, 0, wallMat);

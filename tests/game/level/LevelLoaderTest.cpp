@@ -261,6 +261,61 @@ TEST(LevelLoader, FileNamesCountFromOne) {
 
 // The shipped levels read without a complaint, start along +X and put every checkpoint, the
 // spawn point and the finish over the road: a ray down from each meets the course just below.
+TEST(LevelLoader, WorldFieldsAreCheckedLikeTheRest) {
+    struct Case {
+        const char* json;
+        const char* what;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"water": {"height": 3, "waves": 0.5}, "turbines": [{"position": [1, 0, 2],
+            "speed": 12}], "chains": [{"anchor": [0, 9, 0], "links": 5}], "wallDrop": ["Road"]})",
+         "all good", false},
+        {R"({"water": 4})", "water as a number", true},
+        {R"({"water": {"height": "deep", "waves": 99}})", "water values out of range", true},
+        {R"({"turbines": [{"yaw": 3}, 7, {"position": [0, 0, 0], "speed": 1e9}]})",
+         "turbines without a place or too fast", true},
+        {R"({"chains": [{"anchor": [0, 5, 0], "links": 1000, "spacing": -1}]})", "a chain too long",
+         true},
+        {R"({"wallDrop": [3, "Road"]})", "a wall drop naming a number", true},
+        {R"({"wallDrop": "yes"})", "wall drop as text", true},
+        {R"({"watr": {"height": 3}, "pieces": []})", "an unknown key", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::test::LogCapture log;
+        const std::string source = std::string("world ") + c.what + ".json";
+        auto level = Parse(c.json, source);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(log.CountContaining(source) > 0, c.logged);
+        Parse(c.json, source);
+        EXPECT_LE(log.CountContaining(source), 1) << "once per file";
+        EXPECT_GE(level->water.waves, 0);
+        EXPECT_LE(level->water.waves, 5);
+        for (const TurbinePlace& t : level->turbines) EXPECT_LE(std::fabs(t.speed), 720);
+        for (const ChainPlace& ch : level->chains) {
+            EXPECT_LE(ch.links, 40);
+            EXPECT_GT(ch.spacing, 0);
+        }
+    }
+    auto good = Parse(cases[0].json, "world good again.json");
+    ASSERT_NE(good, nullptr);
+    EXPECT_TRUE(good->water.enabled);
+    EXPECT_EQ(good->water.height, 3);
+    ASSERT_EQ(good->turbines.size(), 1u);
+    EXPECT_EQ(good->turbines[0].position, glm::vec3(1, 0, 2));
+    EXPECT_EQ(good->turbines[0].speed, 12);
+    ASSERT_EQ(good->chains.size(), 1u);
+    EXPECT_EQ(good->chains[0].links, 5);
+    EXPECT_EQ(good->wallDrop, std::vector<std::string>{"Road"});
+    auto skipped = Parse(cases[3].json, "world skipped.json");
+    ASSERT_NE(skipped, nullptr);
+    EXPECT_EQ(skipped->turbines.size(), 1u) << "the one with a place stays";
+    engine::test::LogCapture log;
+    Parse(cases[7].json, "world unknown again.json");
+    EXPECT_EQ(log.CountContaining("unknown keys ignored: 'watr'"), 1);
+}
+
 TEST(ShippedLevels, ReadCleanlyAndStandOnTheirRoads) {
     for (GameMode mode : {GameMode::Track, GameMode::FallBreak}) {
         engine::test::LogCapture log;
