@@ -579,6 +579,7 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     r.Float(j, "groundHeight", level->groundHeight, -kMaxCoordinate, kMaxCoordinate, "");
     ReadScenery(r, j, *level);
     r.Float(j, "par", level->par, 1, kMaxPar, "");
+    r.Float(j, "author", level->authorSeconds, 1, kMaxPar, "");
     r.Float(j, "edge", level->edge, 0, kMaxCoordinate, "");
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
     ReadProps(r, j, *level);

@@ -67,7 +67,7 @@ struct LevelBudget {
 ///     "sky": {"top": [..], "horizon": [..], "fog": [..], "fogStart": 140, "fogEnd": 700,
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
-///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ],
+///     "par": 60, "author": 41.5, "scoreRequire": 50000, "props": [ {"type": "...", ...} ],
 ///     "edge": 25 }
 /// "edge": metres off the course at which a car on the ground round it is put back at its
 /// last checkpoint (for courses low enough to drive off without falling).

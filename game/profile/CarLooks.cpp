@@ -15,9 +15,8 @@ constexpr int kDocumentVersion = 1;
 constexpr std::size_t kProblemsListed = 8;
 
 nlohmann::ordered_json Colour(const glm::vec4& c) {
-    return nlohmann::ordered_json::array(
-        {JsonWriter::Float(c.r), JsonWriter::Float(c.g), JsonWriter::Float(c.b),
-         JsonWriter::Float(c.a)});
+    return nlohmann::ordered_json::array({JsonWriter::Float(c.r), JsonWriter::Float(c.g),
+                                          JsonWriter::Float(c.b), JsonWriter::Float(c.a)});
 }
 
 /// Ids are short names; anything else (a path, a whole document pasted in) is refused.
@@ -114,8 +113,9 @@ void CarLooks::FromJson(const nlohmann::json& document, std::vector<std::string>
     int version = kDocumentVersion;
     root.Read("version", version, 1, INT_MAX);
     if (version > kDocumentVersion)
-        engine::Log::WarningOnce("car looks version", "car_looks: written by a newer game (version ",
-                                 version, "); reading what this one knows");
+        engine::Log::WarningOnce("car looks version",
+                                 "car_looks: written by a newer game (version ", version,
+                                 "); reading what this one knows");
     const nlohmann::json* cars = root.Object("cars");
     if (!cars) return;
     const JsonReader list(*cars, "cars", problems);
@@ -147,8 +147,8 @@ void CarLooks::Load() {
             // Kept aside, committed at once: the next save writes a fresh document over the key.
             engine::Prefs::SetString(kBrokenPrefsKey, text);
             const bool kept = engine::Prefs::Save();
-            engine::Log::Warning("car_looks is not a readable document (", text.size(),
-                                 " bytes); ", kept ? "kept it under " : "could not keep it under ",
+            engine::Log::Warning("car_looks is not a readable document (", text.size(), " bytes); ",
+                                 kept ? "kept it under " : "could not keep it under ",
                                  kBrokenPrefsKey, "; the cars wear their own looks");
         }
     }

@@ -96,25 +96,32 @@ TEST_F(CarLooksTest, BadFieldsTakeTheirDefaultsAndTheRestIsKept) {
     std::vector<bool> only2(20, false);
     only2[2] = true;
     const Case cases[] = {
-        {"colour of the wrong type", R"("mainColor":"red")", {"cars.car_1.mainColor"},
+        {"colour of the wrong type",
+         R"("mainColor":"red")",
+         {"cars.car_1.mainColor"},
          [&](const Entry& e) { EXPECT_EQ(e.look.mainColor, stock.mainColor); }},
-        {"colour out of range", R"("mainColor":[2,0,0,1],"decorColor":[0,0,1,1])",
+        {"colour out of range",
+         R"("mainColor":[2,0,0,1],"decorColor":[0,0,1,1])",
          {"cars.car_1.mainColor"},
          [&](const Entry& e) {
              EXPECT_EQ(e.look.mainColor, stock.mainColor);
              EXPECT_EQ(e.look.decorColor, glm::vec4(0, 0, 1, 1));
          }},
-        {"an id that is a path", R"("rimId":"../../etc/passwd","tireId":"Tire_040")",
+        {"an id that is a path",
+         R"("rimId":"../../etc/passwd","tireId":"Tire_040")",
          {"cars.car_1.rimId"},
          [&](const Entry& e) {
              EXPECT_EQ(e.look.rimId, stock.rimId);
              EXPECT_EQ(e.look.tireId, "Tire_040");
          }},
-        {"bad swatch numbers", R"("colorUnlocked":[2,25,"x",-1])",
+        {"bad swatch numbers",
+         R"("colorUnlocked":[2,25,"x",-1])",
          {"cars.car_1.colorUnlocked[1]", "cars.car_1.colorUnlocked[2]",
           "cars.car_1.colorUnlocked[3]"},
          [&](const Entry& e) { EXPECT_EQ(e.colorUnlocked, only2); }},
-        {"equipped swatch out of range", R"("colorEquipped":20)", {"cars.car_1.colorEquipped"},
+        {"equipped swatch out of range",
+         R"("colorEquipped":20)",
+         {"cars.car_1.colorEquipped"},
          [&](const Entry& e) { EXPECT_EQ(e.colorEquipped, -1); }},
         {"an unknown key", R"("paintJob":1)", {"cars.car_1.paintJob"}, [](const Entry&) {}},
     };
