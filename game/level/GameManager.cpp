@@ -25,6 +25,7 @@
 #include "game/level/LevelLoader.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/OutZoneController.h"
+#include "game/level/RunRecorder.h"
 #include "game/level/TrackController.h"
 #include "game/profile/FallBreakLevelController.h"
 #include "game/profile/UserData.h"
@@ -88,6 +89,7 @@ void GameManager::Awake() {
     LoadMap();
     selectedVehicleIndex = Profile().currentCarSelected;
     Spawn();
+    node()->AddComponent<RunRecorder>();
 
     if (Profile().currentModeSelected == GameMode::FallBreak) {
         if (vehicle::CarController* car = PlayerCar()) {

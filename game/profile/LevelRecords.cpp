@@ -1,6 +1,7 @@
 #include "game/profile/LevelRecords.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -19,10 +20,11 @@ constexpr std::size_t kMaxSplits = 64;
 // The author time is the autopilot's: it knows the course and never brakes late. The keyboard
 // driver of the level tests, a quarter of a second late on the keys and steering by what it
 // sees like a careful player, ends 2 to 23 % behind it (9 % on the median level), and a new
-// player further still. So gold (10 % over) asks for a clean, well-learnt run; silver (30 %)
-// for a run without a big mistake; bronze (75 %) for any finish that did not stop on the way.
-constexpr double kGoldRatio = 1.10;
-constexpr double kSilverRatio = 1.30;
+// player further still. So gold (8 % over) asks for a run better than the keyboard driver's on
+// most levels; silver (25 %) for a clean run without a big mistake; bronze (75 %) for any finish
+// that did not stop on the way.
+constexpr double kGoldRatio = 1.08;
+constexpr double kSilverRatio = 1.25;
 constexpr double kBronzeRatio = 1.75;
 
 // The crash mode's win already asks for the required score, so bronze is that win; the props
@@ -69,11 +71,16 @@ void ReadEntry(const JsonReader& r, LevelRecords::Entry& e) {
 
 const char* MedalName(Medal medal) {
     switch (medal) {
-        case Medal::Bronze: return "bronze";
-        case Medal::Silver: return "silver";
-        case Medal::Gold: return "gold";
-        case Medal::Author: return "author";
-        case Medal::None: break;
+        case Medal::Bronze:
+            return "bronze";
+        case Medal::Silver:
+            return "silver";
+        case Medal::Gold:
+            return "gold";
+        case Medal::Author:
+            return "author";
+        case Medal::None:
+            break;
     }
     return "";
 }
@@ -102,6 +109,25 @@ Medal MedalForScore(int score, int required) {
     return Medal::Bronze;
 }
 
+std::string FormatRunTime(double seconds) {
+    if (!(seconds > 0) || seconds > LevelRecords::kMaxSeconds) return "-:--.--";
+    // A hair added before cutting: 23.68 stored as 23.679999... still shows 23.68.
+    const long long hundredths = static_cast<long long>(seconds * 100 + 1e-6);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return text;
+}
+
+std::string FormatSplit(double delta) {
+    if (!std::isfinite(delta)) return "";
+    const long long hundredths = std::llround(std::fabs(delta) * 100);
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%lld.%02lld", delta < 0 && hundredths > 0 ? '-' : '+',
+                  hundredths / 100, hundredths % 100);
+    return text;
+}
+
 LevelRecords& LevelRecords::Current() {
     static LevelRecords records;
     return records;
@@ -125,8 +151,8 @@ bool LevelRecords::SubmitTime(int index, double seconds, const std::vector<doubl
     Entry& e = entries_[KeyOf(GameMode::Track, index)];
     if (e.bestSeconds > 0 && seconds >= e.bestSeconds) return false;
     e.bestSeconds = seconds;
-    e.splits.assign(splits.begin(),
-                    splits.begin() + static_cast<std::ptrdiff_t>(std::min(splits.size(), kMaxSplits)));
+    e.splits.assign(splits.begin(), splits.begin() + static_cast<std::ptrdiff_t>(
+                                                         std::min(splits.size(), kMaxSplits)));
     ++version_;
     return true;
 }
@@ -175,8 +201,9 @@ void LevelRecords::FromJson(const nlohmann::json& document, std::vector<std::str
     int version = kDocumentVersion;
     root.Read("version", version, 1, INT_MAX);
     if (version > kDocumentVersion)
-        engine::Log::WarningOnce("level records version", "level_records: written by a newer game (version ",
-                                 version, "); reading what this one knows");
+        engine::Log::WarningOnce("level records version",
+                                 "level_records: written by a newer game (version ", version,
+                                 "); reading what this one knows");
     root.Read("ghost", ghostOn_);
     root.NoteUnknownKeys({"version", "ghost", "levels"});
     const nlohmann::json* levels = root.Object("levels");

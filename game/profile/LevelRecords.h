@@ -29,6 +29,13 @@ Medal MedalForTime(double seconds, double authorSeconds);
 /// The best medal a crash-mode score earns against the level's required score.
 Medal MedalForScore(int score, int required);
 
+/// "0:23.68": a run's time, minutes and hundredths (cut, not rounded, so a time shown is never
+/// better than the run); "-:--.--" for none.
+std::string FormatRunTime(double seconds);
+/// "-1.23" ahead of the best run, "+0.45" behind it (hundredths, rounded away from a tie:
+/// a run level with the best shows "+0.00").
+std::string FormatSplit(double delta);
+
 /// The player's best runs, kept beside the profile under its own preference key (kPrefsKey,
 /// one JSON document) and committed with it: per Track level the best time from the start and
 /// that run's checkpoint times, per crash-mode level the best score; and whether the ghost of

@@ -31,6 +31,7 @@
 #include "game/level/ui/TrackTransitionUIController.h"
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/UserData.h"
 #include "game/ui/ScreenShape.h"
 #include "vehicle/controls/DrivingControls.h"
@@ -116,6 +117,7 @@ bool UIManager::InPlay() const {
 
 void UIManager::OnDestroy() {
     if (showCheckPointTween.IsActive()) showCheckPointTween.Kill();
+    if (showSplitTween.IsActive()) showSplitTween.Kill();
     if (instance == this) instance.reset();
     if (current.get() == this) current.reset();
 }
@@ -214,6 +216,20 @@ void UIManager::ShowCheckPointNotification() {
                               .AppendCallback([ref] {
                                   if (ref) ref->node()->SetActive(false);
                               });
+}
+
+void UIManager::ShowSplit(double delta) {
+    engine::Text* text = textSplit.get();
+    if (!text) return;
+    if (showSplitTween.IsActive()) showSplitTween.Kill();
+    text->text = FormatSplit(delta);
+    // By the text shown: a lead too small to show is no lead.
+    text->color = !text->text.empty() && text->text[0] == '-' ? kSplitAhead : kSplitBehind;
+    text->node()->SetActive(true);
+    engine::Ref<engine::Text> ref(text);
+    showSplitTween = engine::Tweens::Sequence().AppendInterval(kSplitSeconds).AppendCallback([ref] {
+        if (ref) ref->node()->SetActive(false);
+    });
 }
 
 // ---------------------------------------------------------------- repair
@@ -402,7 +418,7 @@ void UIManager::DeclareRefs(engine::RefList& refs) {
          popupTransition, checkPointAlphaGroup, textLoseTitle, buttonRepair, tutRepair, notiRepair,
          goRepair, uiWarningExplosion, levelIntro, goScore, textScore, textScoreRequire,
          sliderScoreFallBreak, textFatality, buttonNextCheckpoint, goHud, drivingControls,
-         watchedCar_);
+         watchedCar_, textSplit);
 }
 
 }  // namespace game

@@ -101,10 +101,12 @@ TEST_F(LevelRecordsTest, BadFieldsAreDroppedAndTheRestIsKept) {
         {"best of the wrong type", R"("best":"fast","splits":[3])", "levels.track_03.best", 0, {3}},
         {"negative best", R"("best":-2)", "levels.track_03.best", 0, {}},
         {"splits that fall", R"("best":20,"splits":[8,5])", "levels.track_03.splits", 20, {}},
-        {"a split after the finish", R"("best":20,"splits":[8,25])", "levels.track_03.splits",
-         20, {}},
-        {"splits that are not a list", R"("best":20,"splits":7)", "levels.track_03.splits", 20,
+        {"a split after the finish",
+         R"("best":20,"splits":[8,25])",
+         "levels.track_03.splits",
+         20,
          {}},
+        {"splits that are not a list", R"("best":20,"splits":7)", "levels.track_03.splits", 20, {}},
         {"an unknown field", R"("best":20,"laps":3)", "levels.track_03.laps", 20, {}},
     };
     for (const Case& c : cases) {
@@ -112,8 +114,9 @@ TEST_F(LevelRecordsTest, BadFieldsAreDroppedAndTheRestIsKept) {
         log_.clear();
         UserData::ResetForTests();
         engine::Prefs::DeleteKey(UserData::kPrefsKey);
-        RestartWith(std::string(R"({"version":1,"levels":{"track_01":{"best":15.5,"splits":[7]},)") +
-                    R"("track_03":{)" + c.level3 + "}}}");
+        RestartWith(
+            std::string(R"({"version":1,"levels":{"track_01":{"best":15.5,"splits":[7]},)") +
+            R"("track_03":{)" + c.level3 + "}}}");
         EXPECT_EQ(Profile().cash, 777);
         const LevelRecords::Entry* good = Records().Find(GameMode::Track, 0);
         ASSERT_NE(good, nullptr);
@@ -129,9 +132,8 @@ TEST_F(LevelRecordsTest, BadFieldsAreDroppedAndTheRestIsKept) {
 }
 
 TEST_F(LevelRecordsTest, LevelKeysThatAreNotLevelsAreDropped) {
-    RestartWith(
-        R"({"version":1,"levels":{"track_00":{},"track_1":{},"../x":{},"track_07":[],)"
-        R"("fallbreak_02":{"score":41000},"track_100":{"best":3}}})");
+    RestartWith(R"({"version":1,"levels":{"track_00":{},"track_1":{},"../x":{},"track_07":[],)"
+                R"("fallbreak_02":{"score":41000},"track_100":{"best":3}}})");
     ASSERT_EQ(Records().entries().size(), 1u);
     EXPECT_EQ(Records().Find(GameMode::FallBreak, 1)->bestScore, 41000);
     EXPECT_EQ(Lines(engine::LogLevel::Warning).size(), 1u);
@@ -152,7 +154,8 @@ TEST_F(LevelRecordsTest, AnUnreadableDocumentIsKeptAsideAndTheProfileStays) {
         // The next record is written as a good document; the broken one stays aside.
         ASSERT_TRUE(Records().SubmitTime(0, 19.0, {}));
         UserData::SaveIfChanged(0);
-        const auto stored = nlohmann::json::parse(engine::Prefs::GetString(LevelRecords::kPrefsKey));
+        const auto stored =
+            nlohmann::json::parse(engine::Prefs::GetString(LevelRecords::kPrefsKey));
         EXPECT_DOUBLE_EQ(stored["levels"]["track_01"]["best"].get<double>(), 19.0);
         EXPECT_EQ(engine::Prefs::GetString(LevelRecords::kBrokenPrefsKey), text);
     }
@@ -197,7 +200,7 @@ TEST(Medals, FromCrashScoresAgainstTheRequirement) {
         int score, required;
         Medal medal;
     } cases[] = {
-        {49999, 50000, Medal::None},  {50000, 50000, Medal::Bronze}, {74999, 50000, Medal::Bronze},
+        {49999, 50000, Medal::None},   {50000, 50000, Medal::Bronze}, {74999, 50000, Medal::Bronze},
         {75000, 50000, Medal::Silver}, {99999, 50000, Medal::Silver}, {100000, 50000, Medal::Gold},
         {900000, 50000, Medal::Gold},  {10, 0, Medal::None},
     };
@@ -208,4 +211,21 @@ TEST(Medals, FromCrashScoresAgainstTheRequirement) {
 }
 
 }  // namespace
+}  // namespace game::test
+
+namespace game::test {
+
+TEST(RunTimeText, TimesAndSplitsAsTheScreensShowThem) {
+    const std::pair<double, const char*> times[] = {
+        {23.68, "0:23.68"}, {59.999, "0:59.99"}, {60, "1:00.00"}, {125.5, "2:05.50"},
+        {0.01, "0:00.01"},  {0, "-:--.--"},      {-3, "-:--.--"},
+    };
+    for (const auto& [seconds, text] : times) EXPECT_EQ(FormatRunTime(seconds), text) << seconds;
+    const std::pair<double, const char*> splits[] = {
+        {-1.234, "-1.23"}, {0.45, "+0.45"},  {0, "+0.00"},
+        {-0.001, "+0.00"}, {12.5, "+12.50"}, {-0.005, "-0.01"},
+    };
+    for (const auto& [delta, text] : splits) EXPECT_EQ(FormatSplit(delta), text) << delta;
+}
+
 }  // namespace game::test

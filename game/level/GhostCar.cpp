@@ -1,0 +1,83 @@
+#include "game/level/GhostCar.h"
+
+#include <memory>
+
+#include "engine/core/Node.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/level/RunRecorder.h"
+#include "game/profile/LevelRecords.h"
+#include "vehicle/core/CarLook.h"
+#include "vehicle/core/PlaceholderCarLook.h"
+#include "vehicle/core/VehicleManager.h"
+
+namespace game {
+namespace {
+
+// Drawn after the opaque world, with the transparent things.
+constexpr int kTransparentQueue = 3000;
+
+void MakeSeeThrough(engine::Node& root) {
+    for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        for (std::shared_ptr<engine::Material>& m : r->sharedMaterials) {
+            if (!m) continue;
+            auto copy = std::make_shared<engine::Material>(*m);
+            glm::vec4 c = copy->color();
+            c.a *= GhostCar::kAlpha;
+            copy->SetColor(c);
+            copy->SetBlendMode(engine::BlendMode::Alpha);
+            copy->SetRenderQueue(kTransparentQueue);
+            m = std::move(copy);
+        }
+        r->castShadows = false;
+        r->receiveShadows = false;
+    }
+}
+
+}  // namespace
+
+void GhostCar::Show(GhostRun run) {
+    run_ = std::move(run);
+    if (built_) return;
+    built_ = true;
+    engine::Node* root = node();
+    auto& vm = vehicle::VehicleManager::Instance();
+    const auto& templates = vm.templates();
+    if (!templates.empty()) {
+        const std::size_t i =
+            run_.carIndex >= 0 && static_cast<std::size_t>(run_.carIndex) < templates.size()
+                ? static_cast<std::size_t>(run_.carIndex)
+                : 0;
+        if (vm.plainLooks)
+            vehicle::PlaceholderCarLook::Build(*root, templates[i].look);
+        else
+            vehicle::CarLook::Build(*root, templates[i].look);
+    }
+    // The look has no collider of its own today; one added to it later must not make the
+    // ghost solid.
+    for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>(true))
+        engine::DestroyImmediate(c);
+    MakeSeeThrough(*root);
+    PlaceAt(0);
+}
+
+void GhostCar::PlaceAt(double seconds) {
+    glm::vec3 p;
+    glm::quat q;
+    if (!run_.PoseAt(seconds, p, q)) return;
+    transform().SetPosition(p);
+    transform().SetRotation(q);
+}
+
+void GhostCar::LateUpdate() {
+    const bool on = LevelRecords::Current().ghostOn();
+    engine::Node* root = node();
+    // Hidden through its children: this component keeps running to see the switch again.
+    for (std::size_t i = 0; i < root->childCount(); ++i)
+        if (root->GetChild(i)->activeSelf() != on) root->GetChild(i)->SetActive(on);
+    if (!on) return;
+    if (RunRecorder* r = RunRecorder::Instance()) PlaceAt(r->seconds());
+}
+
+}  // namespace game
