@@ -95,10 +95,9 @@ bool GhostRun::PoseAt(double t, glm::vec3& position, glm::quat& rotation) const 
 
 std::string GhostFile::FileName(GameMode mode, int levelIndex, Which which) {
     char name[64];
-    std::snprintf(name, sizeof name, "%s_%02d_%s.ghost",
-                  mode == GameMode::FallBreak ? "fallbreak" : "track",
-                  std::max(0, std::min(levelIndex, 998)) + 1,
-                  which == Which::Best ? "best" : "last");
+    std::snprintf(
+        name, sizeof name, "%s_%02d_%s.ghost", mode == GameMode::FallBreak ? "fallbreak" : "track",
+        std::max(0, std::min(levelIndex, 998)) + 1, which == Which::Best ? "best" : "last");
     return name;
 }
 
