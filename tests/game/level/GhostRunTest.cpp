@@ -183,10 +183,12 @@ TEST(GhostFile, TheFolderKeepsEachLevelsGhostsAndABadOneIsLoggedOnce) {
 }
 
 TEST(GhostFile, NamesAreMadeOfTheModeAndTheLevelNumberOnly) {
-    EXPECT_EQ(GhostFile::FileName(GameMode::Track, 2, GhostFile::Which::Best), "track_03_best.ghost");
+    EXPECT_EQ(GhostFile::FileName(GameMode::Track, 2, GhostFile::Which::Best),
+              "track_03_best.ghost");
     EXPECT_EQ(GhostFile::FileName(GameMode::FallBreak, 0, GhostFile::Which::Last),
               "fallbreak_01_last.ghost");
-    EXPECT_EQ(GhostFile::FileName(GameMode::Track, -5, GhostFile::Which::Last), "track_01_last.ghost");
+    EXPECT_EQ(GhostFile::FileName(GameMode::Track, -5, GhostFile::Which::Last),
+              "track_01_last.ghost");
 }
 
 TEST(GhostRun, PosesBetweenStepsAreInterpolated) {
@@ -200,8 +202,9 @@ TEST(GhostRun, PosesBetweenStepsAreInterpolated) {
         glm::vec3 position;
         float yawDegrees;
     } cases[] = {
-        {-1, {0, 0, 0}, 0},    {0, {0, 0, 0}, 0},   {0.25, {5, 0, 0}, 45}, {0.5, {10, 0, 0}, 90},
-        {0.625, {10, 1, 0}, 90}, {1.0, {10, 4, 0}, 90}, {60, {10, 4, 0}, 90},
+        {-1, {0, 0, 0}, 0},    {0, {0, 0, 0}, 0},       {0.25, {5, 0, 0}, 45},
+        {0.5, {10, 0, 0}, 90}, {0.625, {10, 1, 0}, 90}, {1.0, {10, 4, 0}, 90},
+        {60, {10, 4, 0}, 90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);

@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/level/GhostCar.h"
@@ -89,7 +89,8 @@ TEST_F(RunRecorderTest, OnlyABetterRunIsKeptAndTheSplitsCompareWithIt) {
         bool record;
     };
     const Case cases[] = {
-        {"half a second slower to the checkpoint", 1.5, 2.1, 0.5, '+', UIManager::kSplitBehind, false},
+        {"half a second slower to the checkpoint", 1.5, 2.1, 0.5, '+', UIManager::kSplitBehind,
+         false},
         {"half a second quicker", 0.5, 2.1, -0.5, '-', UIManager::kSplitAhead, true},
         {"quicker to the checkpoint, slower overall", 0.2, 3.1, -0.3, '-', UIManager::kSplitAhead,
          false},
