@@ -83,7 +83,8 @@ void BM_GhostPlaybackPerFrame(benchmark::State& state) {
     game::GhostRun run;
     run.stepSeconds = 0.02f;
     for (int i = 0; i < 3000; ++i)
-        run.frames.push_back({{0.5f * i, 30, 0.01f * i}, glm::angleAxis(0.001f * i, glm::vec3(0, 1, 0))});
+        run.frames.push_back(
+            {{0.5f * i, 30, 0.01f * i}, glm::angleAxis(0.001f * i, glm::vec3(0, 1, 0))});
     engine::Node* n = engine::Node::Create("BenchGhost");
     auto* ghost = n->AddComponent<game::GhostCar>();
     ghost->Show(run);

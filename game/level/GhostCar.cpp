@@ -6,8 +6,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/level/GameManager.h"
 #include "game/level/RunRecorder.h"
 #include "game/profile/LevelRecords.h"
+#include "vehicle/core/CarController.h"
 #include "vehicle/core/CarLook.h"
 #include "vehicle/core/PlaceholderCarLook.h"
 #include "vehicle/core/VehicleManager.h"
@@ -18,7 +20,9 @@ namespace {
 // Drawn after the opaque world, with the transparent things.
 constexpr int kTransparentQueue = 3000;
 
-void MakeSeeThrough(engine::Node& root) {
+using Materials = std::vector<std::pair<std::shared_ptr<engine::Material>, float>>;
+
+void MakeSeeThrough(engine::Node& root, Materials& out) {
     for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(true)) {
         for (std::shared_ptr<engine::Material>& m : r->sharedMaterials) {
             if (!m) continue;
@@ -28,6 +32,7 @@ void MakeSeeThrough(engine::Node& root) {
             copy->SetColor(c);
             copy->SetBlendMode(engine::BlendMode::Alpha);
             copy->SetRenderQueue(kTransparentQueue);
+            out.emplace_back(copy, c.a);
             m = std::move(copy);
         }
         r->castShadows = false;
@@ -58,7 +63,7 @@ void GhostCar::Show(GhostRun run) {
     // ghost solid.
     for (engine::Collider* c : root->GetComponentsInChildren<engine::Collider>(true))
         engine::DestroyImmediate(c);
-    MakeSeeThrough(*root);
+    MakeSeeThrough(*root, materials_);
     PlaceAt(0);
 }
 
@@ -70,14 +75,32 @@ void GhostCar::PlaceAt(double seconds) {
     transform().SetRotation(q);
 }
 
+void GhostCar::SetAlpha(float alpha) {
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    for (auto& [m, built] : materials_) {
+        glm::vec4 c = m->color();
+        c.a = built * alpha / kAlpha;
+        m->SetColor(c);
+    }
+}
+
 void GhostCar::LateUpdate() {
-    const bool on = LevelRecords::Current().ghostOn();
-    engine::Node* root = node();
+    bool on = LevelRecords::Current().ghostOn();
+    if (on) {
+        if (RunRecorder* r = RunRecorder::Instance()) PlaceAt(r->seconds());
+        float fade = 1;
+        if (vehicle::CarController* car = GameManager::PlayerCar()) {
+            const float d = glm::distance(car->transform().position(), transform().position());
+            fade = glm::clamp((d - kFadeNear) / (kFadeFar - kFadeNear), 0.0f, 1.0f);
+        }
+        SetAlpha(kAlpha * fade);
+        on = fade > 0;
+    }
     // Hidden through its children: this component keeps running to see the switch again.
+    engine::Node* root = node();
     for (std::size_t i = 0; i < root->childCount(); ++i)
         if (root->GetChild(i)->activeSelf() != on) root->GetChild(i)->SetActive(on);
-    if (!on) return;
-    if (RunRecorder* r = RunRecorder::Instance()) PlaceAt(r->seconds());
 }
 
 }  // namespace game

@@ -1,7 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "game/level/GhostRun.h"
+
+namespace engine {
+class Material;
+}
 
 namespace game {
 
@@ -13,18 +21,29 @@ class GhostCar : public engine::Component {
 public:
     /// Alpha the look is drawn with.
     static constexpr float kAlpha = 0.38f;
+    /// Closer to the player's car than kFadeFar metres it fades, gone at kFadeNear: a ghost
+    /// right behind the car would fill the chase camera's view from inside.
+    static constexpr float kFadeNear = 2.5f;
+    static constexpr float kFadeFar = 9.0f;
 
     /// Builds the look of the run's car under this node and keeps the run.
     void Show(GhostRun run);
     const GhostRun& run() const { return run_; }
     /// Puts the car where the run was `seconds` after its start.
     void PlaceAt(double seconds);
+    /// The alpha it is drawn with now (after the fade near the player's car).
+    float alpha() const { return alpha_; }
 
     void LateUpdate() override;
 
 private:
+    void SetAlpha(float alpha);
+
     GhostRun run_;
     bool built_ = false;
+    float alpha_ = kAlpha;
+    /// The see-through copies of the look's materials, with the alpha each was built with.
+    std::vector<std::pair<std::shared_ptr<engine::Material>, float>> materials_;
 };
 
 }  // namespace game

@@ -19,6 +19,8 @@ constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 4 + 4;
 // mode, level, car, step, seconds, frame count
 constexpr std::size_t kRunBytes = 4 + 4 + 4 + 4 + 8 + 4;
 constexpr std::size_t kFrameBytes = 7 * 4;
+// A day: longer is no run.
+constexpr double kMaxRunSeconds = 86400;
 
 // Little-endian whatever the machine, so a file moved between devices reads the same.
 void PutU32(std::string& out, std::uint32_t v) {
@@ -68,8 +70,11 @@ struct Cursor {
     }
 };
 
-bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+/// Within a million metres of the origin: far past any course, near enough that poses between
+/// two frames stay numbers.
+bool InWorld(const glm::vec3& v) {
+    constexpr float kMax = 1e6f;
+    return std::fabs(v.x) <= kMax && std::fabs(v.y) <= kMax && std::fabs(v.z) <= kMax;
 }
 
 }  // namespace
@@ -77,9 +82,10 @@ bool Finite(const glm::vec3& v) {
 bool GhostRun::PoseAt(double t, glm::vec3& position, glm::quat& rotation) const {
     if (frames.empty()) return false;
     const double step = stepSeconds > 0 ? stepSeconds : 1.0 / 60.0;
-    const double at = std::max(0.0, t / step);
     const std::size_t last = frames.size() - 1;
-    const std::size_t i = std::min(static_cast<std::size_t>(at), last);
+    // Compared before the cast: a time past the end is the last frame (not a number, the first).
+    const double at = std::max(0.0, t / step);
+    const std::size_t i = at < static_cast<double>(last) ? static_cast<std::size_t>(at) : last;
     if (i == last) {
         position = frames[last].position;
         rotation = frames[last].rotation;
@@ -181,8 +187,8 @@ std::optional<GhostRun> GhostFile::Decode(std::string_view bytes, std::string& w
     run.seconds = c.F64();
     const std::uint32_t n = c.U32();
     if (!c.ok || mode > 1 || level > 998 || car > 998 || !(run.stepSeconds > 0) ||
-        run.stepSeconds > 1 || !std::isfinite(run.seconds) || run.seconds < 0 || n > kMaxFrames ||
-        payload.size() - c.at != static_cast<std::size_t>(n) * kFrameBytes) {
+        run.stepSeconds > 1 || !(run.seconds >= 0 && run.seconds <= kMaxRunSeconds) ||
+        n > kMaxFrames || payload.size() - c.at != static_cast<std::size_t>(n) * kFrameBytes) {
         why = "bad run header";
         return std::nullopt;
     }
@@ -199,7 +205,7 @@ std::optional<GhostRun> GhostFile::Decode(std::string_view bytes, std::string& w
         f.rotation.y = c.F32();
         f.rotation.z = c.F32();
         const float len = glm::length(f.rotation);
-        if (!Finite(f.position) || !std::isfinite(len) || len < 0.5f || len > 2.0f) {
+        if (!InWorld(f.position) || !std::isfinite(len) || len < 0.5f || len > 2.0f) {
             why = "bad frame";
             return std::nullopt;
         }

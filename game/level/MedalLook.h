@@ -20,7 +20,7 @@ inline glm::vec4 MedalColour(Medal medal) {
         case Medal::None:
             break;
     }
-    return {0.35f, 0.38f, 0.46f, 1};
+    return {0.22f, 0.25f, 0.33f, 1};
 }
 
 /// "BRONZE", "SILVER", "GOLD", "AUTHOR"; "" for none.

@@ -182,8 +182,12 @@ nlohmann::ordered_json LevelRecords::ToJson() const {
     for (const auto& [key, e] : entries_) {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         if (e.bestSeconds > 0) {
-            j["best"] = e.bestSeconds;
-            j["splits"] = e.splits;
+            // To the microsecond: steps of 0.02 s add up to 4.6000000000000005 otherwise.
+            auto rounded = [](double s) { return std::round(s * 1e6) / 1e6; };
+            j["best"] = rounded(e.bestSeconds);
+            nlohmann::ordered_json splits = nlohmann::ordered_json::array();
+            for (double s : e.splits) splits.push_back(rounded(s));
+            j["splits"] = std::move(splits);
         }
         if (e.bestScore > 0) j["score"] = e.bestScore;
         levels[key] = std::move(j);

@@ -279,7 +279,7 @@ Node* BuildTrackTemplate(Node* parent) {
         Img(best, "Medal", {0, 0.5f}, {28, 0}, {32, 32}, UiSprites::Circle(), kSoftWhite);
     Img(entry->imageMedal->node(), "Star", {0.5f, 0.5f}, {0, 0}, {20, 20}, UiSprites::Icon("star"),
         kWhite);
-    entry->textBest = Label(best, "TextBest", {0, 0.5f}, {140, 0}, {190, 36}, "", 24, kWhite,
+    entry->textBest = Label(best, "TextBest", {0, 0.5f}, {152, 0}, {180, 36}, "", 24, kWhite,
                             TextAnchor::MiddleLeft);
 
     auto* lock = Img(n, "Lock", {0.5f, 1}, {0, -82}, {248, 140}, UiSprites::RoundedRect(8),

@@ -21,7 +21,9 @@ void Check(const std::string& bytes) {
         return;
     }
     for (const game::GhostFrame& f : run->frames) {
-        if (!std::isfinite(f.position.x + f.position.y + f.position.z)) std::abort();
+        if (!std::isfinite(f.position.x) || !std::isfinite(f.position.y) ||
+            !std::isfinite(f.position.z))
+            std::abort();
         if (std::fabs(glm::length(f.rotation) - 1.0f) > 1e-3f) std::abort();
     }
     glm::vec3 p;

@@ -108,6 +108,12 @@ TEST(GhostFile, BrokenFilesReadAsNoGhost) {
              Reseal(b);
          },
          "bad frame"},
+        {"resealed with a position far outside any world",
+         [](std::string& b) {
+             PutF32(b, kHeader + kRunHeader + 8, 3e38f);
+             Reseal(b);
+         },
+         "bad frame"},
         {"resealed with a rotation of zero length",
          [](std::string& b) {
              for (int k = 0; k < 4; ++k) PutF32(b, kHeader + kRunHeader + 12 + 4 * k, 0);
@@ -202,9 +208,15 @@ TEST(GhostRun, PosesBetweenStepsAreInterpolated) {
         glm::vec3 position;
         float yawDegrees;
     } cases[] = {
-        {-1, {0, 0, 0}, 0},    {0, {0, 0, 0}, 0},       {0.25, {5, 0, 0}, 45},
-        {0.5, {10, 0, 0}, 90}, {0.625, {10, 1, 0}, 90}, {1.0, {10, 4, 0}, 90},
+        {-1, {0, 0, 0}, 0},
+        {0, {0, 0, 0}, 0},
+        {0.25, {5, 0, 0}, 45},
+        {0.5, {10, 0, 0}, 90},
+        {0.625, {10, 1, 0}, 90},
+        {1.0, {10, 4, 0}, 90},
         {60, {10, 4, 0}, 90},
+        {1e300, {10, 4, 0}, 90},
+        {std::numeric_limits<double>::quiet_NaN(), {0, 0, 0}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);

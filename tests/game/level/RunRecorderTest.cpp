@@ -161,7 +161,7 @@ TEST_F(RunRecorderTest, TheBestRunDrivesAgainAsAGhostThatNothingTouches) {
     StartFromTheStart();
     GhostCar* ghost = Recorder().ghost();
     ASSERT_NE(ghost, nullptr);
-    EXPECT_GT(ghost->node()->GetComponentsInChildren<engine::MeshRenderer>().size(), 0u);
+    EXPECT_GT(ghost->node()->GetComponentsInChildren<engine::MeshRenderer>(true).size(), 0u);
     EXPECT_TRUE(ghost->node()->GetComponentsInChildren<engine::Collider>(true).empty());
     SkipIntro();
     Run(0.5);
@@ -169,6 +169,15 @@ TEST_F(RunRecorderTest, TheBestRunDrivesAgainAsAGhostThatNothingTouches) {
     glm::quat q;
     ASSERT_TRUE(ghost->run().PoseAt(Recorder().seconds(), expected, q));
     EXPECT_NEAR(glm::distance(ghost->transform().position(), expected), 0, 1e-3f);
+    // Close to the player's car it fades out, so that it never fills the chase view.
+    EXPECT_LT(glm::distance(ghost->transform().position(), car()->transform().position()),
+              GhostCar::kFadeNear);
+    EXPECT_EQ(ghost->alpha(), 0);
+    EXPECT_FALSE(ghost->node()->GetChild(0)->activeSelf());
+    Teleport(car()->transform().position() + glm::vec3(40, 0, 0));
+    Frame();
+    EXPECT_FLOAT_EQ(ghost->alpha(), GhostCar::kAlpha);
+    EXPECT_TRUE(ghost->node()->GetChild(0)->activeSelf());
     // Switched off in the pause screen, it goes; on again, it comes back.
     ui()->popupPause->OnClickGhost();
     Frame();
