@@ -1,11 +1,13 @@
 #include "game/level/GhostCar.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/cameras/ChaseCameraController.h"
 #include "game/level/GameManager.h"
 #include "game/level/RunRecorder.h"
 #include "game/profile/LevelRecords.h"
@@ -19,6 +21,7 @@ namespace {
 
 // Drawn after the opaque world, with the transparent things.
 constexpr int kTransparentQueue = 3000;
+constexpr glm::vec3 kGhostTint{0.78f, 0.92f, 1.0f};
 
 using Materials = std::vector<std::pair<std::shared_ptr<engine::Material>, float>>;
 
@@ -27,8 +30,9 @@ void MakeSeeThrough(engine::Node& root, Materials& out) {
         for (std::shared_ptr<engine::Material>& m : r->sharedMaterials) {
             if (!m) continue;
             auto copy = std::make_shared<engine::Material>(*m);
+            // Paler than the car, so that it reads as a ghost and not as a second car.
             glm::vec4 c = copy->color();
-            c.a *= GhostCar::kAlpha;
+            c = glm::vec4(glm::mix(glm::vec3(c), kGhostTint, 0.4f), c.a * GhostCar::kAlpha);
             copy->SetColor(c);
             copy->SetBlendMode(engine::BlendMode::Alpha);
             copy->SetRenderQueue(kTransparentQueue);
@@ -89,11 +93,18 @@ void GhostCar::LateUpdate() {
     bool on = LevelRecords::Current().ghostOn();
     if (on) {
         if (RunRecorder* r = RunRecorder::Instance()) PlaceAt(r->seconds());
+        const glm::vec3 at = transform().position();
+        auto ramp = [](float d, float near, float far) {
+            return glm::clamp((d - near) / (far - near), 0.0f, 1.0f);
+        };
         float fade = 1;
-        if (vehicle::CarController* car = GameManager::PlayerCar()) {
-            const float d = glm::distance(car->transform().position(), transform().position());
-            fade = glm::clamp((d - kFadeNear) / (kFadeFar - kFadeNear), 0.0f, 1.0f);
-        }
+        if (vehicle::CarController* car = GameManager::PlayerCar())
+            fade = ramp(glm::distance(car->transform().position(), at), kFadeNear, kFadeFar);
+        if (GameManager* gm = GameManager::Instance())
+            if (ChaseCameraController* cam = gm->chaseCamera.get())
+                if (engine::Node* camera = cam->camera())
+                    fade = std::min(fade, ramp(glm::distance(camera->transform().position(), at),
+                                               kCameraFadeNear, kCameraFadeFar));
         SetAlpha(kAlpha * fade);
         on = fade > 0;
     }

@@ -20,11 +20,14 @@ namespace game {
 class GhostCar : public engine::Component {
 public:
     /// Alpha the look is drawn with.
-    static constexpr float kAlpha = 0.38f;
-    /// Closer to the player's car than kFadeFar metres it fades, gone at kFadeNear: a ghost
-    /// right behind the car would fill the chase camera's view from inside.
+    static constexpr float kAlpha = 0.45f;
+    /// Closer to the player's car than kFadeFar metres it fades, gone at kFadeNear, so it never
+    /// hides the car; and the same nearer the chase camera than kCameraFadeFar (gone at
+    /// kCameraFadeNear): a ghost just behind the car would fill the view from inside.
     static constexpr float kFadeNear = 2.5f;
-    static constexpr float kFadeFar = 9.0f;
+    static constexpr float kFadeFar = 6.0f;
+    static constexpr float kCameraFadeNear = 4.0f;
+    static constexpr float kCameraFadeFar = 11.0f;
 
     /// Builds the look of the run's car under this node and keeps the run.
     void Show(GhostRun run);

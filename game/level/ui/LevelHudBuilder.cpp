@@ -424,21 +424,21 @@ TrackPauseUIController* BuildPause(Node* canvas, UIManager* ui) {
     Node* popup = FullScreen(canvas, "PopupPause");
     popup->AddComponent<engine::Image>()->color = kDim;
     auto* pause = popup->AddComponent<TrackPauseUIController>();
-    auto* panel = Panel(popup, "Panel", {0.5f, 0.5f}, {0, 0}, {640, 600});
+    auto* panel = Panel(popup, "Panel", {0.5f, 0.5f}, {0, 0}, {640, 520});
     Node* p = panel->node();
     Img(p, "Ribbon", {0.5f, 1}, {0, -58}, {360, 72}, UiSprites::RoundedRect(30), kBlue);
     Label(p, "Title", {0.5f, 1}, {0, -58}, {340, 66}, "<b>PAUSED</b>", 38);
 
-    SliderParts music = VolumeRow(p, "Music", 135, "Music");
+    SliderParts music = VolumeRow(p, "Music", 124, "Music");
     pause->musicSlider = music.slider;
     pause->filledImageMusicVolume = music.fill;
     pause->textMusicVolume = music.label;
-    SliderParts sound = VolumeRow(p, "Sound", 55, "Sound");
+    SliderParts sound = VolumeRow(p, "Sound", 54, "Sound");
     pause->soundSlider = sound.slider;
     pause->filledImageSoundVolume = sound.fill;
     pause->textSoundVolume = sound.label;
 
-    Node* gRow = Group(p, "Graphics", {0.5f, 0.5f}, {0, -30}, {560, 70});
+    Node* gRow = Group(p, "Graphics", {0.5f, 0.5f}, {0, -14}, {560, 70});
     Label(gRow, "Caption", {0, 0.5f}, {70, 0}, {140, 50}, "Graphics", 26, kWhite,
           TextAnchor::MiddleLeft);
     auto* toggle = MakeButton(gRow, "ButtonGraphic", {0.5f, 0.5f}, {60, 0}, {200, 62}, kDark, "");
@@ -453,7 +453,7 @@ TrackPauseUIController* BuildPause(Node* canvas, UIManager* ui) {
     pause->imgGraphicHigh = high;
     OnClick(toggle, pause, &TrackPauseUIController::OnClickGraphicQuality);
 
-    Node* ghostRow = Group(p, "Ghost", {0.5f, 0.5f}, {0, -112}, {560, 70});
+    Node* ghostRow = Group(p, "Ghost", {0.5f, 0.5f}, {0, -84}, {560, 70});
     Label(ghostRow, "Caption", {0, 0.5f}, {70, 0}, {140, 50}, "Ghost", 26, kWhite,
           TextAnchor::MiddleLeft);
     auto* ghost = MakeButton(ghostRow, "ButtonGhost", {0.5f, 0.5f}, {60, 0}, {200, 62}, kDark, "");

@@ -174,8 +174,9 @@ TEST_F(RunRecorderTest, TheBestRunDrivesAgainAsAGhostThatNothingTouches) {
               GhostCar::kFadeNear);
     EXPECT_EQ(ghost->alpha(), 0);
     EXPECT_FALSE(ghost->node()->GetChild(0)->activeSelf());
+    // Far from the car, and from the chase camera once it has followed the car.
     Teleport(car()->transform().position() + glm::vec3(40, 0, 0));
-    Frame();
+    Run(1.5);
     EXPECT_FLOAT_EQ(ghost->alpha(), GhostCar::kAlpha);
     EXPECT_TRUE(ghost->node()->GetChild(0)->activeSelf());
     // Switched off in the pause screen, it goes; on again, it comes back.
