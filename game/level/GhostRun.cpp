@@ -18,7 +18,7 @@ constexpr char kMagic[8] = {'K', 'V', 'G', 'H', 'O', 'S', 'T', '\n'};
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 4 + 4;
 // mode, level, car, step, seconds, frame count
 constexpr std::size_t kRunBytes = 4 + 4 + 4 + 4 + 8 + 4;
-constexpr std::size_t kFrameBytes = 7 * 4;
+constexpr std::size_t kFrameBytes = std::size_t{11} * 4;
 // A day: longer is no run.
 constexpr double kMaxRunSeconds = 86400;
 
@@ -140,6 +140,10 @@ std::string GhostFile::Encode(const GhostRun& run) {
         PutF32(payload, f.rotation.x);
         PutF32(payload, f.rotation.y);
         PutF32(payload, f.rotation.z);
+        PutF32(payload, f.throttle);
+        PutF32(payload, f.brake);
+        PutF32(payload, f.steer);
+        PutF32(payload, f.handbrake);
     }
     std::string out(kMagic, sizeof kMagic);
     PutU32(out, kFormatVersion);
@@ -204,6 +208,15 @@ std::optional<GhostRun> GhostFile::Decode(std::string_view bytes, std::string& w
         f.rotation.x = c.F32();
         f.rotation.y = c.F32();
         f.rotation.z = c.F32();
+        f.throttle = c.F32();
+        f.brake = c.F32();
+        f.steer = c.F32();
+        f.handbrake = c.F32();
+        auto in = [](float v, float lo) { return v >= lo && v <= 1; };  // false for NaN too
+        if (!in(f.throttle, 0) || !in(f.brake, 0) || !in(f.steer, -1) || !in(f.handbrake, 0)) {
+            why = "bad input";
+            return std::nullopt;
+        }
         const float len = glm::length(f.rotation);
         if (!InWorld(f.position) || !std::isfinite(len) || len < 0.5f || len > 2.0f) {
             why = "bad frame";

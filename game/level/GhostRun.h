@@ -13,10 +13,13 @@
 
 namespace game {
 
-/// The car's pose at one recorded step.
+/// The car's pose at one recorded step, and what its driver asked of it then (kept for runs
+/// that are to be driven again from their input; the ghost itself plays the poses).
 struct GhostFrame {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
+    /// 0..1, 0..1, -1..1, 0..1 as the car read them.
+    float throttle = 0, brake = 0, steer = 0, handbrake = 0;
 };
 
 /// A run of the car as poses at a fixed step from the start, so that it plays back as it was
@@ -40,8 +43,9 @@ struct GhostRun {
 
 /// The ghost files in the data directory's replays folder: a small header (magic, format
 /// version, the build that wrote it, payload size, FNV-1a checksum of the payload) and the
-/// run. Written atomically; a file that is truncated, from another build, edited or of another
-/// level reads as no ghost, with one log line.
+/// run (its level and car, the step, the time, then per step the pose and the driver's input).
+/// Written atomically; a file that is truncated, from another build, edited or of another level
+/// reads as no ghost, with one log line.
 class GhostFile {
 public:
     static constexpr std::uint32_t kFormatVersion = 1;

@@ -17,7 +17,7 @@ namespace {
 
 /// Poses kept ahead of need: a minute and a half at 60 steps a second, so recording does not
 /// grow the list in the middle of most runs.
-constexpr std::size_t kReservedFrames = 90 * 60;
+constexpr std::size_t kReservedFrames = std::size_t{90} * 60;
 
 }  // namespace
 
@@ -67,7 +67,11 @@ void RunRecorder::StartClock() {
 void RunRecorder::Record() {
     vehicle::CarController* car = GameManager::PlayerCar();
     if (!car || recording_.frames.size() >= GhostFile::kMaxFrames) return;
-    recording_.frames.push_back({car->transform().position(), car->transform().rotation()});
+    const vehicle::DriveCommand& in = car->input();
+    auto unit = [](float v, float lo) { return v >= lo && v <= 1 ? v : 0.0f; };
+    recording_.frames.push_back({car->transform().position(), car->transform().rotation(),
+                                 unit(in.throttle, 0), unit(in.brake, 0), unit(in.steer, -1),
+                                 unit(in.handbrake, 0)});
 }
 
 void RunRecorder::FixedUpdate() {

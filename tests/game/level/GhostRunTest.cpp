@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kHeader = 24;  // magic, version, build, size, checksum
 constexpr std::size_t kRunHeader = 28;
+constexpr std::size_t kFrame = 44;  // pose and input
 
 GhostRun SampleRun(int frames = 90) {
     GhostRun run;
@@ -28,7 +29,11 @@ GhostRun SampleRun(int frames = 90) {
     for (int i = 0; i < frames; ++i) {
         const float a = 0.01f * static_cast<float>(i);
         run.frames.push_back({{10.0f + i, 30.5f, -2.0f * a},
-                              glm::angleAxis(a, glm::normalize(glm::vec3(0.2f, 1, 0)))});
+                              glm::angleAxis(a, glm::normalize(glm::vec3(0.2f, 1, 0))),
+                              1.0f - a,
+                              a / 2,
+                              -0.5f + a,
+                              i % 2 ? 1.0f : 0.0f});
     }
     return run;
 }
@@ -65,6 +70,10 @@ TEST(GhostFile, ARunReadsBackAsItWasWritten) {
     for (std::size_t i = 0; i < run.frames.size(); ++i) {
         EXPECT_EQ(back->frames[i].position, run.frames[i].position) << i;
         EXPECT_NEAR(glm::dot(back->frames[i].rotation, run.frames[i].rotation), 1.0f, 1e-6f) << i;
+        EXPECT_EQ(back->frames[i].throttle, run.frames[i].throttle) << i;
+        EXPECT_EQ(back->frames[i].brake, run.frames[i].brake) << i;
+        EXPECT_EQ(back->frames[i].steer, run.frames[i].steer) << i;
+        EXPECT_EQ(back->frames[i].handbrake, run.frames[i].handbrake) << i;
     }
 }
 
@@ -104,7 +113,8 @@ TEST(GhostFile, BrokenFilesReadAsNoGhost) {
          "bad run header"},
         {"resealed with a position that is not a number",
          [](std::string& b) {
-             PutF32(b, kHeader + kRunHeader + 28 * 7 + 4, std::numeric_limits<float>::quiet_NaN());
+             PutF32(b, kHeader + kRunHeader + kFrame * 7 + 4,
+                    std::numeric_limits<float>::quiet_NaN());
              Reseal(b);
          },
          "bad frame"},
@@ -116,10 +126,23 @@ TEST(GhostFile, BrokenFilesReadAsNoGhost) {
          "bad frame"},
         {"resealed with a rotation of zero length",
          [](std::string& b) {
-             for (int k = 0; k < 4; ++k) PutF32(b, kHeader + kRunHeader + 12 + 4 * k, 0);
+             for (int k = 0; k < 4; ++k)
+                 PutF32(b, kHeader + kRunHeader + 12 + std::size_t{4} * k, 0);
              Reseal(b);
          },
          "bad frame"},
+        {"resealed with a steering past full lock",
+         [](std::string& b) {
+             PutF32(b, kHeader + kRunHeader + kFrame * 3 + 36, -1.5f);
+             Reseal(b);
+         },
+         "bad input"},
+        {"resealed with a throttle that is not a number",
+         [](std::string& b) {
+             PutF32(b, kHeader + kRunHeader + 28, std::numeric_limits<float>::quiet_NaN());
+             Reseal(b);
+         },
+         "bad input"},
         {"resealed with a mode the game has not",
          [](std::string& b) {
              PutU32(b, kHeader, 7);

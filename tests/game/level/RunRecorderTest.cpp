@@ -240,3 +240,30 @@ TEST_F(RunRecorderTest, ABrokenGhostFileIsNoGhostAndTheRecordStays) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The driver's input is kept with every pose, for runs to be driven again from it.
+TEST_F(RunRecorderTest, EachStepKeepsWhatTheDriverAsked) {
+    StartFromTheStart();
+    SkipIntro();
+    driver.Throttle(1);
+    driver.Steer(-1);
+    Run(1.0);
+    driver.Release();
+    driver.Brake(1);
+    Run(0.5);
+    const auto& frames = Recorder().recording().frames;
+    ASSERT_GT(frames.size(), 60u);
+    const GhostFrame& driving = frames[frames.size() - 40];
+    EXPECT_EQ(driving.throttle, 1.0f);
+    EXPECT_LT(driving.steer, -0.5f);
+    EXPECT_EQ(driving.brake, 0.0f);
+    const GhostFrame& braking = frames.back();
+    EXPECT_EQ(braking.throttle, 0.0f);
+    EXPECT_EQ(braking.brake, 1.0f);
+}
+
+}  // namespace
+}  // namespace game::test
