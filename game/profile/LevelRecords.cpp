@@ -94,7 +94,7 @@ MedalTimes MedalTimesFor(double authorSeconds) {
 Medal MedalForTime(double seconds, double authorSeconds) {
     const MedalTimes t = MedalTimesFor(authorSeconds);
     if (t.author <= 0 || !(seconds > 0)) return Medal::None;
-    if (seconds <= t.author) return Medal::Author;
+    if (seconds <= t.author + kAuthorSlackSeconds) return Medal::Author;
     if (seconds <= t.gold) return Medal::Gold;
     if (seconds <= t.silver) return Medal::Silver;
     if (seconds <= t.bronze) return Medal::Bronze;

@@ -23,6 +23,9 @@ struct MedalTimes {
 };
 /// All zero when `authorSeconds` is not positive (a level without an author time has no medals).
 MedalTimes MedalTimesFor(double authorSeconds);
+/// The autopilot's time is read once a frame and a run's clock counts physics steps, so the
+/// same drive can measure up to a step longer: that much over the author time still earns it.
+inline constexpr double kAuthorSlackSeconds = 0.025;
 /// The best medal a run of `seconds` earns; none for a level without an author time or a run
 /// without a time.
 Medal MedalForTime(double seconds, double authorSeconds);

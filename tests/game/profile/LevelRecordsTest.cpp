@@ -176,7 +176,8 @@ TEST(Medals, FromTimesAtTheRatioEdges) {
     } cases[] = {
         {30, Medal::Author},
         {author, Medal::Author},
-        {author + 1e-9, Medal::Gold},
+        {author + kAuthorSlackSeconds, Medal::Author},
+        {author + kAuthorSlackSeconds + 1e-9, Medal::Gold},
         {t.gold, Medal::Gold},
         {t.gold + 1e-9, Medal::Silver},
         {t.silver, Medal::Silver},
