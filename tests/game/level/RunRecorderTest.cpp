@@ -12,6 +12,7 @@
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/TrackPauseUIController.h"
 #include "game/profile/LevelRecords.h"
+#include "game/profile/Utility.h"
 #include "tests/game/level/LevelSceneFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -263,6 +264,53 @@ TEST_F(RunRecorderTest, EachStepKeepsWhatTheDriverAsked) {
     const GhostFrame& braking = frames.back();
     EXPECT_EQ(braking.throttle, 0.0f);
     EXPECT_EQ(braking.brake, 1.0f);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A crash level keeps its best score and its medal by the required score; a lower score later
+// leaves it.
+TEST_F(RunRecorderTest, ACrashLevelKeepsItsBestScore) {
+    struct Case {
+        const char* what;
+        double timesRequired;
+        bool record;
+        Medal medal;
+    };
+    const Case cases[] = {
+        {"just the requirement", 1.0, true, Medal::Bronze},
+        {"twice the requirement", 2.0, true, Medal::Gold},
+        {"one and a half times, after twice", 1.5, false, Medal::Silver},
+    };
+    int best = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadingManager::ResetHandOff();
+        StartLevel(GameMode::FallBreak, 0);
+        SkipIntro();
+        const int required = gm().currentLevel()->scoreRequire;
+        ASSERT_GT(required, 0);
+        const int score = static_cast<int>(required * c.timesRequired);
+        ui()->scoreDamage = score;
+        gm().isFallBreakWin = true;
+        Teleport(gm().currentLevel()->finish.position - glm::vec3(0, 2.5f, 0));
+        ASSERT_TRUE(RunUntil([&] { return gm().isShowWin; }, 6));
+        const RunRecorder::Result& r = Recorder().result();
+        EXPECT_EQ(r.mode, GameMode::FallBreak);
+        EXPECT_EQ(r.score, score);
+        EXPECT_EQ(r.newRecord, c.record);
+        EXPECT_EQ(r.medal, c.medal);
+        if (c.record) best = score;
+        ASSERT_NE(Records().Find(GameMode::FallBreak, 0), nullptr);
+        EXPECT_EQ(Records().Find(GameMode::FallBreak, 0)->bestScore, best);
+        EXPECT_EQ(ui()->popupWin->textRunTime->text, "SCORE " + Utility::Grouped(score));
+        // No ghost is written for a crash level: its props would not be where the car was.
+        EXPECT_FALSE(std::filesystem::exists(GhostFile::folder + "/fallbreak_01_best.ghost"));
+    }
 }
 
 }  // namespace
