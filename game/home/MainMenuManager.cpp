@@ -213,21 +213,26 @@ TrackUIController* MakeEntry(engine::Node* templ, engine::Node* content, int ind
 void ShowRecord(TrackUIController* entry, GameMode mode, int index) {
     if (!entry) return;
     const LevelRecords::Entry* record = LevelRecords::Current().Find(mode, index);
-    const auto& levels = LevelLoader::Levels(mode);
-    const LevelTemplate* level = index < static_cast<int>(levels.size())
-                                     ? levels[static_cast<std::size_t>(index)].get()
-                                     : nullptr;
+    // The level files are read (once) only for a level with a record: its medal needs them.
+    auto level = [&]() -> const LevelTemplate* {
+        const auto& levels = LevelLoader::Levels(mode);
+        return index < static_cast<int>(levels.size())
+                   ? levels[static_cast<std::size_t>(index)].get()
+                   : nullptr;
+    };
     Medal medal = Medal::None;
     bool has = false;
     std::string best = mode == GameMode::FallBreak ? "-" : FormatRunTime(0);
     if (record && mode == GameMode::FallBreak && record->bestScore > 0) {
         has = true;
         best = Utility::Grouped(record->bestScore);
-        if (level) medal = MedalForScore(record->bestScore, level->scoreRequire);
+        if (const LevelTemplate* l = level())
+            medal = MedalForScore(record->bestScore, l->scoreRequire);
     } else if (record && mode == GameMode::Track && record->bestSeconds > 0) {
         has = true;
         best = FormatRunTime(record->bestSeconds);
-        if (level) medal = MedalForTime(record->bestSeconds, level->authorSeconds);
+        if (const LevelTemplate* l = level())
+            medal = MedalForTime(record->bestSeconds, l->authorSeconds);
     }
     if (entry->textBest) {
         entry->textBest->text = best;
