@@ -1,6 +1,7 @@
 #include "game/level/GhostCar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Node.h"
@@ -11,6 +12,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/RunRecorder.h"
 #include "game/profile/LevelRecords.h"
+#include "vehicle/core/CarBodyParts.h"
 #include "vehicle/core/CarController.h"
 #include "vehicle/core/CarLook.h"
 #include "vehicle/core/PlaceholderCarLook.h"
@@ -58,10 +60,12 @@ void GhostCar::Show(GhostRun run) {
             run_.carIndex >= 0 && static_cast<std::size_t>(run_.carIndex) < templates.size()
                 ? static_cast<std::size_t>(run_.carIndex)
                 : 0;
-        if (vm.plainLooks)
-            vehicle::PlaceholderCarLook::Build(*root, templates[i].look);
-        else
-            vehicle::CarLook::Build(*root, templates[i].look);
+        const vehicle::CarBodyParts parts =
+            vm.plainLooks ? vehicle::PlaceholderCarLook::Build(*root, templates[i].look)
+                          : vehicle::CarLook::Build(*root, templates[i].look);
+        for (std::size_t w = 0; w < wheels_.size(); ++w) wheels_[w] = parts.wheels[w];
+        wheelRadius_ = std::max(0.05f, parts.wheelRadius);
+        maxSteerDegrees_ = templates[i].physics.maxSteerAngle;
     }
     // The look has no collider of its own today; one added to it later must not make the
     // ghost solid.
@@ -77,6 +81,29 @@ void GhostCar::PlaceAt(double seconds) {
     if (!run_.PoseAt(seconds, p, q)) return;
     transform().SetPosition(p);
     transform().SetRotation(q);
+    TurnWheels(seconds, p, q);
+}
+
+void GhostCar::TurnWheels(double seconds, const glm::vec3& position, const glm::quat& rotation) {
+    // Rolled by the way the car went along itself since the last frame (a jump back, as on a
+    // restart of the clock, rolls nothing).
+    const glm::vec3 moved = placed_ ? position - lastPosition_ : glm::vec3(0);
+    lastPosition_ = position;
+    placed_ = true;
+    const float ahead = glm::dot(moved, rotation * glm::vec3(0, 0, 1));
+    if (std::fabs(ahead) < 50.0f)
+        spinDegrees_ = std::fmod(spinDegrees_ + glm::degrees(ahead / wheelRadius_), 360.0f);
+    const float steer = glm::clamp(run_.SteerAt(seconds), -1.0f, 1.0f) * maxSteerDegrees_;
+    const glm::quat spin = glm::angleAxis(glm::radians(spinDegrees_), glm::vec3(1, 0, 0));
+    for (std::size_t w = 0; w < wheels_.size(); ++w) {
+        engine::Node* wheel = wheels_[w].get();
+        if (!wheel) continue;
+        const bool front =
+            w == vehicle::CarBodyParts::kFrontLeft || w == vehicle::CarBodyParts::kFrontRight;
+        const glm::quat turn =
+            front ? glm::angleAxis(glm::radians(steer), glm::vec3(0, 1, 0)) : glm::quat(1, 0, 0, 0);
+        wheel->transform().SetLocalRotation(turn * spin);
+    }
 }
 
 void GhostCar::SetAlpha(float alpha) {
@@ -112,6 +139,10 @@ void GhostCar::LateUpdate() {
     engine::Node* root = node();
     for (std::size_t i = 0; i < root->childCount(); ++i)
         if (root->GetChild(i)->activeSelf() != on) root->GetChild(i)->SetActive(on);
+}
+
+void GhostCar::DeclareRefs(engine::RefList& refs) {
+    refs(wheels_[0], wheels_[1], wheels_[2], wheels_[3]);
 }
 
 }  // namespace game

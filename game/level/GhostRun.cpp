@@ -99,6 +99,17 @@ bool GhostRun::PoseAt(double t, glm::vec3& position, glm::quat& rotation) const 
     return true;
 }
 
+float GhostRun::SteerAt(double t) const {
+    if (frames.empty()) return 0;
+    const double step = stepSeconds > 0 ? stepSeconds : 1.0 / 60.0;
+    const std::size_t last = frames.size() - 1;
+    const double at = std::max(0.0, t / step);
+    const std::size_t i = at < static_cast<double>(last) ? static_cast<std::size_t>(at) : last;
+    if (i == last) return frames[last].steer;
+    const float f = static_cast<float>(at - static_cast<double>(i));
+    return glm::mix(frames[i].steer, frames[i + 1].steer, f);
+}
+
 std::string GhostFile::FileName(GameMode mode, int levelIndex, Which which) {
     char name[64];
     std::snprintf(

@@ -39,6 +39,9 @@ struct GhostRun {
     /// The pose `t` seconds from the start, between the two frames round it; the first frame
     /// before the start, the last after the end. False without frames.
     bool PoseAt(double t, glm::vec3& position, glm::quat& rotation) const;
+    /// The steering asked `t` seconds from the start, between the two frames round it; 0
+    /// without frames.
+    float SteerAt(double t) const;
 };
 
 /// The ghost files in the data directory's replays folder: a small header (magic, format

@@ -315,3 +315,41 @@ TEST_F(RunRecorderTest, ACrashLevelKeepsItsBestScore) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(RunRecorderTest, TheGhostsWheelsSteerAndRollAsTheRunWent) {
+    StartFromTheStart();
+    // Straight ahead (+Z, the car's forward at no rotation) at 10 m/s, steering full right.
+    GhostRun run;
+    run.stepSeconds = 0.1f;
+    for (int i = 0; i < 20; ++i) {
+        GhostFrame f;
+        f.position = {0, 40, static_cast<float>(i)};
+        f.steer = 1;
+        run.frames.push_back(f);
+    }
+    engine::Node* n = engine::Node::Create("WheelGhost");
+    auto* ghost = n->AddComponent<GhostCar>();
+    ghost->Show(run);
+    engine::Node* front = n->Find("WheelFL");
+    engine::Node* rear = n->Find("WheelRR");
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(rear, nullptr);
+    const float radius = glm::length(front->transform().localPosition().y);
+    ASSERT_GT(radius, 0.1f);
+    // A quarter turn of the wheel: a quarter of its circumference.
+    ghost->PlaceAt(0.1 * (glm::pi<float>() * radius / 2));
+    const glm::vec3 rearFront = rear->transform().localRotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(rearFront.y, -1, 1e-3f) << "rolled forward a quarter turn";
+    const glm::vec3 frontSide = front->transform().localRotation() * glm::vec3(1, 0, 0);
+    const float lock = vehicle::VehicleManager::Instance().templates()[0].physics.maxSteerAngle;
+    EXPECT_NEAR(glm::degrees(std::atan2(-frontSide.z, frontSide.x)), lock, 0.5f)
+        << "the front wheels turned to full right lock";
+    const glm::vec3 rearSide = rear->transform().localRotation() * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(rearSide.x, 1, 1e-4f) << "the rear wheels do not steer";
+}
+
+}  // namespace
+}  // namespace game::test
