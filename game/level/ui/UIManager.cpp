@@ -218,13 +218,17 @@ void UIManager::ShowCheckPointNotification() {
                               });
 }
 
+glm::vec4 UIManager::SplitColour(const std::string& text) {
+    if (text.empty() || text == "+0.00") return kSplitEven;
+    return text[0] == '-' ? kSplitAhead : kSplitBehind;
+}
+
 void UIManager::ShowSplit(double delta) {
     engine::Text* text = textSplit.get();
     if (!text) return;
     if (showSplitTween.IsActive()) showSplitTween.Kill();
     text->text = FormatSplit(delta);
-    // By the text shown: a lead too small to show is no lead.
-    text->color = !text->text.empty() && text->text[0] == '-' ? kSplitAhead : kSplitBehind;
+    text->color = SplitColour(text->text);
     text->node()->SetActive(true);
     engine::Ref<engine::Text> ref(text);
     showSplitTween = engine::Tweens::Sequence().AppendInterval(kSplitSeconds).AppendCallback([ref] {

@@ -68,6 +68,9 @@ public:
     static constexpr float kSplitSeconds = 2.0f;
     static constexpr glm::vec4 kSplitAhead{0.25f, 0.95f, 0.40f, 1};
     static constexpr glm::vec4 kSplitBehind{1.0f, 0.30f, 0.25f, 1};
+    static constexpr glm::vec4 kSplitEven{1, 1, 1, 1};
+    /// The colour of a split's text: by the text shown, so a lead too small to show is none.
+    static glm::vec4 SplitColour(const std::string& text);
     engine::Ref<engine::Text> textLoseTitle;
     /// Has a UIPulseAnimation and an image; its first child is an image.
     engine::Ref<engine::Node> buttonRepair;

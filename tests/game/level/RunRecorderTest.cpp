@@ -353,3 +353,18 @@ TEST_F(RunRecorderTest, TheGhostsWheelsSteerAndRollAsTheRunWent) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+
+TEST(SplitColour, AheadGreenBehindRedLevelWhite) {
+    const std::pair<double, glm::vec4> cases[] = {
+        {-1.23, UIManager::kSplitAhead}, {-0.01, UIManager::kSplitAhead},
+        {0.45, UIManager::kSplitBehind}, {0.01, UIManager::kSplitBehind},
+        {0.0, UIManager::kSplitEven},    {-0.004, UIManager::kSplitEven},
+        {0.004, UIManager::kSplitEven},
+    };
+    for (const auto& [delta, colour] : cases)
+        EXPECT_EQ(UIManager::SplitColour(FormatSplit(delta)), colour) << delta;
+}
+
+}  // namespace game::test
