@@ -355,17 +355,24 @@ int RunGame(const CommandLine& options) {
                 bool won = false;
                 double seconds = 0;
                 std::string reason;
-                if (driving(won, seconds, reason) || engine.quitRequested() || autoplayReported)
+                // With a script the game goes on after the run until the script has run its
+                // last line: it looks at the screens that follow (the level-complete screen, the
+                // level lists).
+                auto scriptDone = [&script] {
+                    return !script || script->finished() || script->failed();
+                };
+                if (autoplayReported) {
+                    if (scriptDone() && !engine.quitRequested()) engine.RequestQuit();
                     return;
+                }
+                if (driving(won, seconds, reason) || engine.quitRequested()) return;
                 autoplayReported = true;
                 std::printf("autoplay: %s %d %s %.2f\n", options.mode.value_or("track").c_str(),
                             options.level.value_or(1), won ? "win" : "lose", seconds);
                 if (!won) std::fprintf(stderr, "korvane: autoplay lost: %s\n", reason.c_str());
                 std::fflush(stdout);
                 autoplayStatus = won ? 0 : 1;
-                // With a script, the script says when the game ends (it looks at the screens that
-                // follow the run: the level-complete screen, the level lists).
-                if (!script) engine.RequestQuit();
+                if (scriptDone()) engine.RequestQuit();
             });
     }
     engine.scenes().LoadScene(sceneIndex);
