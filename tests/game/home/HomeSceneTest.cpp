@@ -159,7 +159,7 @@ TEST_F(HomeSceneTest, TheLevelListsShowEachLevelsRecordAndMedal) {
     }
     EXPECT_EQ(TrackEntry(0)->textBest->text, FormatRunTime(track[0]->authorSeconds));
     EXPECT_EQ(FallEntry(1)->textBest->text,
-              Utility::Grouped(LevelLoader::Levels(GameMode::FallBreak)[1]->scoreRequire * 2));
+              Utility::Grouped(2LL * LevelLoader::Levels(GameMode::FallBreak)[1]->scoreRequire));
     EXPECT_EQ(FallEntry(1)->imageMedal->color, MedalColour(Medal::Gold));
     EXPECT_EQ(FallEntry(0)->textBest->text, "-");
     EXPECT_EQ(FallEntry(0)->imageMedal->color, MedalColour(Medal::None));
