@@ -32,6 +32,7 @@ void RunRecorder::Start() {
     GameManager* gm = GameManager::Instance();
     const LevelTemplate* level = gm ? gm->currentLevel() : nullptr;
     if (!gm || !level) return;
+    hasLevel_ = true;
     recording_.mode = level->mode;
     recording_.levelIndex = level->index;
     recording_.carIndex = std::max(0, gm->selectedVehicleIndex);
@@ -75,6 +76,8 @@ void RunRecorder::Record() {
 }
 
 void RunRecorder::FixedUpdate() {
+    // No level built (an unknown mode): nothing to time.
+    if (!hasLevel_) return;
     if (!started_ || stopped_) {
         // Without a level screen there is no intro to hand the car over: the run starts with
         // control (tests, a bare scene).

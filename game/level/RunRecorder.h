@@ -75,6 +75,7 @@ public:
 private:
     void Record();
 
+    bool hasLevel_ = false;
     bool started_ = false;
     bool stopped_ = false;
     bool fromCheckpoint_ = false;
