@@ -31,6 +31,7 @@
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/CaptureCarFrame.h"
+#include "game/level/GhostRun.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/autopilot/Autopilot.h"
 #include "game/level/autopilot/HumanDriver.h"
@@ -315,6 +316,9 @@ int RunGame(const CommandLine& options) {
 
     if (options.scene == "level") SelectLevel(options);
     game::CaptureCarFrame::captureDir = options.captureDir.value_or("");
+    // The ghosts live beside the preferences; without a data folder none are kept.
+    if (std::string dir = engine::DataPaths::ResolveDataDir(options.dataDir); !dir.empty())
+        game::GhostFile::folder = dir + "/replays";
 
     GameScriptHost host(engine);
     int scriptStatus = 0;
@@ -324,6 +328,7 @@ int RunGame(const CommandLine& options) {
     std::optional<game::Autopilot> autopilot;
     std::optional<game::HumanDriver> keys;
     int autoplayStatus = 0;
+    bool autoplayReported = false;
     // Whether the driver is still at it; otherwise whether it won, in how long and why not.
     auto driving = [&autopilot, &keys](bool& won, double& seconds, std::string& reason) {
         if (keys) {
@@ -342,21 +347,33 @@ int RunGame(const CommandLine& options) {
             keys.emplace();
         else
             autopilot.emplace();
-        engine.AddHook(engine::FramePhase::BeginFrame, [&engine, &autopilot, &keys, &autoplayStatus,
-                                                        &options, &driving] {
-            if (keys) keys->Update(engine.time().time);
-            if (autopilot) autopilot->Update(engine.time().time);
-            bool won = false;
-            double seconds = 0;
-            std::string reason;
-            if (driving(won, seconds, reason) || engine.quitRequested()) return;
-            std::printf("autoplay: %s %d %s %.2f\n", options.mode.value_or("track").c_str(),
-                        options.level.value_or(1), won ? "win" : "lose", seconds);
-            if (!won) std::fprintf(stderr, "korvane: autoplay lost: %s\n", reason.c_str());
-            std::fflush(stdout);
-            autoplayStatus = won ? 0 : 1;
-            engine.RequestQuit();
-        });
+        engine.AddHook(
+            engine::FramePhase::BeginFrame, [&engine, &autopilot, &keys, &autoplayStatus, &options,
+                                             &driving, &script, &autoplayReported] {
+                if (keys) keys->Update(engine.time().time);
+                if (autopilot) autopilot->Update(engine.time().time);
+                bool won = false;
+                double seconds = 0;
+                std::string reason;
+                // With a script the game goes on after the run until the script has run its
+                // last line: it looks at the screens that follow (the level-complete screen, the
+                // level lists).
+                auto scriptDone = [&script] {
+                    return !script || script->finished() || script->failed();
+                };
+                if (autoplayReported) {
+                    if (scriptDone() && !engine.quitRequested()) engine.RequestQuit();
+                    return;
+                }
+                if (driving(won, seconds, reason) || engine.quitRequested()) return;
+                autoplayReported = true;
+                std::printf("autoplay: %s %d %s %.2f\n", options.mode.value_or("track").c_str(),
+                            options.level.value_or(1), won ? "win" : "lose", seconds);
+                if (!won) std::fprintf(stderr, "korvane: autoplay lost: %s\n", reason.c_str());
+                std::fflush(stdout);
+                autoplayStatus = won ? 0 : 1;
+                if (scriptDone()) engine.RequestQuit();
+            });
     }
     engine.scenes().LoadScene(sceneIndex);
 

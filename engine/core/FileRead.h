@@ -14,6 +14,7 @@ struct FileCaps {
     static constexpr std::size_t kScript = 1u << 20;
     static constexpr std::size_t kPicture = 16u << 20;
     static constexpr std::size_t kRemoteConfig = 1u << 20;
+    static constexpr std::size_t kGhost = 16u << 20;
 };
 
 /// Reads the whole of a regular file of at most `maxBytes` into `out`. A FIFO, a device, a

@@ -31,8 +31,11 @@
 #include "game/home/ModeUIFrame.h"
 #include "game/home/ShopUIController.h"
 #include "game/home/TrackUIController.h"
+#include "game/level/LevelLoader.h"
 #include "game/level/LoadingManager.h"
+#include "game/level/MedalLook.h"
 #include "game/profile/Constants.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/SaturatingAdd.h"
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
@@ -54,6 +57,8 @@ namespace {
 
 constexpr glm::vec4 kUnlockedTint{1, 1, 1, 1};
 constexpr glm::vec4 kLockedTint{0.3f, 0.3f, 0.3f, 1};
+constexpr glm::vec4 kRecordTint{1, 1, 1, 1};
+constexpr glm::vec4 kNoRecordTint{0.55f, 0.60f, 0.72f, 1};
 /// The decorative car drives this far along its road before it starts over.
 constexpr float kCarHomeRun = 463.5f;
 constexpr float kCarHomeSeconds = 6;
@@ -204,6 +209,38 @@ TrackUIController* MakeEntry(engine::Node* templ, engine::Node* content, int ind
     return entry;
 }
 
+/// The level's best medal and time (a crash level's best score) from the records.
+void ShowRecord(TrackUIController* entry, GameMode mode, int index) {
+    if (!entry) return;
+    const LevelRecords::Entry* record = LevelRecords::Current().Find(mode, index);
+    // The level files are read (once) only for a level with a record: its medal needs them.
+    auto level = [&]() -> const LevelTemplate* {
+        const auto& levels = LevelLoader::Levels(mode);
+        return index < static_cast<int>(levels.size())
+                   ? levels[static_cast<std::size_t>(index)].get()
+                   : nullptr;
+    };
+    Medal medal = Medal::None;
+    bool has = false;
+    std::string best = mode == GameMode::FallBreak ? "-" : FormatRunTime(0);
+    if (record && mode == GameMode::FallBreak && record->bestScore > 0) {
+        has = true;
+        best = Utility::Grouped(record->bestScore);
+        if (const LevelTemplate* l = level())
+            medal = MedalForScore(record->bestScore, l->scoreRequire);
+    } else if (record && mode == GameMode::Track && record->bestSeconds > 0) {
+        has = true;
+        best = FormatRunTime(record->bestSeconds);
+        if (const LevelTemplate* l = level())
+            medal = MedalForTime(record->bestSeconds, l->authorSeconds);
+    }
+    if (entry->textBest) {
+        entry->textBest->text = best;
+        entry->textBest->color = has ? kRecordTint : kNoRecordTint;
+    }
+    if (entry->imageMedal) entry->imageMedal->color = MedalColour(medal);
+}
+
 std::shared_ptr<engine::Sprite> PictureAt(const std::vector<std::shared_ptr<engine::Sprite>>& v,
                                           int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : nullptr;
@@ -222,6 +259,7 @@ void MainMenuManager::SetTrackUI() {
                           if (MainMenuManager* m = self.get())
                               m->OnClickSelectTrack(GameMode::Track, i);
                       });
+        ShowRecord(entry, GameMode::Track, i);
         if (entry) listGoTrackUI.emplace_back(entry->node());
     }
 }
@@ -231,11 +269,13 @@ void MainMenuManager::SetTrackFallBreakUI() {
     const int unlocked = Profile().numTrackFallBreakUnlocked;
     engine::Ref<MainMenuManager> self(this);
     for (int i = 0; i < Constants::MAX_LEVEL_FALL_BREAK; ++i) {
-        MakeEntry(templateTrackUI.get(), tfTrackFallBreakUI.get(), i, i < unlocked,
-                  PictureAt(arSpriteTrackFallBreakUI, i), 3000 + 500 * i, 30 + 5 * i, [self, i] {
-                      if (MainMenuManager* m = self.get())
-                          m->OnClickSelectTrack(GameMode::FallBreak, i);
-                  });
+        TrackUIController* entry = MakeEntry(templateTrackUI.get(), tfTrackFallBreakUI.get(), i,
+                                             i < unlocked, PictureAt(arSpriteTrackFallBreakUI, i),
+                                             3000 + 500 * i, 30 + 5 * i, [self, i] {
+                                                 if (MainMenuManager* m = self.get())
+                                                     m->OnClickSelectTrack(GameMode::FallBreak, i);
+                                             });
+        ShowRecord(entry, GameMode::FallBreak, i);
     }
 }
 

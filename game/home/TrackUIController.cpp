@@ -10,7 +10,7 @@ namespace game {
 
 void TrackUIController::DeclareRefs(engine::RefList& refs) {
     refs(uiRect, alphaGroup, buttonSelect, textTrack, imageScreenshot, goLock, textRewardCash,
-         textRewardDiamond);
+         textRewardDiamond, imageMedal, textBest);
 }
 
 }  // namespace game

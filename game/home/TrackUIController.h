@@ -28,6 +28,9 @@ public:
     int rewardDiamond = 0;
     engine::Ref<engine::Text> textRewardCash;
     engine::Ref<engine::Text> textRewardDiamond;
+    /// The best medal won on the level (grey without one) and the best time or score.
+    engine::Ref<engine::Image> imageMedal;
+    engine::Ref<engine::Text> textBest;
 
     void DeclareRefs(engine::RefList& refs) override;
 };

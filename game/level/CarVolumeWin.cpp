@@ -17,6 +17,7 @@
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/level/LevelScreen.h"
 #include "game/level/LevelUnlocks.h"
+#include "game/level/RunRecorder.h"
 
 namespace game {
 namespace {
@@ -103,6 +104,8 @@ void CarVolumeWin::CompleteWin() {
         controls->SetTopButtonsVisible(false);
         controls->SetGaugesVisible(false);
     }
+    // The record is kept before the screen shows it.
+    if (RunRecorder* run = RunRecorder::Instance()) run->Finish();
     LevelScreen* ui = LevelScreen::Current();
     if (ui) ui->ShowPopupWin();
     if (!UserData::current) UserData::Load(false);

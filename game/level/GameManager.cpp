@@ -25,6 +25,7 @@
 #include "game/level/LevelLoader.h"
 #include "game/level/LoadingManager.h"
 #include "game/level/OutZoneController.h"
+#include "game/level/RunRecorder.h"
 #include "game/level/TrackController.h"
 #include "game/profile/CarCustomizeKeeper.h"
 #include "game/profile/FallBreakLevelController.h"
@@ -89,6 +90,7 @@ void GameManager::Awake() {
     LoadMap();
     selectedVehicleIndex = Profile().currentCarSelected;
     Spawn();
+    node()->AddComponent<RunRecorder>();
 
     if (Profile().currentModeSelected == GameMode::FallBreak) {
         if (vehicle::CarController* car = PlayerCar()) {

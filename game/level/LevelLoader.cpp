@@ -559,7 +559,7 @@ const std::vector<std::string>& KnownKeys() {
     static const std::vector<std::string> keys = {
         "name",    "spawn",      "pieces",    "blocks",       "checkpoints", "finish",
         "outZone", "finishArea", "slowdowns", "intro",        "sky",         "groundHeight",
-        "scenery", "par",        "edge",      "scoreRequire", "props",       "authorTime",
+        "scenery", "par",        "edge",      "scoreRequire", "props",       "author",
         "water",   "turbines",   "chains",    "wallDrop"};
     return keys;
 }
@@ -641,6 +641,7 @@ std::shared_ptr<LevelTemplate> LevelLoader::FromJson(const json& j, GameMode mod
     r.Float(j, "groundHeight", level->groundHeight, -kMaxCoordinate, kMaxCoordinate, "");
     ReadScenery(r, j, *level);
     r.Float(j, "par", level->par, 1, kMaxPar, "");
+    r.Float(j, "author", level->authorSeconds, 1, kMaxPar, "");
     r.Float(j, "edge", level->edge, 0, kMaxCoordinate, "");
     r.Int(j, "scoreRequire", level->scoreRequire, 0, kMaxScoreRequire, "");
     ReadProps(r, j, *level);

@@ -67,12 +67,13 @@ struct LevelBudget {
 ///     "sky": {"top": [..], "horizon": [..], "fog": [..], "fogStart": 140, "fogEnd": 700,
 ///             "ambient": [..], "sun": [pitch, yaw], "ground": [..]},
 ///     "groundHeight": 0, "scenery": [ {"kind": "tree|rock|tower", "position": [..]} ],
-///     "par": 60, "scoreRequire": 50000, "props": [ {"type": "...", ...} ],
+///     "par": 60, "author": 41.5, "scoreRequire": 50000, "props": [ {"type": "...", ...} ],
 ///     "edge": 25,
 ///     "water": {"height": 60, "colour": [..], "deep": [..], "waves": 0.35},
 ///     "turbines": [ {"position": [..], "yaw": 0, "speed": 30, "scale": 1} ],
 ///     "chains": [ {"anchor": [..], "links": 8, "spacing": 0.7, "weight": 60} ],
 ///     "wallDrop": true | ["PieceName", ...] }
+/// "author": the autopilot's time from the start (seconds), the medals' measure.
 /// "water": a sea over the ground at that height. "turbines": wind turbines turning at
 /// "speed" degrees a second. "chains": chains hanging from "anchor" holding a weight, which
 /// the car breaks. "wallDrop": the road pieces (all without a loop, for true) whose outer

@@ -51,6 +51,9 @@ public:
     virtual void ShowPopupWin() = 0;
     /// The rating prompt, when the screen has one.
     virtual void ShowPopupRate() = 0;
+    /// A checkpoint's time against the best run's there (seconds, negative when ahead), shown
+    /// for a moment when the screen has a place for it.
+    virtual void ShowSplit(double /*delta*/) {}
 
     /// "0,0" formatting of the score labels ("50,000"; at least two digits).
     static std::string FormatScore(int value);

@@ -193,6 +193,9 @@ struct LevelTemplate {
     /// Track mode: the par time (seconds) a clean run from the start beats; 0 when the level
     /// names none.
     float par = 0;
+    /// Track mode: the autopilot's time from the start (seconds), which the medals are measured
+    /// against; 0 when the level names none (no medals).
+    float authorSeconds = 0;
     /// Crash mode: the damage score needed to win.
     int scoreRequire = 0;
     /// Crash mode: the props, each a {"type": ..., ...} object for BuildFallBreakProp.

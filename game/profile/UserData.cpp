@@ -13,6 +13,7 @@
 #include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/JsonWriter.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/SaturatingAdd.h"
 
 namespace game {
@@ -164,6 +165,7 @@ void UserData::ResetForTests() {
     retryAt = 0;
     savedStamp = {};
     CarLooks::Current().Clear();
+    LevelRecords::Current().Clear();
 }
 
 bool UserData::Load(bool forceReload) {
@@ -192,6 +194,7 @@ bool UserData::Load(bool forceReload) {
     if (!fromStorage) loaded->CreateDefaultData();
     loaded->OnAfterDeserialize();
     CarLooks::Current().Load();
+    LevelRecords::Current().Load();
 
     if (current)
         *current = std::move(*loaded);
@@ -209,6 +212,7 @@ bool UserData::Save() {
     // One commit with the profile: a look is never on disk without the cash it cost, or the
     // other way round.
     CarLooks::Current().Store();
+    LevelRecords::Current().Store();
     saveRequested = false;
     savedStamp = current->MakeStamp();
     if (!engine::Prefs::Save()) {
@@ -269,7 +273,8 @@ UserData::Stamp UserData::MakeStamp() const {
             adsData.removedAds,
             isFullBreakModeUnlocked,
             rated,
-            CarLooks::Current().version()};
+            CarLooks::Current().version(),
+            LevelRecords::Current().version()};
 }
 
 void UserData::CreateDefaultData() {

@@ -137,7 +137,7 @@ private:
         long long rewardedAdsWatched;
         int receiveRewardIndex, dailyRewardLastDay, firstSkipCheckpoint, currentCarSelected;
         bool removedAds, isFullBreakModeUnlocked, rated;
-        unsigned looksVersion;
+        unsigned looksVersion, recordsVersion;
         bool operator==(const Stamp&) const = default;
     };
     Stamp MakeStamp() const;

@@ -273,6 +273,15 @@ Node* BuildTrackTemplate(Node* parent) {
     entry->textRewardDiamond = Label(rewards, "TextRewardDiamond", {0, 0.5f}, {206, -12}, {70, 34},
                                      "0", 24, {0.6f, 0.9f, 1, 1}, TextAnchor::MiddleLeft);
 
+    // The record: the medal won and the best time (or score), between picture and reward.
+    Node* best = Group(n, "Best", {0.5f, 0}, {0, 124}, {250, 40});
+    entry->imageMedal =
+        Img(best, "Medal", {0, 0.5f}, {28, 0}, {32, 32}, UiSprites::Circle(), kSoftWhite);
+    Img(entry->imageMedal->node(), "Star", {0.5f, 0.5f}, {0, 0}, {20, 20}, UiSprites::Icon("star"),
+        kWhite);
+    entry->textBest = Label(best, "TextBest", {0, 0.5f}, {152, 0}, {180, 36}, "", 24, kWhite,
+                            TextAnchor::MiddleLeft);
+
     auto* lock = Img(n, "Lock", {0.5f, 1}, {0, -82}, {248, 140}, UiSprites::RoundedRect(8),
                      {0, 0, 0, 0.45f});
     Img(lock->node(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}, UiSprites::Icon("lock"), kWhite);

@@ -351,6 +351,35 @@ TEST_F(KorvaneRunTest, AutoplayReportsTheLevelsEndAndExitsWithIt) {
     EXPECT_EQ(r.out.rfind("autoplay: track 2 lose ", 0), 0u) << r.out;
 }
 
+// With a script the game stays after the run until the script is done, so that the script can
+// look at the level-complete screen; the run's record and ghosts are in the data folder.
+TEST_F(KorvaneRunTest, AutoplayWithAScriptStaysForTheScreensAfterTheRun) {
+    const std::string script = (temp.path() / "after.txt").string();
+    const std::string dump = (temp.path() / "win.json").string();
+    std::ofstream(script) << "0.1 wait 60 PopupWin/ButtonClaim\n0.2 dump-ui " << dump << "\n";
+    Result r = RunKorvane({"--headless", "--scene", "level", "--mode", "track", "--level", "1",
+                           "--autoplay", "--script", script, "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("autoplay: track 1 win ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("autoplay:", 1), std::string::npos) << "reported once: " << r.out;
+    std::ifstream in(dump);
+    ASSERT_TRUE(in) << r.out;
+    const nlohmann::json ui = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(ui.is_array());
+    auto node = [&](const std::string& path) {
+        for (const auto& n : ui)
+            if (n.value("path", "") == path) return n;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(node("PopupWin/Run/TextTime").value("text", "").rfind("TIME 0:", 0), 0u);
+    EXPECT_TRUE(node("PopupWin/TextNewRecord").value("active", false)) << "the first win";
+    EXPECT_TRUE(node("PopupWin/Medal").value("active", false));
+    EXPECT_TRUE(std::filesystem::exists(dir / "replays" / "track_01_best.ghost"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "replays" / "track_01_last.ghost"));
+    Result records = RunKorvane({"--data-dir", dir.string(), "--print-pref", "level_records"});
+    EXPECT_NE(records.out.find("\"track_01\":{\"best\":"), std::string::npos) << records.out;
+}
+
 TEST_F(KorvaneRunTest, MissingPreferenceAndBadOptionsFailCleanly) {
     EXPECT_EQ(RunKorvane({"--data-dir", dir.string(), "--print-pref", "nothing"}).status, 1);
     EXPECT_EQ(RunKorvane({"--frames", "x"}).status, 2);

@@ -99,6 +99,13 @@ void BuildHud(Node* canvas, UIManager* ui) {
     ui->checkPointAlphaGroup = cp->node()->AddComponent<engine::AlphaGroup>();
     cp->node()->SetActive(false);
 
+    // The split against the best run, beside the checkpoint notification.
+    auto* split = Label(hud, "TextSplit", {0.5f, 1}, {330, -64}, {220, 76}, "", 46);
+    split->outlineWidth = 3;
+    split->outlineColor = {0, 0, 0, 0.85f};
+    split->node()->SetActive(false);
+    ui->textSplit = split;
+
     // The crash mode's score: a bar towards the required score.
     Node* score = Group(hud, "Score", {0.5f, 1}, {0, -64}, {520, 100});
     Img(score, "Back", {0.5f, 0.5f}, {0, 0}, {520, 100}, UiSprites::RoundedRect(28), kDark);
@@ -228,6 +235,32 @@ TrackCompleteUIController* BuildWin(Node* canvas, UIManager* ui) {
                                 30, {0, 1, 0.6f, 0});
     bonus->SetActive(false);
     win->goBonus = bonus;
+
+    // The run's time against the best, under the buttons; the medal on the right.
+    Node* run = Group(popup, "Run", {0.5f, 0.5f}, {0, -215}, {760, 60});
+    win->runAlphaGroup = run->AddComponent<engine::AlphaGroup>();
+    Img(run, "Back", {0.5f, 0.5f}, {0, 0}, {760, 60}, UiSprites::RoundedRect(26), {0, 0, 0, 0.45f});
+    win->textRunTime = Label(run, "TextTime", {0.5f, 0.5f}, {-190, 0}, {360, 52}, "", 30, kWhite);
+    win->textRunBest = Label(run, "TextBest", {0.5f, 0.5f}, {190, 0}, {360, 52}, "", 30, kGold);
+    Node* medal = Group(popup, "Medal", {0.5f, 0.5f}, {450, 40}, {190, 210});
+    win->medal = medal;
+    win->medalAlphaGroup = medal->AddComponent<engine::AlphaGroup>();
+    Img(medal, "Glow", {0.5f, 0.5f}, {0, 20}, {230, 230}, UiSprites::SoftCircle(),
+        {1, 0.9f, 0.5f, 0.35f});
+    Img(medal, "Rim", {0.5f, 0.5f}, {0, 20}, {140, 140}, UiSprites::Circle(),
+        {0.1f, 0.1f, 0.12f, 1});
+    win->medalImage =
+        Img(medal, "Disc", {0.5f, 0.5f}, {0, 20}, {124, 124}, UiSprites::Circle(), kGold);
+    Img(medal, "Star", {0.5f, 0.5f}, {0, 20}, {76, 76}, UiSprites::Icon("star"), kWhite);
+    win->textMedal = Label(medal, "TextMedal", {0.5f, 0}, {0, 14}, {190, 40}, "", 30, kWhite);
+    medal->SetActive(false);
+    auto* record = Label(popup, "TextNewRecord", {0.5f, 0.5f}, {450, -112}, {300, 50},
+                         "<b>NEW RECORD!</b>", 34, kGold);
+    record->outlineWidth = 3;
+    record->outlineColor = {0.35f, 0.1f, 0, 1};
+    record->node()->SetActive(false);
+    win->newRecord = record->node();
+    win->newRecordAlphaGroup = record->node()->AddComponent<engine::AlphaGroup>();
 
     Node* reward = Group(popup, "Reward", {0.5f, 0.5f}, {0, 20}, {560, 100});
     win->rewardRect = RectOf(reward);
@@ -396,16 +429,16 @@ TrackPauseUIController* BuildPause(Node* canvas, UIManager* ui) {
     Img(p, "Ribbon", {0.5f, 1}, {0, -58}, {360, 72}, UiSprites::RoundedRect(30), kBlue);
     Label(p, "Title", {0.5f, 1}, {0, -58}, {340, 66}, "<b>PAUSED</b>", 38);
 
-    SliderParts music = VolumeRow(p, "Music", 110, "Music");
+    SliderParts music = VolumeRow(p, "Music", 124, "Music");
     pause->musicSlider = music.slider;
     pause->filledImageMusicVolume = music.fill;
     pause->textMusicVolume = music.label;
-    SliderParts sound = VolumeRow(p, "Sound", 30, "Sound");
+    SliderParts sound = VolumeRow(p, "Sound", 54, "Sound");
     pause->soundSlider = sound.slider;
     pause->filledImageSoundVolume = sound.fill;
     pause->textSoundVolume = sound.label;
 
-    Node* gRow = Group(p, "Graphics", {0.5f, 0.5f}, {0, -55}, {560, 70});
+    Node* gRow = Group(p, "Graphics", {0.5f, 0.5f}, {0, -14}, {560, 70});
     Label(gRow, "Caption", {0, 0.5f}, {70, 0}, {140, 50}, "Graphics", 26, kWhite,
           TextAnchor::MiddleLeft);
     auto* toggle = MakeButton(gRow, "ButtonGraphic", {0.5f, 0.5f}, {60, 0}, {200, 62}, kDark, "");
@@ -419,6 +452,21 @@ TrackPauseUIController* BuildPause(Node* canvas, UIManager* ui) {
     pause->imgGraphicLow = low;
     pause->imgGraphicHigh = high;
     OnClick(toggle, pause, &TrackPauseUIController::OnClickGraphicQuality);
+
+    Node* ghostRow = Group(p, "Ghost", {0.5f, 0.5f}, {0, -84}, {560, 70});
+    Label(ghostRow, "Caption", {0, 0.5f}, {70, 0}, {140, 50}, "Ghost", 26, kWhite,
+          TextAnchor::MiddleLeft);
+    auto* ghost = MakeButton(ghostRow, "ButtonGhost", {0.5f, 0.5f}, {60, 0}, {200, 62}, kDark, "");
+    Node* gn = ghost->node();
+    auto* ghostOff = Img(gn, "ImgGhostOff", {0.5f, 0.5f}, {0, 0}, {196, 58},
+                         UiSprites::RoundedRect(24), {0.45f, 0.48f, 0.58f, 1});
+    Label(ghostOff->node(), "Text", {0.5f, 0.5f}, {0, 0}, {190, 56}, "OFF", 26);
+    auto* ghostOn =
+        Img(gn, "ImgGhostOn", {0.5f, 0.5f}, {0, 0}, {196, 58}, UiSprites::RoundedRect(24), kGreen);
+    Label(ghostOn->node(), "Text", {0.5f, 0.5f}, {0, 0}, {190, 56}, "ON", 26);
+    pause->imgGhostOff = ghostOff;
+    pause->imgGhostOn = ghostOn;
+    OnClick(ghost, pause, &TrackPauseUIController::OnClickGhost);
 
     auto* resume = MakeButton(p, "ButtonContinue", {0.5f, 0}, {140, 70}, {250, 88}, kGreen,
                               "CONTINUE", "play", 28);

@@ -1,4 +1,5 @@
 #include "game/level/ui/LevelIntro.h"
+#include "game/level/RunRecorder.h"
 
 #include "engine/core/Node.h"
 #include "engine/tween/NodeTweens.h"
@@ -156,6 +157,7 @@ void LevelIntro::HandOver() {
     SetPlayerControls(true);
     ShowIntroPopup(false);
     ++handOverCount_;
+    if (RunRecorder* run = RunRecorder::Instance()) run->StartClock();
 }
 
 void LevelIntro::SetPlayerControls(bool on) {

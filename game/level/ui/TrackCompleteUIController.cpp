@@ -14,9 +14,12 @@
 #include "game/analytics/RemoteConfigControl.h"
 #include "game/level/GameManager.h"
 #include "game/level/LoadingManager.h"
+#include "game/level/MedalLook.h"
+#include "game/level/RunRecorder.h"
 #include "game/level/ui/UIManager.h"
 #include "game/level/ui/UnlockRampModePopup.h"
 #include "game/profile/Constants.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
 
@@ -138,6 +141,8 @@ void TrackCompleteUIController::Show() {
         bonusRoutine_ = StartRoutine(BonusCount());
     }
 
+    ShowRun();
+
     if (blocker) blocker->SetActive(true);
     if (x3Rect) {
         // The wobble turns the node; the slide moves the rect.
@@ -178,6 +183,38 @@ void TrackCompleteUIController::Show() {
         x3Move.OnComplete(wobble);
     else
         wobble();
+}
+
+void TrackCompleteUIController::ShowRun() {
+    RunRecorder* run = RunRecorder::Instance();
+    const RunRecorder::Result r = run ? run->Finish() : RunRecorder::Result{};
+    const bool crash = r.mode == GameMode::FallBreak;
+    if (textRunTime)
+        textRunTime->text =
+            crash ? "SCORE " + Digits(r.score)
+                  : "TIME " + FormatRunTime(r.seconds) + (r.counts ? "" : "  (retry)");
+    if (textRunBest)
+        textRunBest->text =
+            "BEST " + (crash ? (r.best > 0 ? Digits(static_cast<int>(r.best)) : std::string("-"))
+                             : FormatRunTime(r.best));
+    FadeIn(runAlphaGroup.get(), rewardDuration, 0.9f);
+    if (newRecord) newRecord->SetActive(r.newRecord);
+    // After the medal has landed (or where it would have).
+    FadeIn(newRecordAlphaGroup.get(), 0.3f, medalDelay + medalDuration);
+    engine::Node* m = medal.get();
+    if (!m) return;
+    engine::Tweens::Kill(m);
+    m->SetActive(r.medal != Medal::None);
+    if (r.medal == Medal::None) return;
+    if (medalImage) medalImage->color = MedalColour(r.medal);
+    if (textMedal) textMedal->text = std::string("<b>") + MedalTitle(r.medal) + "</b>";
+    // Stamped on: from large and clear to its size, landing with a little overshoot.
+    m->transform().SetLocalScale(glm::vec3(2.4f));
+    engine::DOScale(m, 1.0f, medalDuration).SetEase(engine::Ease::OutBack).SetDelay(medalDelay);
+    if (engine::AlphaGroup* group = medalAlphaGroup.get()) {
+        group->alpha = 0;
+        engine::DOFade(group, 1, medalDuration * 0.6f).SetDelay(medalDelay);
+    }
 }
 
 void TrackCompleteUIController::Hide() {
@@ -380,7 +417,9 @@ void TrackCompleteUIController::DeclareRefs(engine::RefList& refs) {
          background, imageRect, imageAlphaGroup, rewardRect, rewardAlphaGroup, claimRect,
          claimAlphaGroup, x3Rect, x3AlphaGroup, sideRewardRect, sideRewardAlphaGroup, homeRect,
          homeAlphaGroup, nextCharacterRect, nextCharacterAlphaGroup, retryRect, retryAlphaGroup,
-         nextLevelRect, nextLevelAlphaGroup, goBonus, textCountBonus, textBonus);
+         nextLevelRect, nextLevelAlphaGroup, goBonus, textCountBonus, textBonus, textRunTime,
+         textRunBest, runAlphaGroup, medal, medalAlphaGroup, medalImage, textMedal, newRecord,
+         newRecordAlphaGroup);
 }
 
 }  // namespace game

@@ -94,6 +94,22 @@ public:
     engine::Ref<engine::RectTransform> nextLevelRect;
     engine::Ref<engine::AlphaGroup> nextLevelAlphaGroup;
     engine::Ref<engine::Node> goBonus;
+    /// The run: "TIME 0:23.70" (crash mode: the score) and "BEST 0:22.90".
+    engine::Ref<engine::Text> textRunTime;
+    engine::Ref<engine::Text> textRunBest;
+    engine::Ref<engine::AlphaGroup> runAlphaGroup;
+    /// The medal earned this run: it drops in (scale and fade) after the title; hidden
+    /// without a medal.
+    engine::Ref<engine::Node> medal;
+    engine::Ref<engine::AlphaGroup> medalAlphaGroup;
+    engine::Ref<engine::Image> medalImage;
+    engine::Ref<engine::Text> textMedal;
+    /// "NEW RECORD!", shown when the run beat the record.
+    engine::Ref<engine::Node> newRecord;
+    engine::Ref<engine::AlphaGroup> newRecordAlphaGroup;
+    /// Seconds after the screen opens that the medal drops in, and how long it takes.
+    float medalDelay = 1.1f;
+    float medalDuration = 0.55f;
     engine::Ref<engine::Text> textCountBonus;
     engine::Ref<engine::Text> textBonus;
     /// The profile, taken when the screen is created.
@@ -129,6 +145,8 @@ public:
 
 private:
     engine::Routine BonusCount();
+    /// Fills the run's row and brings the medal in, from the run's recorder.
+    void ShowRun();
     void GoToNextLevel();
     bool initialized_ = false;
     /// 0 until the reward is taken, then 1 when claimed and 3 when tripled: what a bonus

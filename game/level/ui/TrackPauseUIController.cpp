@@ -14,6 +14,7 @@
 #include "game/audio/AudioMaster.h"
 #include "game/level/GameManager.h"
 #include "game/level/LoadingManager.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/UserData.h"
 #include "game/ui/SimpleSlider.h"
 #include "vehicle/core/CarController.h"
@@ -52,6 +53,7 @@ void TrackPauseUIController::Start() {
         if (musicSlider) musicSlider->SetNormalizedValue(current->musicVolume);
         ShowGraphic(current->graphicQuality);
     }
+    ShowGhost(LevelRecords::Current().ghostOn());
     if (auto* audio = AudioMaster::Instance()) {
         if (musicSlider) musicSlider->SetNormalizedValue(audio->GetVolume(AudioGroup::Music));
         if (soundSlider) soundSlider->SetNormalizedValue(audio->GetVolume(AudioGroup::Effect));
@@ -102,6 +104,17 @@ void TrackPauseUIController::OnClickGraphicQuality() {
     }
 }
 
+void TrackPauseUIController::OnClickGhost() {
+    LevelRecords& records = LevelRecords::Current();
+    records.SetGhostOn(!records.ghostOn());
+    ShowGhost(records.ghostOn());
+}
+
+void TrackPauseUIController::ShowGhost(bool on) {
+    if (imgGhostOn) imgGhostOn->node()->SetActive(on);
+    if (imgGhostOff) imgGhostOff->node()->SetActive(!on);
+}
+
 void TrackPauseUIController::ShowGraphic(int quality) {
     if (imgGraphicHigh) imgGraphicHigh->node()->SetActive(quality == 1);
     if (imgGraphicLow) imgGraphicLow->node()->SetActive(quality == 0);
@@ -117,7 +130,7 @@ void TrackPauseUIController::ApplyParticles(bool on) {
 void TrackPauseUIController::DeclareRefs(engine::RefList& refs) {
     BaseUIController::DeclareRefs(refs);
     refs(musicSlider, soundSlider, textMusicVolume, textSoundVolume, filledImageMusicVolume,
-         filledImageSoundVolume, imgGraphicLow, imgGraphicHigh);
+         filledImageSoundVolume, imgGraphicLow, imgGraphicHigh, imgGhostOff, imgGhostOn);
 }
 
 }  // namespace game

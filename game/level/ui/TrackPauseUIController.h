@@ -15,8 +15,9 @@ namespace game {
 class SimpleSlider;
 class UserData;
 
-/// The pause screen: music and sound volume sliders, the low/high graphics toggle, continue and
-/// home. Inside a level (isIngame) game time stands still exactly while its node is active.
+/// The pause screen: music and sound volume sliders, the low/high graphics toggle, the ghost
+/// switch, continue and home. Inside a level (isIngame) game time stands still exactly while its
+/// node is active.
 class TrackPauseUIController : public BaseUIController {
 public:
     engine::Ref<SimpleSlider> musicSlider;
@@ -30,6 +31,9 @@ public:
     /// The two states of the graphics toggle; one is active.
     engine::Ref<engine::Image> imgGraphicLow;
     engine::Ref<engine::Image> imgGraphicHigh;
+    /// The two states of the ghost switch; one is active.
+    engine::Ref<engine::Image> imgGhostOff;
+    engine::Ref<engine::Image> imgGhostOn;
     /// Opened inside a level: stops game time and switches the car's collision particles.
     bool isIngame = true;
     /// The profile, taken on the screen's first frame.
@@ -44,6 +48,8 @@ public:
     void BackHome();
     /// Flips graphicQuality between 0 (quality level 0) and 1 (quality level 2).
     void OnClickGraphicQuality();
+    /// Switches the best run's ghost off or on (kept with the records, so it stays so).
+    void OnClickGhost();
     /// The label of a slider value: whole percent, cut not rounded ("55%" for 0.555).
     static std::string PercentText(float value);
 
@@ -55,6 +61,7 @@ public:
 
 private:
     void ShowGraphic(int quality);
+    void ShowGhost(bool on);
     void ApplyParticles(bool on);
 };
 

@@ -31,6 +31,7 @@
 #include "game/level/ui/TrackTransitionUIController.h"
 #include "game/level/ui/UIPulseAnimation.h"
 #include "game/level/ui/UnlockRampModePopup.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/UserData.h"
 #include "game/ui/ScreenShape.h"
 #include "vehicle/controls/DrivingControls.h"
@@ -116,6 +117,7 @@ bool UIManager::InPlay() const {
 
 void UIManager::OnDestroy() {
     if (showCheckPointTween.IsActive()) showCheckPointTween.Kill();
+    if (showSplitTween.IsActive()) showSplitTween.Kill();
     if (instance == this) instance.reset();
     if (current.get() == this) current.reset();
 }
@@ -214,6 +216,24 @@ void UIManager::ShowCheckPointNotification() {
                               .AppendCallback([ref] {
                                   if (ref) ref->node()->SetActive(false);
                               });
+}
+
+glm::vec4 UIManager::SplitColour(const std::string& text) {
+    if (text.empty() || text == "+0.00") return kSplitEven;
+    return text[0] == '-' ? kSplitAhead : kSplitBehind;
+}
+
+void UIManager::ShowSplit(double delta) {
+    engine::Text* text = textSplit.get();
+    if (!text) return;
+    if (showSplitTween.IsActive()) showSplitTween.Kill();
+    text->text = FormatSplit(delta);
+    text->color = SplitColour(text->text);
+    text->node()->SetActive(true);
+    engine::Ref<engine::Text> ref(text);
+    showSplitTween = engine::Tweens::Sequence().AppendInterval(kSplitSeconds).AppendCallback([ref] {
+        if (ref) ref->node()->SetActive(false);
+    });
 }
 
 // ---------------------------------------------------------------- repair
@@ -402,7 +422,7 @@ void UIManager::DeclareRefs(engine::RefList& refs) {
          popupTransition, checkPointAlphaGroup, textLoseTitle, buttonRepair, tutRepair, notiRepair,
          goRepair, uiWarningExplosion, levelIntro, goScore, textScore, textScoreRequire,
          sliderScoreFallBreak, textFatality, buttonNextCheckpoint, goHud, drivingControls,
-         watchedCar_);
+         watchedCar_, textSplit);
 }
 
 }  // namespace game

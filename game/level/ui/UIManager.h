@@ -61,6 +61,16 @@ public:
     engine::Ref<TrackTransitionUIController> popupTransition;
     engine::Ref<engine::AlphaGroup> checkPointAlphaGroup;
     engine::Tween showCheckPointTween;
+    /// The split at a checkpoint ("-1.23" ahead, "+0.45" behind the best run), shown for
+    /// kSplitSeconds of game time.
+    engine::Ref<engine::Text> textSplit;
+    engine::Tween showSplitTween;
+    static constexpr float kSplitSeconds = 2.0f;
+    static constexpr glm::vec4 kSplitAhead{0.25f, 0.95f, 0.40f, 1};
+    static constexpr glm::vec4 kSplitBehind{1.0f, 0.30f, 0.25f, 1};
+    static constexpr glm::vec4 kSplitEven{1, 1, 1, 1};
+    /// The colour of a split's text: by the text shown, so a lead too small to show is none.
+    static glm::vec4 SplitColour(const std::string& text);
     engine::Ref<engine::Text> textLoseTitle;
     /// Has a UIPulseAnimation and an image; its first child is an image.
     engine::Ref<engine::Node> buttonRepair;
@@ -97,6 +107,7 @@ public:
     // ---- for the rest of the level ----
     void ShowPopupLose(const std::string& loseTitle) override;
     void ShowCheckPointNotification() override;
+    void ShowSplit(double delta) override;
     void UpdateTextScore() override;
     bool IsLosePopupShowing() const override;
     /// The repair button's pulse on and off; off also puts its images back to opaque white.

@@ -31,10 +31,13 @@
 #include "game/home/TrackUIController.h"
 #include "game/level/CarVolumeWin.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelLoader.h"
 #include "game/level/LoadingManager.h"
+#include "game/level/MedalLook.h"
 #include "game/level/ui/TrackCompleteUIController.h"
 #include "game/level/ui/UIManager.h"
 #include "game/profile/CarCatalogue.h"
+#include "game/profile/LevelRecords.h"
 #include "game/profile/Utility.h"
 #include "game/scenes/GameScenes.h"
 #include "services/analytics/AnalyticsService.h"
@@ -131,6 +134,37 @@ TEST_F(HomeSceneTest, AFreshProfileShowsOneOpenLevelAndTheCrashModeLocked) {
     EXPECT_FALSE(Card(1)->alphaGroup->blocksRaycasts) << "a locked card cannot be pressed";
     EXPECT_EQ(Card(1)->mainImage->material, Card(1)->grayScaleMaterial);
     EXPECT_EQ(menu()->textVersion->text, "Version " + engine::Platform::AppVersion());
+}
+
+// Each entry shows its level's best time (a crash level its score) and the best medal won.
+TEST_F(HomeSceneTest, TheLevelListsShowEachLevelsRecordAndMedal) {
+    StartHome([](UserData&) {
+        LevelRecords& r = LevelRecords::Current();
+        const auto& track = LevelLoader::Levels(GameMode::Track);
+        // Level 1 at its author time, level 3 at silver, level 4 slower than bronze.
+        r.SubmitTime(0, track[0]->authorSeconds, {});
+        r.SubmitTime(2, MedalTimesFor(track[2]->authorSeconds).silver, {});
+        r.SubmitTime(3, MedalTimesFor(track[3]->authorSeconds).bronze + 1, {});
+        r.SubmitScore(1, LevelLoader::Levels(GameMode::FallBreak)[1]->scoreRequire * 2);
+    });
+    const auto& track = LevelLoader::Levels(GameMode::Track);
+    const struct {
+        int index;
+        Medal medal;
+    } cases[] = {{0, Medal::Author}, {1, Medal::None}, {2, Medal::Silver}, {3, Medal::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        TrackUIController* e = TrackEntry(c.index);
+        const LevelRecords::Entry* r = LevelRecords::Current().Find(GameMode::Track, c.index);
+        EXPECT_EQ(e->textBest->text, FormatRunTime(r ? r->bestSeconds : 0));
+        EXPECT_EQ(e->imageMedal->color, MedalColour(c.medal));
+    }
+    EXPECT_EQ(TrackEntry(0)->textBest->text, FormatRunTime(track[0]->authorSeconds));
+    EXPECT_EQ(FallEntry(1)->textBest->text,
+              Utility::Grouped(2LL * LevelLoader::Levels(GameMode::FallBreak)[1]->scoreRequire));
+    EXPECT_EQ(FallEntry(1)->imageMedal->color, MedalColour(Medal::Gold));
+    EXPECT_EQ(FallEntry(0)->textBest->text, "-");
+    EXPECT_EQ(FallEntry(0)->imageMedal->color, MedalColour(Medal::None));
 }
 
 TEST_F(HomeSceneTest, CountersAndTheCrashModeCardFollowTheUnlockedLevels) {
