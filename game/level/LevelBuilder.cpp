@@ -200,7 +200,8 @@ Node* LevelBuilder::Build(const LevelTemplate& level, Node* parent) {
     }
 
     Node* scenery = Node::Create("Scenery", root);
-    for (const SceneryItem& item : level.scenery) CourseBuilder::AddScenery(item, scenery);
+    for (const SceneryItem& item : level.scenery)
+        if (!WorldDressing::UnderTheSea(level, item)) CourseBuilder::AddScenery(item, scenery);
     WorldDressing::AddWorld(level, root);
 
     // The checkpoints are built inactive under their list, so the list wakes first and decides

@@ -413,6 +413,11 @@ engine::Node* WorldDressing::AddChain(const ChainPlace& place, Node* parent) {
     return chain;
 }
 
+bool WorldDressing::UnderTheSea(const LevelTemplate& level, const SceneryItem& item) {
+    return level.water.enabled && item.kind == SceneryItem::Kind::Tree &&
+           item.position.y < level.water.height;
+}
+
 void WorldDressing::AddWorld(const LevelTemplate& level, Node* root) {
     WaterFoamCapture* foam = nullptr;
     if (level.water.enabled) {

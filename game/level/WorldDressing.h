@@ -30,6 +30,9 @@ public:
     /// Whether `piece` of `level` drops its walls: a road piece named in the level's wallDrop,
     /// or any road without a loop when it says true.
     static bool DropsWalls(const LevelTemplate& level, const CoursePiece& piece);
+    /// Whether a piece of the level's scenery stands where the level's sea would drown it: a
+    /// tree with its foot under the water (rocks and towers stand out of a sea as well).
+    static bool UnderTheSea(const LevelTemplate& level, const SceneryItem& item);
 
     /// A sea of `size` metres square centred on `centre` at the water's height, with its foam
     /// capture (high quality only) following the main camera; returns the sea's node.

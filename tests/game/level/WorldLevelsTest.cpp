@@ -75,6 +75,32 @@ TEST(WorldLevels, SceneryStandsClearOfTheCourses) {
     EXPECT_GE(withWater * 3, all) << withWater << " of " << all;
 }
 
+// Trees do not grow out of a sea; rocks and towers may stand in one, and without a sea every
+// piece of scenery stays.
+TEST(WorldLevels, NoTreeStandsInTheSea) {
+    LevelTemplate level;
+    level.water.enabled = true;
+    level.water.height = 10;
+    struct Case {
+        SceneryItem::Kind kind;
+        float footY;
+        bool drowned;
+    } cases[] = {{SceneryItem::Kind::Tree, 0, true},
+                 {SceneryItem::Kind::Tree, 9.9f, true},
+                 {SceneryItem::Kind::Tree, 10, false},
+                 {SceneryItem::Kind::Rock, 0, false},
+                 {SceneryItem::Kind::Tower, 0, false}};
+    for (const Case& c : cases) {
+        SceneryItem item;
+        item.kind = c.kind;
+        item.position = {3, c.footY, 4};
+        EXPECT_EQ(WorldDressing::UnderTheSea(level, item), c.drowned) << c.footY;
+        level.water.enabled = false;
+        EXPECT_FALSE(WorldDressing::UnderTheSea(level, item));
+        level.water.enabled = true;
+    }
+}
+
 // A chain holds its weight while it hangs, and a car-sized hit tears it.
 TEST(WorldLevels, ChainsHoldTheirWeightUntilHitHard) {
     engine::Engine engine;
