@@ -1,5 +1,7 @@
 #include "engine/render/BuiltinShaders.h"
 
+#include <string_view>
+
 #include "engine/render/WorldShaders.h"
 
 namespace engine {
@@ -15,6 +17,22 @@ float FogFactor(float dist) {
     if (kv_fogParams.x < 2.5) return exp(-d);
     return exp(-d * d);
 }
+)";
+
+// The sun's shadow at the fragment (1 lit, 0 in full shadow), with the SHADOWS keyword.
+constexpr const char* kShadowFunction = R"(
+#ifdef SHADOWS
+in vec4 v_shadowPos;
+uniform highp sampler2DShadow kv_shadowMap;
+uniform vec4 kv_shadowParams;
+float ShadowLight() {
+    vec3 p = v_shadowPos.xyz / v_shadowPos.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // One lookup: the map's linear filter already blends the four nearest comparisons.
+    float s = texture(kv_shadowMap, vec3(p.xy, p.z - kv_shadowParams.z));
+    return mix(1.0, s, kv_shadowParams.x);
+}
+#endif
 )";
 
 constexpr const char* kMeshVertex = R"(
@@ -64,18 +82,7 @@ uniform vec4 kv_fogColor;
 uniform vec4 kv_fogParams;
 uniform vec4 _EmissionColor;
 ALBEDO_UNIFORMS
-#ifdef SHADOWS
-in vec4 v_shadowPos;
-uniform highp sampler2DShadow kv_shadowMap;
-uniform vec4 kv_shadowParams;
-float ShadowLight() {
-    vec3 p = v_shadowPos.xyz / v_shadowPos.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One lookup: the map's linear filter already blends the four nearest comparisons.
-    float s = texture(kv_shadowMap, vec3(p.xy, p.z - kv_shadowParams.z));
-    return mix(1.0, s, kv_shadowParams.x);
-}
-#endif
+SHADOW_FUNCTION
 out vec4 o_color;
 FOG_FUNCTION
 void main() {
@@ -314,14 +321,6 @@ void main() {
 }
 )";
 
-std::string WithFog(const char* source) {
-    std::string s(source);
-    std::string key = "FOG_FUNCTION";
-    auto at = s.find(key);
-    if (at != std::string::npos) s.replace(at, key.size(), kFogFunction);
-    return s;
-}
-
 void Replace(std::string& s, const std::string& key, const char* with) {
     auto at = s.find(key);
     if (at != std::string::npos) s.replace(at, key.size(), with);
@@ -337,7 +336,7 @@ std::string MeshVertex(const char* varyings, const char* outputs) {
 
 // The lit fragment with its surface colour made by `albedo`, declaring `uniforms`.
 std::string LitFragment(const char* uniforms, const char* albedo) {
-    std::string s = WithFog(kLitFragment);
+    std::string s = BuiltinShaders::WithSharedFunctions(kLitFragment);
     Replace(s, "ALBEDO_UNIFORMS", uniforms);
     Replace(s, "ALBEDO", albedo);
     return s;
@@ -353,6 +352,16 @@ Shader::Definition Ui(const char* fragment) {
 }
 
 }  // namespace
+
+std::string BuiltinShaders::WithSharedFunctions(const char* source) {
+    std::string s(source);
+    for (auto [key, text] :
+         {std::pair{"FOG_FUNCTION", kFogFunction}, std::pair{"SHADOW_FUNCTION", kShadowFunction}}) {
+        auto at = s.find(key);
+        if (at != std::string::npos) s.replace(at, std::string_view(key).size(), text);
+    }
+    return s;
+}
 
 std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definitions() {
     std::vector<std::pair<std::string, Shader::Definition>> out;
@@ -375,7 +384,7 @@ std::vector<std::pair<std::string, Shader::Definition>> BuiltinShaders::Definiti
     out.emplace_back("Lit", lit);
 
     Shader::Definition unlit = lit;
-    unlit.fragment = WithFog(kUnlitFragment);
+    unlit.fragment = WithSharedFunctions(kUnlitFragment);
     unlit.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "FOG"};
     out.emplace_back("Unlit", unlit);
 

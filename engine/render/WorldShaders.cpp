@@ -1,18 +1,11 @@
 #include "engine/render/WorldShaders.h"
 
+#include <string>
+
+#include "engine/render/BuiltinShaders.h"
+
 namespace engine {
 namespace {
-
-constexpr const char* kFog = R"(
-float FogFactor(float dist) {
-    if (kv_fogParams.x < 0.5) return 1.0;
-    if (kv_fogParams.x < 1.5)
-        return clamp((kv_fogParams.w - dist) / max(kv_fogParams.w - kv_fogParams.z, 1e-4), 0.0, 1.0);
-    float d = kv_fogParams.y * dist;
-    if (kv_fogParams.x < 2.5) return exp(-d);
-    return exp(-d * d);
-}
-)";
 
 constexpr const char* kTrackVertex = R"(
 uniform mat4 kv_viewProj;
@@ -86,17 +79,7 @@ vec3 Perturb(vec3 n, vec2 uv, vec2 slope) {
     return normalize(n + (t * slope.x + b * slope.y) * s);
 }
 #endif
-#ifdef SHADOWS
-in vec4 v_shadowPos;
-uniform highp sampler2DShadow kv_shadowMap;
-uniform vec4 kv_shadowParams;
-float ShadowLight() {
-    vec3 p = v_shadowPos.xyz / v_shadowPos.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s = texture(kv_shadowMap, vec3(p.xy, p.z - kv_shadowParams.z));
-    return mix(1.0, s, kv_shadowParams.x);
-}
-#endif
+SHADOW_FUNCTION
 out vec4 o_color;
 FOG_FUNCTION
 #ifdef WORLD_UV
@@ -230,14 +213,6 @@ void main() {
 }
 )";
 
-std::string WithFog(const char* source) {
-    std::string s(source);
-    std::string key = "FOG_FUNCTION";
-    auto at = s.find(key);
-    if (at != std::string::npos) s.replace(at, key.size(), kFog);
-    return s;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, Shader::Definition>> WorldShaders::Definitions() {
@@ -245,7 +220,7 @@ std::vector<std::pair<std::string, Shader::Definition>> WorldShaders::Definition
 
     Shader::Definition track;
     track.vertex = kTrackVertex;
-    track.fragment = WithFog(kTrackFragment);
+    track.fragment = BuiltinShaders::WithSharedFunctions(kTrackFragment);
     track.keywords = {"VERTEX_COLOR", "MAIN_TEXTURE", "SHADOWS", "NORMAL_MAP", "WORLD_UV"};
     track.instanced = {"_Color", "_MainTex_ST"};
     track.defaults = {{"_Color", {1, 1, 1, 1}},
@@ -257,7 +232,7 @@ std::vector<std::pair<std::string, Shader::Definition>> WorldShaders::Definition
 
     Shader::Definition ocean;
     ocean.vertex = kOceanVertex;
-    ocean.fragment = WithFog(kOceanFragment);
+    ocean.fragment = BuiltinShaders::WithSharedFunctions(kOceanFragment);
     ocean.keywords = {"WAVE", "DISTORTION", "FOAM"};
     ocean.instanced = {"_MainTex_ST"};
     ocean.defaults = {{"_Color", {0.10f, 0.42f, 0.55f, 1}},
