@@ -7,12 +7,12 @@
 #include "game/profile/Constants.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/JsonWriter.h"
+#include "game/profile/StoredDocument.h"
 
 namespace game {
 namespace {
 
 constexpr int kDocumentVersion = 1;
-constexpr std::size_t kProblemsListed = 8;
 
 nlohmann::ordered_json Colour(const glm::vec4& c) {
     return nlohmann::ordered_json::array({JsonWriter::Float(c.r), JsonWriter::Float(c.g),
@@ -136,25 +136,12 @@ void CarLooks::FromJson(const nlohmann::json& document, std::vector<std::string>
 }
 
 void CarLooks::Load() {
-    std::vector<std::string> problems;
-    const std::string text = engine::Prefs::GetString(kPrefsKey);
     entries_.clear();
-    if (!text.empty()) {
-        nlohmann::json document = JsonReader::Parse(text);
-        if (document.is_object()) {
+    StoredDocument{kPrefsKey, kBrokenPrefsKey, "the cars wear their own looks",
+                   "took the defaults for"}
+        .Load([this](const nlohmann::json& document, std::vector<std::string>& problems) {
             FromJson(document, problems);
-        } else {
-            // Kept aside, committed at once: the next save writes a fresh document over the key.
-            engine::Prefs::SetString(kBrokenPrefsKey, text);
-            const bool kept = engine::Prefs::Save();
-            engine::Log::Warning("car_looks is not a readable document (", text.size(), " bytes); ",
-                                 kept ? "kept it under " : "could not keep it under ",
-                                 kBrokenPrefsKey, "; the cars wear their own looks");
-        }
-    }
-    if (!problems.empty())
-        engine::Log::Warning("car_looks: kept the rest, took the defaults for ",
-                             engine::JsonFields::Joined(problems, kProblemsListed));
+        });
     ++version_;
 }
 

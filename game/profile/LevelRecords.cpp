@@ -8,12 +8,12 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/profile/JsonReader.h"
 #include "game/profile/JsonWriter.h"
+#include "game/profile/StoredDocument.h"
 
 namespace game {
 namespace {
 
 constexpr int kDocumentVersion = 1;
-constexpr std::size_t kProblemsListed = 8;
 constexpr int kMaxLevelNumber = 99;
 constexpr std::size_t kMaxSplits = 64;
 
@@ -229,25 +229,11 @@ void LevelRecords::FromJson(const nlohmann::json& document, std::vector<std::str
 }
 
 void LevelRecords::Load() {
-    std::vector<std::string> problems;
-    const std::string text = engine::Prefs::GetString(kPrefsKey);
     Clear();
-    if (!text.empty()) {
-        nlohmann::json document = JsonReader::Parse(text);
-        if (document.is_object()) {
+    StoredDocument{kPrefsKey, kBrokenPrefsKey, "the levels start without records", "dropped"}.Load(
+        [this](const nlohmann::json& document, std::vector<std::string>& problems) {
             FromJson(document, problems);
-        } else {
-            // Kept aside, committed at once: the next save writes a fresh document over the key.
-            engine::Prefs::SetString(kBrokenPrefsKey, text);
-            const bool kept = engine::Prefs::Save();
-            engine::Log::Warning("level_records is not a readable document (", text.size(),
-                                 " bytes); ", kept ? "kept it under " : "could not keep it under ",
-                                 kBrokenPrefsKey, "; the levels start without records");
-        }
-    }
-    if (!problems.empty())
-        engine::Log::Warning("level_records: kept the rest, dropped ",
-                             engine::JsonFields::Joined(problems, kProblemsListed));
+        });
     ++version_;
 }
 
