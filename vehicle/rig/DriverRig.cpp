@@ -26,10 +26,10 @@ const glm::vec4 kWheelRim{0.09f, 0.09f, 0.1f, 1.0f};
 const glm::vec4 kWheelHub{0.3f, 0.3f, 0.32f, 1.0f};
 
 // Driver space: the head's centre at the origin, facing +Z, +X to the driver's right.
-const glm::vec3 kShoulder{0.17f, -0.23f, 0.0f};      // right side; the left mirrors X
-const glm::vec3 kElbowRest{0.05f, -0.13f, 0.16f};    // from the shoulder
-const glm::vec3 kWristRest{-0.02f, 0.02f, 0.19f};    // from the elbow
-const glm::vec3 kHint{0.42f, -0.42f, 0.05f};         // behind and outside the elbow
+const glm::vec3 kShoulder{0.17f, -0.23f, 0.0f};    // right side; the left mirrors X
+const glm::vec3 kElbowRest{0.05f, -0.13f, 0.16f};  // from the shoulder
+const glm::vec3 kWristRest{-0.02f, 0.02f, 0.19f};  // from the elbow
+const glm::vec3 kHint{0.42f, -0.42f, 0.05f};       // behind and outside the elbow
 const glm::vec3 kWheelCentre{0.0f, -0.27f, 0.31f};
 constexpr float kWheelRadius = 0.125f;
 constexpr float kWheelTilt = -25.0f;  // its top leans back towards the driver
@@ -39,8 +39,8 @@ glm::vec3 Mirror(const glm::vec3& v, float side) {
     return {v.x * side, v.y, v.z};
 }
 
-Node* Part(Node& parent, const char* name, const glm::vec3& at,
-           std::shared_ptr<engine::Mesh> mesh, const std::shared_ptr<engine::Material>& m) {
+Node* Part(Node& parent, const char* name, const glm::vec3& at, std::shared_ptr<engine::Mesh> mesh,
+           const std::shared_ptr<engine::Material>& m) {
     Node* n = Node::Create(name, &parent);
     n->transform().SetLocalPosition(at);
     if (mesh) {
@@ -200,8 +200,7 @@ void DriverRig::Pose(float steerDegrees, float dt) {
     if (!steering) return;
     const float turn = std::clamp(steerDegrees * steerRatio, -maxWheelTurn, maxWheelTurn);
     // Turning right moves the rim's top to the right, a clockwise turn as the driver sees it.
-    steering->transform().SetLocalRotation(wheelTilt *
-                                           engine::math::AngleAxis(-turn, {0, 0, 1}));
+    steering->transform().SetLocalRotation(wheelTilt * engine::math::AngleAxis(-turn, {0, 0, 1}));
     for (std::size_t j = 0; j < joints.size(); ++j)
         if (Node* n = joints[j].get()) n->transform().SetLocalRotation(restRotations[j]);
 
@@ -214,8 +213,7 @@ void DriverRig::Pose(float steerDegrees, float dt) {
 
     if (Node* target = headTarget.get())
         target->transform().SetLocalRotation(
-            engine::math::AngleAxis(std::clamp(steerDegrees * headLook, -30.0f, 30.0f),
-                                    {0, 1, 0}));
+            engine::math::AngleAxis(std::clamp(steerDegrees * headLook, -30.0f, 30.0f), {0, 1, 0}));
     if (FollowConstraint* f = headFollow.get()) {
         // A share of the way per frame that does not depend on the frame rate; a first pose
         // (dt 0) lands at once.

@@ -69,8 +69,8 @@ void TwoBoneIKConstraint::UpdateIK(float globalWeight) {
 }
 
 void TwoBoneIKConstraint::Solve(engine::Node& A, engine::Node& B, engine::Node& C,
-                                const engine::Node& T, const engine::Node* H, float pw,
-                                float rw, float hw, float l0, float l1) {
+                                const engine::Node& T, const engine::Node* H, float pw, float rw,
+                                float hw, float l0, float l1) {
     engine::Transform& ta = A.transform();
     engine::Transform& tb = B.transform();
     engine::Transform& tc = C.transform();

@@ -88,9 +88,9 @@ TEST_F(DriverRigTest, ReadsTheSteerOffTheWheelAndTurnsTheRimThatWay) {
     rig->Pose(rig->maxWheelTurn / rig->steerRatio, 0);
     const glm::quat atLock = car->FindDeep("SteeringWheel")->transform().localRotation();
     rig->Pose(200, 0);
-    EXPECT_LT(engine::math::Angle(car->FindDeep("SteeringWheel")->transform().localRotation(),
-                                  atLock),
-              1e-3f);
+    EXPECT_LT(
+        engine::math::Angle(car->FindDeep("SteeringWheel")->transform().localRotation(), atLock),
+        1e-3f);
     engine::DestroyImmediate(car);
 }
 

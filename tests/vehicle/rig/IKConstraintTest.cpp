@@ -171,8 +171,8 @@ TEST_F(TwoBoneTest, PositionWeightZeroKeepsTheTipAndBlendsOnlyItsRotation) {
     EXPECT_LT(engine::math::Angle(tip->transform().rotation(), glm::quat(1, 0, 0, 0)), 1e-3f);
 
     // The rotation alone, half way: the solve itself with pw 0 and rw 0.5.
-    TwoBoneIKConstraint::Solve(*root, *mid, *tip, *target, nullptr, 0, 0.5f, 1,
-                               Distance(root, mid), Distance(mid, tip));
+    TwoBoneIKConstraint::Solve(*root, *mid, *tip, *target, nullptr, 0, 0.5f, 1, Distance(root, mid),
+                               Distance(mid, tip));
     EXPECT_LT(glm::length(tip->transform().position() - before), 1e-5f);
     EXPECT_NEAR(engine::math::Angle(tip->transform().rotation(), glm::quat(1, 0, 0, 0)), 45, 0.1f);
 }
@@ -190,8 +190,11 @@ TEST(FromToRotation, TakesOneDirectionOntoTheOther) {
     struct Case {
         glm::vec3 from, to;
     };
-    const Case cases[] = {{{1, 0, 0}, {0, 1, 0}},  {{0, 0, 2}, {0, 0, -1}}, {{1, 0, 0}, {-3, 0, 0}},
-                          {{1, 2, 3}, {-2, 0.5f, 1}}, {{0, 1, 0}, {0, 5, 0}}};
+    const Case cases[] = {{{1, 0, 0}, {0, 1, 0}},
+                          {{0, 0, 2}, {0, 0, -1}},
+                          {{1, 0, 0}, {-3, 0, 0}},
+                          {{1, 2, 3}, {-2, 0.5f, 1}},
+                          {{0, 1, 0}, {0, 5, 0}}};
     for (const Case& c : cases) {
         const glm::vec3 got = IKFromToRotation(c.from, c.to) * engine::math::Normalized(c.from);
         EXPECT_LT(glm::length(got - engine::math::Normalized(c.to)), 1e-5f)
