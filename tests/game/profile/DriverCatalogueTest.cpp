@@ -48,12 +48,9 @@ TEST(DriverCatalogue, BadValuesKeepTheirDefaultsAndAreReported) {
         const char* problem;
     };
     const Case cases[] = {
-        {R"("helmet": "red")", "helmet"},
-        {R"("suit": 7)", "suit"},
-        {R"("skin": "#12345")", "skin"},
-        {R"("face": "mask")", "face"},
-        {R"("priceCash": -5)", "priceCash"},
-        {R"("priceAds": 1.5)", "priceAds"},
+        {R"("helmet": "red")", "helmet"},    {R"("suit": 7)", "suit"},
+        {R"("skin": "#12345")", "skin"},     {R"("face": "mask")", "face"},
+        {R"("priceCash": -5)", "priceCash"}, {R"("priceAds": 1.5)", "priceAds"},
         {R"("hat": "top")", "hat"},
     };
     for (const Case& c : cases) {
@@ -123,8 +120,8 @@ TEST(DriverCatalogue, TheCurrentDriverIsTheShownSelection) {
 // The shipped file reads cleanly, and no two drivers dress alike.
 TEST(DriverCatalogue, ShippedDriversAreCleanAndEachLooksDifferent) {
     std::string text, error;
-    ASSERT_TRUE(engine::ReadRegularFile(engine::ContentPaths::File("drivers.json"), 1u << 20,
-                                        text, error))
+    ASSERT_TRUE(
+        engine::ReadRegularFile(engine::ContentPaths::File("drivers.json"), 1u << 20, text, error))
         << error;
     std::vector<std::string> problems;
     auto d = DriverCatalogue::Parse(nlohmann::json::parse(text), problems);
