@@ -33,17 +33,16 @@ void BM_DriverPosePerFrame(benchmark::State& state) {
     const auto start = Clock::now();
     for (auto _ : state) {
         const float t = static_cast<float>(frame) / 60.0f;
-        car->transform().SetPositionAndRotation(
-            {t * 30.0f, 0, 0}, engine::math::AngleAxis(t * 40.0f, {0, 1, 0}));
+        car->transform().SetPositionAndRotation({t * 30.0f, 0, 0},
+                                                engine::math::AngleAxis(t * 40.0f, {0, 1, 0}));
         wheel->transform().SetLocalRotation(
             engine::math::AngleAxis(30.0f * std::sin(t * 2.0f), {0, 1, 0}) *
             engine::math::AngleAxis(t * 900.0f, {1, 0, 0}));
         rig->Pose(rig->SteerDegrees(), 1.0f / 60);
         ++frame;
     }
-    const double us =
-        std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
-        std::max(frame, 1);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      std::max(frame, 1);
     state.counters["goal_us"] = kGoalUs;
     state.counters["pose_us"] = us;
     state.SetLabel(us <= kGoalUs ? "within goal" : "over goal");
