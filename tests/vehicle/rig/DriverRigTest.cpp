@@ -5,6 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
+#include "engine/core/Prefab.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/support/RefChecks.h"
+#include "vehicle/core/CarLook.h"
 #include "vehicle/look/CarHull.h"
 #include "vehicle/look/CarLookBuilder.h"
 #include "vehicle/rig/DriverRig.h"
@@ -109,6 +114,66 @@ TEST_F(DriverRigTest, TheHeadTurnsIntoTheCornerALittleLate) {
     // Looking right is a turn about +Y.
     EXPECT_GT((head->transform().rotation() * glm::vec3(0, 0, 1)).x, 0);
     engine::DestroyImmediate(car);
+}
+
+bool MeshHasColour(Node* root, const char* part, const glm::vec4& colour) {
+    Node* n = root->FindDeep(part);
+    auto* r = n ? n->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!r || !r->mesh) return false;
+    for (const glm::vec4& c : r->mesh->colors)
+        if (glm::length(c - colour) < 1e-4f) return true;
+    return false;
+}
+
+TEST_F(DriverRigTest, TheCarsDriverWearsTheLookItIsGiven) {
+    DriverLook mira;
+    mira.helmet = {0.9f, 0.2f, 0.1f, 1};
+    mira.suit = {0.1f, 0.8f, 0.3f, 1};
+    mira.skin = {0.5f, 0.3f, 0.2f, 1};
+    mira.stripe = true;
+    const DriverLook plain;
+    struct Case {
+        const char* name;
+        DriverLook look;
+    };
+    for (const Case& c : {Case{"plain", plain}, Case{"striped", mira}}) {
+        SCOPED_TRACE(c.name);
+        Node* car = Node::Create("Car");
+        CarLook::Build(*car, nlohmann::json{{"style", "coupe"}}, c.look);
+        EXPECT_TRUE(MeshHasColour(car, "Head", c.look.helmet));
+        EXPECT_EQ(MeshHasColour(car, "Head", c.look.skin), c.look.stripe)
+            << "only an open face shows skin on the head";
+        EXPECT_TRUE(MeshHasColour(car, "Torso", c.look.suit));
+        EXPECT_TRUE(MeshHasColour(car, "UpperArmL", c.look.suit));
+        EXPECT_FALSE(
+            MeshHasColour(car, "Torso", c.name == std::string("plain") ? mira.suit : plain.suit));
+        engine::DestroyImmediate(car);
+    }
+}
+
+TEST_F(DriverRigTest, ACopiedCarsDriverPosesItsOwnLimbs) {
+    Node* car = Node::Create("Car");
+    BuildCarLook(*car, CarLookSettings{});
+    Node* copy = engine::Instantiate(*car);
+    auto* rig = copy->FindDeep("Driver")->GetComponent<DriverRig>();
+    ASSERT_TRUE(rig);
+    engine::test::RefsOutside refs(copy);
+    rig->DeclareRefs(refs);
+    EXPECT_EQ(refs.set, 12)
+        << "wheels, head and its target, both arms, the follow, the proxy, four joints";
+    EXPECT_EQ(refs.outside, 0);
+    for (auto& arm : rig->arms) {
+        engine::test::RefsOutside armRefs(copy);
+        arm->DeclareRefs(armRefs);
+        EXPECT_EQ(armRefs.set, 5);
+        EXPECT_EQ(armRefs.outside, 0);
+    }
+    // Steering the copy's wheel moves the copy's hands, not the original's.
+    const glm::vec3 originalHand = At(car, "HandR");
+    SteerWheel(copy->Find("WheelFL"), 25, 0);
+    rig->Pose(rig->SteerDegrees(), 0);
+    EXPECT_LT(glm::length(At(copy, "HandR") - At(copy, "GripR")), 1e-3f);
+    EXPECT_EQ(At(car, "HandR"), originalHand);
 }
 
 }  // namespace
