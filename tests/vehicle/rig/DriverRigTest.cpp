@@ -113,6 +113,12 @@ TEST_F(DriverRigTest, TheHeadTurnsIntoTheCornerALittleLate) {
     EXPECT_NEAR(engine::math::Angle(head->transform().rotation(), rest), goal, 0.1f);
     // Looking right is a turn about +Y.
     EXPECT_GT((head->transform().rotation() * glm::vec3(0, 0, 1)).x, 0);
+
+    // Only the look lags: the car rolling half over in one frame takes the head with it.
+    car->transform().SetRotation(engine::math::AngleAxis(170, {0, 0, 1}));
+    rig->Pose(30, 1.0f / 60);
+    const glm::quat looking = car->FindDeep("HeadTarget")->transform().rotation();
+    EXPECT_LT(engine::math::Angle(head->transform().rotation(), looking), 0.1f);
     engine::DestroyImmediate(car);
 }
 
