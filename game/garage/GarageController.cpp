@@ -26,6 +26,7 @@
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/CarCustomizeKeeper.h"
 #include "game/profile/CarInfoData.h"
+#include "game/profile/DriverCatalogue.h"
 #include "game/profile/Purse.h"
 #include "game/profile/UserData.h"
 #include "game/profile/Utility.h"
@@ -101,6 +102,8 @@ void GarageController::BuildCarModels() {
         return;
     }
     vehicle::VehicleManager& cars = vehicle::VehicleManager::Instance();
+    if (const UserData* profile = UserData::Current())
+        DriverCatalogue::WearCurrent(profile->actorData);
     const int count = static_cast<int>(cars.templates().size());
     for (int i = 0; i < count; ++i) {
         vehicle::CarController* car = cars.BuildDisplayCar(i, tfCar.get());

@@ -28,6 +28,7 @@
 #include "game/level/RunRecorder.h"
 #include "game/level/TrackController.h"
 #include "game/profile/CarCustomizeKeeper.h"
+#include "game/profile/DriverCatalogue.h"
 #include "game/profile/FallBreakLevelController.h"
 #include "game/profile/UserData.h"
 #include "vehicle/audio/CarSounds.h"
@@ -197,6 +198,7 @@ void GameManager::Spawn() {
     const glm::quat rotation = glm::quat(glm::radians(glm::vec3(0, kSpawnYaw, 0)));
 
     int index = selectedVehicleIndex;
+    DriverCatalogue::WearCurrent(Profile().actorData);
     const int count = static_cast<int>(vm.templates().size());
     if (index < 0 || index >= count) {
         engine::Log::WarningOnce("spawn car index", "level: no car template ", index,

@@ -62,7 +62,7 @@ void GhostCar::Show(GhostRun run) {
                 : 0;
         const vehicle::CarBodyParts parts =
             vm.plainLooks ? vehicle::PlaceholderCarLook::Build(*root, templates[i].look)
-                          : vehicle::CarLook::Build(*root, templates[i].look);
+                          : vehicle::CarLook::Build(*root, templates[i].look, vm.driverLook);
         for (std::size_t w = 0; w < wheels_.size(); ++w) wheels_[w] = parts.wheels[w];
         wheelRadius_ = std::max(0.05f, parts.wheelRadius);
         maxSteerDegrees_ = templates[i].physics.maxSteerAngle;

@@ -37,6 +37,8 @@
 #include "game/level/LevelTemplate.h"
 #include "game/level/WorldDressing.h"
 #include "game/profile/CarCustomizeKeeper.h"
+#include "game/profile/DriverCatalogue.h"
+#include "game/profile/UserData.h"
 #include "game/props/ChainProps.h"
 #include "vehicle/audio/CarSounds.h"
 #include "vehicle/controls/DrivingControls.h"
@@ -247,6 +249,8 @@ public:
         }
         carIndex = ((carIndex + step) % count + count) % count;
         vm.RemovePlayerVehicle();
+        if (const UserData* profile = UserData::Current())
+            DriverCatalogue::WearCurrent(profile->actorData);
         vehicle::CarController* car = vm.SpawnPlayerVehicle(carIndex, position, rotation);
         if (car) {
             car->node()->AddComponent<vehicle::CarSounds>();

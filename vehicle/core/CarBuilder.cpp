@@ -89,7 +89,7 @@ CarController* CarBuilder::Build(const CarTemplate& car, const glm::vec3& positi
     const CarSettings& s = car.physics;
     engine::Node* root = engine::Node::Create(car.id.empty() ? "Car" : car.id, options.parent);
     root->transform().SetPositionAndRotation(position, rotation);
-    CarBodyParts parts = options.styledLook ? CarLook::Build(*root, car.look)
+    CarBodyParts parts = options.styledLook ? CarLook::Build(*root, car.look, options.driver)
                                             : PlaceholderCarLook::Build(*root, car.look);
     SetLayer(root, VehicleLayer());
 

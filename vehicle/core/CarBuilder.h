@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "vehicle/core/CarTemplate.h"
+#include "vehicle/rig/DriverLook.h"
 
 namespace engine {
 class Node;
@@ -23,6 +24,8 @@ public:
         bool driveable = true;
         /// Looks from the template (false: the plain placeholder body, for tests).
         bool styledLook = true;
+        /// What the styled look's driver wears.
+        DriverLook driver;
         engine::Node* parent = nullptr;
     };
 

@@ -4,9 +4,11 @@
 
 namespace vehicle {
 
-CarBodyParts CarLook::Build(engine::Node& carRoot, const nlohmann::json& look) {
+CarBodyParts CarLook::Build(engine::Node& carRoot, const nlohmann::json& look,
+                            const DriverLook& driver) {
     CarLookSettings settings;
     ParseCarLook(look, settings);
+    settings.driver = driver;
     return BuildCarLook(carRoot, settings);
 }
 

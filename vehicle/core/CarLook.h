@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "vehicle/core/CarBodyParts.h"
+#include "vehicle/rig/DriverLook.h"
 
 namespace engine {
 class Node;
@@ -14,7 +15,8 @@ namespace vehicle {
 /// of a "look" object under `carRoot`.
 class CarLook {
 public:
-    static CarBodyParts Build(engine::Node& carRoot, const nlohmann::json& look);
+    static CarBodyParts Build(engine::Node& carRoot, const nlohmann::json& look,
+                              const DriverLook& driver = {});
 };
 
 }  // namespace vehicle

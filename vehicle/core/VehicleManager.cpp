@@ -58,6 +58,7 @@ CarController* VehicleManager::SpawnPlayerVehicle(const CarTemplate& car, const 
                                                   bool controllable, bool engineRunning) {
     CarBuilder::Options options;
     options.styledLook = !plainLooks;
+    options.driver = driverLook;
     CarController* c = CarBuilder::Build(car, position, rotation, options);
     c->canControl = controllable;
     if (engineRunning)
@@ -81,6 +82,7 @@ CarController* VehicleManager::BuildDisplayCar(int templateIndex, engine::Node* 
     CarBuilder::Options options;
     options.driveable = false;
     options.styledLook = !plainLooks;
+    options.driver = driverLook;
     options.parent = parent;
     CarController* c =
         CarBuilder::Build(list[templateIndex], glm::vec3(0), glm::quat(1, 0, 0, 0), options);

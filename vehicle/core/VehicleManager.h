@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "vehicle/core/CarTemplate.h"
+#include "vehicle/rig/DriverLook.h"
 
 namespace engine {
 class Node;
@@ -58,6 +59,8 @@ public:
 
     /// Use the plain placeholder look instead of the styled one (tests, benchmarks).
     bool plainLooks = false;
+    /// What the driver of every car built from now on wears.
+    DriverLook driverLook;
 
 private:
     std::vector<CarTemplate> templates_;

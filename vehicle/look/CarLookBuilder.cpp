@@ -13,6 +13,7 @@
 #include "vehicle/look/CarPartMeshes.h"
 #include "vehicle/look/CarStyling.h"
 #include "vehicle/look/DecalMapping.h"
+#include "vehicle/rig/DriverRig.h"
 
 namespace vehicle {
 namespace {
@@ -117,6 +118,7 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
     auto dark = MakeMaterial("Underbody", {0.12f, 0.12f, 0.13f, 1});
 
     // Body and driver.
+    DriverRig* driver = nullptr;
     // The body carries the parts that come off too, so a display car's body can rise and sway
     // on its wheels as one; it stays where the root is.
     parts.body = Node::Create(CarStyling::kChassis, &carRoot);
@@ -135,10 +137,8 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
         float top = shape.cage ? hull.roofY() - 0.16f : s.p[CarHull::kRoofEdge].y - 0.07f;
         top = std::max(top, hull.beltY() + 2.0f * head);
         float x = -0.45f * s.p[CarHull::kRoofEdge].x;
-        glm::vec4 helmet = look.stripe.value_or(glm::vec4(0.95f, 0.95f, 0.95f, 1));
-        parts.driver = AddPart(*parts.body, "Driver", {x, top - head, hull.ZAt(u)},
-                               CarPartMeshes::Driver(head, helmet),
-                               {MakeMaterial("Driver", glm::vec4(1), true)});
+        driver = DriverRig::Build(*parts.body, {x, top - head, hull.ZAt(u)}, look.driver, nullptr);
+        parts.driver = driver->node();
     }
 
     // Wheels.
@@ -167,6 +167,7 @@ CarBodyParts CarLookBuilder::Build(Node& carRoot, const CarLookSettings& setting
             tyreNode->transform().SetLocalRotation(half);
         }
         parts.wheels[static_cast<std::size_t>(i)] = wheel;
+        if (i == CarBodyParts::kFrontLeft) driver->steeredWheel = wheel;
         parts.wheelPositions[static_cast<std::size_t>(i)] = at;
     }
 

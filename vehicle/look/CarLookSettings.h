@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "vehicle/rig/DriverLook.h"
+
 namespace vehicle {
 
 /// The body shapes a car can be built with.
@@ -42,6 +44,8 @@ struct CarLookSettings {
     /// A racing stripe over bonnet, roof and boot; none when empty.
     std::optional<glm::vec4> stripe;
     bool spoiler = false;
+    /// What the driver wears; not part of a car's saved look.
+    DriverLook driver;
 };
 
 /// Reads a "look" object into `look`. Each value is checked for its type and range; a value

@@ -167,22 +167,4 @@ std::shared_ptr<engine::Mesh> CarPartMeshes::Spoiler(float span, float chord, fl
     return m.Finish("Spoiler");
 }
 
-std::shared_ptr<engine::Mesh> CarPartMeshes::Driver(float headRadius, const glm::vec4& helmet) {
-    MeshAssembler m(1);
-    const float r = headRadius;
-    std::vector<glm::vec2> profile;
-    for (int i = 0; i <= 6; ++i) {
-        float a = kPi * static_cast<float>(i) / 6.0f;
-        profile.push_back({-r * std::cos(a), r * std::sin(a)});
-    }
-    // The helmet's axis runs across the head, so its seams read as a crest.
-    m.Revolve(0, profile, 8, std::vector<glm::vec4>(6, helmet), kPi / 8);
-    const glm::vec4 visor(0.06f, 0.06f, 0.08f, 1.0f);
-    m.Box(0, {-r * 0.72f, -r * 0.25f, r * 0.45f}, {r * 0.72f, r * 0.3f, r * 1.03f}, visor);
-    const glm::vec4 suit(0.16f, 0.2f, 0.3f, 1.0f);
-    m.Box(0, {-r * 0.45f, -r * 1.6f, -r * 0.45f}, {r * 0.45f, -r * 0.8f, r * 0.45f}, suit);
-    m.Box(0, {-r * 1.7f, -r * 3.4f, -r * 0.8f}, {r * 1.7f, -r * 1.4f, r * 0.8f}, suit);
-    return m.Finish("Driver");
-}
-
 }  // namespace vehicle

@@ -32,8 +32,6 @@ public:
     /// wing's centre is the origin; uprights hang down. Slots: paint, trim.
     static std::shared_ptr<engine::Mesh> Spoiler(float span, float chord, float uprightHeight,
                                                  float spread = 0.6f);
-    /// A helmeted driver from the waist up, the head's centre at the origin, facing +Z.
-    static std::shared_ptr<engine::Mesh> Driver(float headRadius, const glm::vec4& helmet);
 };
 
 }  // namespace vehicle
