@@ -22,8 +22,8 @@ struct StoredDocument {
     /// Hands the stored object to `read`, which notes what it could not take; logs those in
     /// one line. A document that is not a JSON object is copied to brokenKey and committed at
     /// once, with one log line, and `read` is not called. Nothing stored: nothing happens.
-    void Load(const std::function<void(const nlohmann::json&, std::vector<std::string>&)>& read)
-        const;
+    void Load(
+        const std::function<void(const nlohmann::json&, std::vector<std::string>&)>& read) const;
 };
 
 }  // namespace game
