@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSprites.h"
+#include "game/garage/ActorUIFrame.h"
 #include "game/garage/CaptureCarFrame.h"
 #include "game/garage/CarUIFrame.h"
 #include "game/garage/GarageController.h"
@@ -326,6 +327,46 @@ Node* BuildCarList(Node* panel, GarageController& g, Node* templates,
     return scroll;
 }
 
+/// A driver entry: a round face in the driver's suit with the helmet and visor on it (the
+/// garage tints them), the ring of the worn driver behind, and the lock with the price.
+Node* BuildActorTemplate(Node* parent) {
+    constexpr glm::vec2 kSize{72, 72};
+    Node* entry = Node::Create("DriverEntry", parent);
+    Rect(entry, {0, 0.5f}, {kSize.x * 0.5f, 0}, kSize);
+    auto* frame = entry->AddComponent<ActorUIFrame>();
+    auto* ring =
+        Img(entry, "Ring", {0.5f, 0.5f}, {0, 0}, kSize + glm::vec2(10), UiSprites::Circle(), kGold);
+    auto* suit = Img(entry, "Suit", {0.5f, 0.5f}, {0, 0}, kSize, UiSprites::Circle(), kWhite, true);
+    Img(entry, "Helmet", {0.5f, 0.5f}, {0, 6}, {44, 44}, UiSprites::Circle(), kWhite);
+    Img(entry, "Face", {0.5f, 0.5f}, {0, 8}, {30, 12}, UiSprites::RoundedRect(6), kWhite);
+    Node* lock = Group(entry, "Lock", {0.5f, 0.5f}, {0, 0}, kSize);
+    Img(lock, "Dim", {0.5f, 0.5f}, {0, 0}, kSize, UiSprites::Circle(),
+        {0.02f, 0.03f, 0.08f, 0.35f});
+    Img(lock, "Icon", {0.5f, 0.5f}, {0, 8}, {28, 28}, UiSprites::Icon("lock"), kWhite);
+    frame->textPrice = Label(lock, "Price", {0.5f, 0.5f}, {0, -20}, {90, 24}, "", 17, kGold);
+    auto* button = entry->AddComponent<engine::Button>();
+    button->targetGraphic = suit;
+    AddClickSound(button);
+    frame->imageRing = ring;
+    frame->lockObject = lock;
+    frame->button = button;
+    ring->node()->SetActive(false);
+    lock->SetActive(false);
+    return entry;
+}
+
+/// The driver strip: a row of round entries in front of the platform, just above the car list,
+/// below the car and clear of the purse at the left and the buttons at the right down to 4:3.
+void BuildActorList(Node* panel, GarageController& g, Node* templates) {
+    Node* strip = Group(panel, "ScrollDriver", {0.5f, 0}, {-40, 228}, {420, 92});
+    Label(strip, "Caption", {0, 1}, {44, 8}, {88, 22}, "DRIVER", 18, {0.78f, 0.84f, 0.96f, 1});
+    Node* content = Node::Create("Content", strip);
+    auto* rect = Rect(content, {0, 0.5f}, {0, 0}, {0, 80});
+    rect->SetPivot({0, 0.5f});
+    g.tfActorUI = content;
+    g.templateActorUI = BuildActorTemplate(templates);
+}
+
 /// An unlock button: its price label is child 0, then the currency icon.
 Node* UnlockButton(Node* parent, const std::string& name, glm::vec2 pos, glm::vec4 colour,
                    const char* icon, bool adBadge) {
@@ -367,6 +408,7 @@ GarageParts BuildGarage(engine::Node* canvas, engine::Node* world) {
 
         g->goCarInfo = BuildInfoPanel(panel, *g);
         BuildCarList(panel, *g, templates, grey);
+        BuildActorList(panel, *g, templates);
 
         // Right column, above the list: the way on for an owned car, or the unlock buttons.
         auto* ready = MakeButton(panel, "ButtonReady", {1, 0}, {-160, 240}, {270, 88}, kGreen,

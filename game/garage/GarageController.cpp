@@ -18,11 +18,13 @@
 #include "game/analytics/AnalyticsEnums.h"
 #include "game/analytics/AppEventTracker.h"
 #include "game/core/HandOff.h"
+#include "game/garage/ActorUIFrame.h"
 #include "game/garage/CarUIFrame.h"
 #include "game/garage/customization/CustomizeColorUIController.h"
 #include "game/garage/customization/CustomizeRimUIController.h"
 #include "game/garage/customization/CustomizeUIController.h"
 #include "game/garage/customization/ItemCustomize.h"
+#include "game/profile/ActorData.h"
 #include "game/profile/CarCatalogue.h"
 #include "game/profile/CarCustomizeKeeper.h"
 #include "game/profile/CarInfoData.h"
@@ -75,12 +77,25 @@ void PlaceEntry(engine::Node* entry, int k) {
     }
 }
 
+// The driver the profile has chosen now.
+std::string WornId() {
+    if (const UserData* profile = UserData::Current())
+        return DriverCatalogue::CurrentId(profile->actorData);
+    return ActorData::defaultActorIds.front();
+}
+
+bool OwnsActor(const UserData& profile, const std::string& id) {
+    const auto& ids = profile.actorData.actorIds;
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 }  // namespace
 
 void GarageController::Awake() {
     instance = this;
     BuildCarModels();
     BuildCarList();
+    BuildActorList();
     InitItemCustomize();
     int shown = 0;
     if (UserData* profile = UserData::Current()) shown = profile->currentCarSelected;
@@ -106,24 +121,46 @@ void GarageController::BuildCarModels() {
         DriverCatalogue::WearCurrent(profile->actorData);
     const int count = static_cast<int>(cars.templates().size());
     for (int i = 0; i < count; ++i) {
-        vehicle::CarController* car = cars.BuildDisplayCar(i, tfCar.get());
-        if (!car) continue;
-        engine::Node* root = car->node();
-        root->transform().SetLocalScale(glm::vec3(1));
-        car->KillEngine();
-        car->SetEnabled(false);
-        if (engine::RigidBody* body = root->GetComponent<engine::RigidBody>()) {
-            body->drag = 1;
-            body->angularDrag = 100;
-        }
-        CarInfoData* info = CarCatalogue::Attach(*root, i);
-        // The garage previews edits on the model's own paint, so its look goes there.
-        if (info && info->mainMaterial)
-            CarCustomizeKeeper::DressMaterial(*root, info->name, *info->mainMaterial);
-        AttachCustomization(*root);
-        StartRoutine(CleanUpParts(root));
-        root->SetActive(false);
+        engine::Node* root = BuildCarModel(i);
+        if (!root) continue;
         listCars.emplace_back(root);
+        modelDriver_.push_back(WornId());
+    }
+}
+
+engine::Node* GarageController::BuildCarModel(int i) {
+    vehicle::CarController* car =
+        vehicle::VehicleManager::Instance().BuildDisplayCar(i, tfCar.get());
+    if (!car) return nullptr;
+    engine::Node* root = car->node();
+    root->transform().SetLocalScale(glm::vec3(1));
+    car->KillEngine();
+    car->SetEnabled(false);
+    if (engine::RigidBody* body = root->GetComponent<engine::RigidBody>()) {
+        body->drag = 1;
+        body->angularDrag = 100;
+    }
+    CarInfoData* info = CarCatalogue::Attach(*root, i);
+    // The garage previews edits on the model's own paint, so its look goes there.
+    if (info && info->mainMaterial)
+        CarCustomizeKeeper::DressMaterial(*root, info->name, *info->mainMaterial);
+    AttachCustomization(*root);
+    StartRoutine(CleanUpParts(root));
+    root->SetActive(false);
+    return root;
+}
+
+void GarageController::DressModel(int i) {
+    if (i < 0 || i >= static_cast<int>(listCars.size()) ||
+        i >= static_cast<int>(modelDriver_.size()) || !tfCar)
+        return;
+    const std::string worn = WornId();
+    if (modelDriver_[i] == worn) return;
+    // The rig is made with the model's look, so a new driver means a new model.
+    if (engine::Node* rebuilt = BuildCarModel(i)) {
+        if (engine::Node* old = listCars[i].get()) engine::Destroy(old);
+        listCars[i] = rebuilt;
+        modelDriver_[i] = worn;
     }
 }
 
@@ -193,6 +230,7 @@ void GarageController::ShowSelectedCar(int id) {
         return;
     }
     for (const auto& car : listCars) SetActive(car, false);
+    DressModel(id);
     engine::Node* car = listCars[id].get();
     if (car) car->SetActive(true);
     if (const CarInfoData* info = car ? car->GetComponent<CarInfoData>() : nullptr) {
@@ -231,6 +269,112 @@ void GarageController::ShowSelectedCar(int id) {
         if (engine::Node* n = shown.get())
             if (auto* body = n->GetComponent<engine::RigidBody>()) body->drag = 100;
     });
+}
+
+void GarageController::BuildActorList() {
+    if (!templateActorUI || !tfActorUI) return;
+    engine::Ref<GarageController> self(this);
+    const auto& drivers = DriverCatalogue::Drivers();
+    for (int i = 0; i < static_cast<int>(drivers.size()); ++i) {
+        const DriverRecord& d = drivers[static_cast<std::size_t>(i)];
+        engine::Node* n = engine::Instantiate(*templateActorUI, tfActorUI.get());
+        n->SetName(d.id);
+        n->SetActive(true);
+        if (auto* rect = n->GetComponent<engine::RectTransform>()) {
+            glm::vec2 p = rect->anchoredPosition();
+            rect->SetAnchoredPosition({p.x + kActorPitch * static_cast<float>(i), p.y});
+        }
+        ActorUIFrame* entry = n->GetComponent<ActorUIFrame>();
+        if (!entry) entry = n->AddComponent<ActorUIFrame>();
+        entry->id = d.id;
+        entry->index = i;
+        entry->costCash = d.priceCash;
+        entry->costDiamond = d.priceDiamond;
+        // The face wears the driver's colours: helmet over suit, the skin where the visor is.
+        if (engine::Node* suit = n->Find("Suit"))
+            if (auto* img = suit->GetComponent<engine::Image>()) img->color = d.look.suit;
+        if (engine::Node* helmet = n->Find("Helmet"))
+            if (auto* img = helmet->GetComponent<engine::Image>()) img->color = d.look.helmet;
+        if (engine::Node* face = n->Find("Face"))
+            if (auto* img = face->GetComponent<engine::Image>()) img->color = d.look.skin;
+        if (engine::Button* b = entry->button.get())
+            b->onClick.Add([self, i] {
+                if (GarageController* g = self.get()) g->OnClickActor(i);
+            });
+        listActorUIFrames.emplace_back(entry);
+    }
+    RefreshActorFrames();
+}
+
+void GarageController::RefreshActorFrames() {
+    const UserData* profile = UserData::Current();
+    const std::string worn = WornId();
+    for (const auto& entry : listActorUIFrames) {
+        if (!entry) continue;
+        entry->SetLocked(!(profile && OwnsActor(*profile, entry->id)));
+        entry->SetSelected(entry->id == worn);
+        entry->SetShown(entry->id == worn, false);
+    }
+}
+
+void GarageController::OnClickActor(int index) {
+    if (index < 0 || index >= static_cast<int>(listActorUIFrames.size())) return;
+    ActorUIFrame* entry = listActorUIFrames[static_cast<std::size_t>(index)].get();
+    UserData* profile = UserData::Current();
+    if (!entry || !profile) return;
+    if (!OwnsActor(*profile, entry->id)) {
+        // Cash first, as the price shows; a driver with neither price is never handed out.
+        if (entry->costCash > 0) {
+            if (profile->cash < entry->costCash) {
+                Purse::ShortOf().Raise(Purse::Kind::Cash);
+                return;
+            }
+            profile->cash -= entry->costCash;
+            Purse::Changed().Raise(Purse::Kind::Cash);
+        } else if (entry->costDiamond > 0) {
+            if (profile->diamond < entry->costDiamond) {
+                Purse::ShortOf().Raise(Purse::Kind::Diamond);
+                return;
+            }
+            profile->diamond -= entry->costDiamond;
+            Purse::Changed().Raise(Purse::Kind::Diamond);
+        } else {
+            return;
+        }
+        profile->actorData.AddActor(entry->id);
+    }
+    SelectActor(index);
+}
+
+void GarageController::SelectActor(int index) {
+    if (index < 0 || index >= static_cast<int>(listActorUIFrames.size())) return;
+    const ActorUIFrame* entry = listActorUIFrames[static_cast<std::size_t>(index)].get();
+    UserData* profile = UserData::Current();
+    if (!entry || !profile || !OwnsActor(*profile, entry->id)) return;
+    ActorData& actors = profile->actorData;
+    auto& selected = actors.selectedActorIds;
+    auto at = std::find(selected.begin(), selected.end(), entry->id);
+    if (at == selected.end()) {
+        // An owned driver that fell out of the recent ones comes back as the newest.
+        if (static_cast<int>(selected.size()) >= ActorData::maxSelectedActorCount)
+            selected.erase(selected.begin());
+        selected.push_back(entry->id);
+        at = selected.end() - 1;
+    }
+    actors.currentActorShownIndex = static_cast<int>(at - selected.begin());
+    UserData::MarkChanged();
+    DriverCatalogue::WearCurrent(actors);
+    RefreshActorFrames();
+    if (const CarUIFrame* current = currentCarSelected.get()) {
+        const int shown = current->index;
+        DressModel(shown);
+        if (shown >= 0 && shown < static_cast<int>(listCars.size())) {
+            SetActive(listCars[static_cast<std::size_t>(shown)], true);
+            if (const CarInfoData* info =
+                    listCars[static_cast<std::size_t>(shown)]->GetComponent<CarInfoData>())
+                currentCarMat = info->mainMaterial;
+        }
+    }
 }
 
 void GarageController::SetCarInfo(const CarInfoData& carData) {
@@ -420,6 +564,7 @@ engine::Routine GarageController::Delay(float seconds, std::function<void()> act
 void GarageController::DeclareRefs(engine::RefList& refs) {
     refs(listItemCustomize, customizeMenu, customizeColor, customizeDecal, customizeRim,
          suspensionSpring, buttonCustomize);
+    refs(templateActorUI, tfActorUI, listActorUIFrames);
     refs(listCars, tfCar, tfCarRoad, textCarName, textSpeed, textPower, textBrake, textDrift,
          fillSpeed, fillPower, fillBrake, fillDrift, currentCarSelected, templateCarUI,
          templateCarBackup, tfCarUI, listCarUIFrames, buttonPlay, buttonReady, buttonUnlockCarCash,

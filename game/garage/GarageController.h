@@ -22,6 +22,7 @@ struct Sprite;
 
 namespace game {
 
+class ActorUIFrame;
 class CarInfoData;
 class CarUIFrame;
 class CustomizeColorUIController;
@@ -111,6 +112,22 @@ public:
     /// Runs `action` once `delay` seconds of game time have passed (dropped with the garage).
     void DelayDoFunction(float delay, std::function<void()> action);
 
+    // ------------------------------------------------ the driver strip
+    /// A driver entry (an inactive node carrying an ActorUIFrame).
+    engine::Ref<engine::Node> templateActorUI;
+    /// Row the driver entries go in, one per catalogue driver.
+    engine::Ref<engine::Node> tfActorUI;
+    std::vector<engine::Ref<ActorUIFrame>> listActorUIFrames;
+    /// Pitch between two driver entries (strip units).
+    static constexpr float kActorPitch = 84;
+
+    /// An owned driver becomes the one the cars wear; a locked one is bought, for cash when it
+    /// is sold for cash, else for diamonds (a short purse opens the way to more and changes
+    /// nothing), and then worn.
+    void OnClickActor(int index);
+    /// Stores driver `index` as the profile's chosen one and dresses the car on display in it.
+    void SelectActor(int index);
+
     // ------------------------------------------------ the customization shop
     /// The 20 colour swatches of the customize panel, by item id.
     std::vector<engine::Ref<ItemCustomize>> listItemCustomize;
@@ -157,6 +174,12 @@ public:
 private:
     void BuildCarModels();
     void BuildCarList();
+    void BuildActorList();
+    /// Builds car model `i` under tfCar in the driver worn now; null when the car cannot be built.
+    engine::Node* BuildCarModel(int i);
+    /// Rebuilds model `i` when it was built in another driver than the one worn now.
+    void DressModel(int i);
+    void RefreshActorFrames();
     void Unlock(CarUIFrame& entry, int currencyType);
     void OnRewardedAdWatched(const engine::Ref<CarUIFrame>& entry);
     static void SetLabel(engine::Node* button, const std::string& text);
@@ -170,6 +193,8 @@ private:
     void ShowMenuAgain();
 
     engine::Tween scrollTween_;
+    /// The driver each model was built in, same index as listCars.
+    std::vector<std::string> modelDriver_;
     int selectedSwatch_ = -1;
     /// The paint colour the car wears, put back when a swatch preview ends.
     glm::vec4 ownColor_{1};
