@@ -321,7 +321,9 @@ void GarageController::OnClickActor(int index) {
     if (index < 0 || index >= static_cast<int>(listActorUIFrames.size())) return;
     ActorUIFrame* entry = listActorUIFrames[static_cast<std::size_t>(index)].get();
     UserData* profile = UserData::Current();
-    if (!entry || !profile) return;
+    // The shop styles the model on display; building it again under an open shop would pull
+    // the paint from under its preview.
+    if (!entry || !profile || (goCustomizeCar && goCustomizeCar->activeSelf())) return;
     if (!OwnsActor(*profile, entry->id)) {
         // Cash first, as the price shows; a driver with neither price is never handed out.
         if (entry->costCash > 0) {
@@ -535,6 +537,7 @@ void GarageController::OnClickCustomize() {
     if (const CarUIFrame* current = currentCarSelected.get(); current && current->isLock) return;
     SetActive(goCarInfo, false);
     SetActive(goScrollCar, false);
+    if (engine::Node* strip = tfActorUI ? tfActorUI->parent() : nullptr) strip->SetActive(false);
     SetActive(goCustomizeCar, true);
     BeginCustomize();
 }
@@ -543,6 +546,7 @@ void GarageController::OnClickCustomizeBack() {
     EndCustomize();
     SetActive(goCarInfo, true);
     SetActive(goScrollCar, true);
+    if (engine::Node* strip = tfActorUI ? tfActorUI->parent() : nullptr) strip->SetActive(true);
     SetActive(goCustomizeCar, false);
 }
 

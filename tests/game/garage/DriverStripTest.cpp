@@ -49,6 +49,26 @@ TEST_F(DriverStripTest, PressingAnOwnedDriverStoresItAndDressesTheCars) {
         EXPECT_EQ(e->isSelected, e->id == "TPS_Mira") << e->id;
 }
 
+TEST_F(DriverStripTest, TheStripGoesAwayWithTheShopAndPressesThereChangeNothing) {
+    profile().actorData.AddActor("TPS_Mira");
+    Open();
+    engine::Node* strip = garage()->tfActorUI->parent();
+    const int shown = garage()->currentCarSelected->index;
+    engine::Node* before = garage()->listCars.at(shown).get();
+
+    garage()->OnClickCustomize();
+    Run(kFrame);
+    EXPECT_FALSE(strip->activeSelf());
+    garage()->OnClickActor(ActorIndex("TPS_Mira"));
+    Run(kFrame);
+    EXPECT_EQ(game::DriverCatalogue::CurrentId(profile().actorData), "TPS_Halvard");
+    EXPECT_EQ(garage()->listCars.at(shown).get(), before);
+
+    garage()->OnClickCustomizeBack();
+    Run(kFrame);
+    EXPECT_TRUE(strip->activeSelf());
+}
+
 struct UnlockCase {
     const char* name;
     const char* id;
@@ -85,18 +105,15 @@ TEST_P(DriverUnlockTest, ChargesExactlyThePriceOrNothing) {
 }
 
 // Mira: 4000 cash; Oskar: 9000 cash or 40 diamonds (cash first); Leena: 80 diamonds.
-INSTANTIATE_TEST_SUITE_P(Prices, DriverUnlockTest,
-                         ::testing::Values(UnlockCase{"MiraForCash", "TPS_Mira", 5000, 7, true, 1000, 7, false,
-                                                      false},
-                                           UnlockCase{"MiraOneShort", "TPS_Mira", 3999, 500, false, 3999, 500,
-                                                      true, false},
-                                           UnlockCase{"OskarCashFirst", "TPS_Oskar", 9000, 40, true, 0, 40, false,
-                                                      false},
-                                           UnlockCase{"LeenaForDiamonds", "TPS_Leena", 100, 80, true, 100, 0, false,
-                                                      false},
-                                           UnlockCase{"LeenaOneShort", "TPS_Leena", 100000, 79, false, 100000, 79,
-                                                      false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Prices, DriverUnlockTest,
+    ::testing::Values(
+        UnlockCase{"MiraForCash", "TPS_Mira", 5000, 7, true, 1000, 7, false, false},
+        UnlockCase{"MiraOneShort", "TPS_Mira", 3999, 500, false, 3999, 500, true, false},
+        UnlockCase{"OskarCashFirst", "TPS_Oskar", 9000, 40, true, 0, 40, false, false},
+        UnlockCase{"LeenaForDiamonds", "TPS_Leena", 100, 80, true, 100, 0, false, false},
+        UnlockCase{"LeenaOneShort", "TPS_Leena", 100000, 79, false, 100000, 79, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace garagetest
