@@ -59,20 +59,7 @@ struct Shop {
         game::UserData::Load(false);
         engine = std::make_unique<engine::Engine>();
         engine::Window* w = window.get();
-        engine->AddHook(engine::FramePhase::BeginFrame, [w] {
-            engine::Input::BeginFrame();
-            if (w) {
-                w->PumpEvents();
-                engine::UiSystem::Instance()->SetScreenSize(
-                    {static_cast<float>(engine::Screen::width()),
-                     static_cast<float>(engine::Screen::height())});
-            }
-            engine::EventSystem::Instance()->Process();
-        });
-        if (w)
-            engine::Renderer::Instance()->AddOverlay([](engine::SpriteBatch& batch, glm::ivec2) {
-                engine::UiSystem::Instance()->Fill(batch);
-            });
+        benchfill::RunLikeTheApp(*engine, w);
         game::RegisterGameScenes(engine->scenes());
     }
     ~Shop() {

@@ -68,17 +68,7 @@ struct WindowGame {
         game::UserData::Load(false);
         engine = std::make_unique<engine::Engine>();
         engine::Window* w = window.get();
-        engine->AddHook(engine::FramePhase::BeginFrame, [w] {
-            engine::Input::BeginFrame();
-            w->PumpEvents();
-            engine::UiSystem::Instance()->SetScreenSize(
-                {static_cast<float>(engine::Screen::width()),
-                 static_cast<float>(engine::Screen::height())});
-            engine::EventSystem::Instance()->Process();
-        });
-        engine::Renderer::Instance()->AddOverlay([](engine::SpriteBatch& batch, glm::ivec2) {
-            engine::UiSystem::Instance()->Fill(batch);
-        });
+        benchfill::RunLikeTheApp(*engine, w);
         game::RegisterGameScenes(engine->scenes());
     }
     ~WindowGame() {

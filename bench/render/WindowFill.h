@@ -15,13 +15,39 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteBatch.h"
 #include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace benchfill {
 
 using Clock = std::chrono::steady_clock;
+
+/// Frames as the app runs them: input, the window's events pumped and the UI sized to the
+/// screen before each frame, the UI laid over the scene. Without a window (null) only the input
+/// and the UI's events run and nothing is drawn over the scene.
+inline void RunLikeTheApp(engine::Engine& engine, engine::Window* window) {
+    engine.AddHook(engine::FramePhase::BeginFrame, [window] {
+        engine::Input::BeginFrame();
+        if (window) {
+            window->PumpEvents();
+            engine::UiSystem::Instance()->SetScreenSize(
+                {static_cast<float>(engine::Screen::width()),
+                 static_cast<float>(engine::Screen::height())});
+        }
+        engine::EventSystem::Instance()->Process();
+    });
+    if (window)
+        engine::Renderer::Instance()->AddOverlay([](engine::SpriteBatch& batch, glm::ivec2) {
+            engine::UiSystem::Instance()->Fill(batch);
+        });
+}
 
 /// A 1280x720 window without vertical sync: on the X display of DISPLAY (Xvfb here) when
 /// there is one, else on SDL's offscreen driver. `where` says which.

@@ -79,17 +79,7 @@ void BM_WorldFill(benchmark::State& state) {
     {
         engine::Engine engine;
         engine::Window* w = window.get();
-        engine.AddHook(engine::FramePhase::BeginFrame, [w] {
-            engine::Input::BeginFrame();
-            w->PumpEvents();
-            engine::UiSystem::Instance()->SetScreenSize(
-                {static_cast<float>(engine::Screen::width()),
-                 static_cast<float>(engine::Screen::height())});
-            engine::EventSystem::Instance()->Process();
-        });
-        engine::Renderer::Instance()->AddOverlay([](engine::SpriteBatch& batch, glm::ivec2) {
-            engine::UiSystem::Instance()->Fill(batch);
-        });
+        benchfill::RunLikeTheApp(engine, w);
         game::RegisterGameScenes(engine.scenes());
         engine.scenes().LoadScene(game::kSceneLevel);
         std::string error;

@@ -119,10 +119,10 @@ void main() {
 #endif
     vec3 view = normalize(kv_cameraPos - v_worldPos);
     vec3 h = normalize(view + kv_sunDir);
-    float spec = pow(max(dot(n, h), 0.0), 4.0 + 124.0 * _Shininess) * _Shininess *
-                 (diffuse > 0.0 ? 1.0 : 0.0);
+    float highlight = pow(max(dot(n, h), 0.0), 4.0 + 124.0 * _Shininess) * _Shininess *
+                     (diffuse > 0.0 ? 1.0 : 0.0);
     vec3 rgb = albedo.rgb * (kv_ambient + kv_sunColor * diffuse) +
-               _SpecColor.rgb * kv_sunColor * spec * diffuse + _EmissionColor.rgb;
+               _SpecColor.rgb * kv_sunColor * highlight * diffuse + _EmissionColor.rgb;
     float fog = FogFactor(length(v_worldPos - kv_cameraPos));
     o_color = vec4(mix(kv_fogColor.rgb, rgb, fog), albedo.a);
 }
